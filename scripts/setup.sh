@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the sample run need (Debian).
 set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev make libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb libx11-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri)
+          xvfb x11-utils python3 libx11-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
