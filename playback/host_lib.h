@@ -1,0 +1,100 @@
+#pragma once
+// Host graphics libraries, loaded at run time by file name. SHostLib is the
+// base of every host holder (SEglHost, SEs1Host, SEs2Host, SEs3Host): it loads
+// one library, looks up entry points by name and remembers failures.
+// CHostConfig holds the built-in library names and pre-loads the libraries
+// once, so every later load of the same name succeeds at once.
+#include <string>
+
+#include "base/types.h"
+
+class CKvetString;
+
+// Console texts of the loader, quoted by the tests.
+namespace qv::hostlib_text {
+inline constexpr const char* kDlopenFailed = "dlopen failed with error: %s => %s";
+inline constexpr const char* kDlopenModPath = "dlopen loaded (MOD PATH) %s";
+inline constexpr const char* kCouldNotLoad = "Could not load Host library.... %s. Path: %s Missing dll/so?";
+inline constexpr const char* kLoadLibFailed = "Exception ERROR__LOADLIBFAILD ...";
+inline constexpr const char* kLoaded = "Host Library Loaded: %s";
+inline constexpr const char* kMissingEntryPoint = "Error loading library %s";
+inline constexpr const char* kRecordStart = "QUORVANE record start";
+}  // namespace qv::hostlib_text
+
+// Thrown when a host library cannot be loaded.
+class CHostLibException {
+ public:
+  static constexpr i32 kNotLoaded = 1;  // the only code in use
+  explicit CHostLibException(i32 code) : m_code(code) {}
+  i32 GetCode() const { return m_code; }
+
+ private:
+  i32 m_code;
+};
+
+// dlopen with one retry under "./" + path; null when both fail.
+void* LoadHostLibrary(const char* path);
+
+struct SHostLib {
+  // Loads the library (then the path less its last character, for a stray
+  // trailing character); throws CHostLibException(1) when neither loads.
+  explicit SHostLib(const char* path);
+  explicit SHostLib(const CKvetString& path);
+  virtual ~SHostLib();
+
+  SHostLib(const SHostLib&) = delete;
+  SHostLib& operator=(const SHostLib&) = delete;
+
+  // The entry point's address or null; null while quiet is 0 marks the
+  // holder failed and is reported.
+  void* GetHostProc(const char* name);
+  u8 HasFailed() const { return failed; }
+  void Unload();
+
+  void* handle = nullptr;
+  u8 failed = 0;
+  u8 quiet = 0;  // set around optional entry points
+};
+
+// One system-log entry: where CHostConfig's start entry goes. The default
+// sink writes through syslog(3); tests install a counting sink.
+struct SSystemLogEntry {
+  u32 code;
+  int severity;  // syslog(3) level
+  const char* text;
+};
+using SystemLogSink = void (*)(const SSystemLogEntry& entry);
+// Installs a sink (null restores syslog(3)); returns the previous one.
+SystemLogSink SetSystemLogSink(SystemLogSink sink);
+
+class CHostConfig {
+ public:
+  static constexpr const char* kDefaultEglPath = "libEGL.so";
+  static constexpr const char* kDefaultEs1Path = "libGLES_CM.so";
+  static constexpr const char* kDefaultEs2Path = "libGLESv2.so";
+  static constexpr u32 kRecordStartCode = 0x06600008;
+  static constexpr int kRecordStartSeverity = 5;  // LOG_NOTICE
+
+  // Sets the built-in paths, pre-loads EGL, ES 2.0 and ES 1.1 (in that order,
+  // handles kept loaded for the process), writes the one system-log entry.
+  CHostConfig();
+
+  const char* EglLibraryPath() const { return m_eglPath.c_str(); }
+  const char* Es1LibraryPath() const { return m_es1Path.c_str(); }
+  const char* Es2LibraryPath() const { return m_es2Path.c_str(); }
+  // Empty: the ES 3.0 holder loads the ES 2.0 path.
+  const char* Es3LibraryPath() const { return m_es3Path.c_str(); }
+  u8 Flag() const { return m_flag; }
+
+ private:
+  std::string m_eglPath;
+  std::string m_es1Path;
+  std::string m_es2Path;
+  std::string m_es3Path;
+  u8 m_flag = 0;  // playback does not use it
+};
+
+// The process's configuration, created by the first holder that needs it
+// and never destroyed.
+extern CHostConfig* g_hostConfig;
+CHostConfig* GetHostConfig();
