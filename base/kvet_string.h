@@ -1,0 +1,70 @@
+#pragma once
+// The player's own string class: a malloc'd character block that is always
+// terminated, with an explicit length (counted copies may hold zero bytes).
+#include <cstdarg>
+#include <cstddef>
+
+#include "base/types.h"
+
+class CKvetString {
+ public:
+  // One value for "everything" / "up to the terminator". Any count at or above
+  // it (size_t(-1) included) means the same, so callers on a 64-bit host
+  // cannot miss it by passing a wider all-ones value.
+  static constexpr size_t npos = 0xFFFFFFFFu;
+
+  CKvetString();
+  CKvetString(const char* text, size_t count = npos);  // NOLINT: implicit on purpose
+  CKvetString(const CKvetString& source, size_t pos = 0, size_t count = npos);
+  CKvetString(CKvetString&& source) noexcept;
+  virtual ~CKvetString();
+
+  const char* CStr() const { return m_buffer; }
+  char* Data() { return m_buffer; }
+  u32 Length() const { return m_length; }
+  u32 Size() const { return m_length; }
+  u32 Capacity() const { return m_capacity; }
+  bool Empty() const { return m_length == 0; }
+  char CharAt(size_t i) const { return m_buffer[i]; }
+  char& operator[](size_t i) { return m_buffer[i]; }
+  const char& operator[](size_t i) const { return m_buffer[i]; }
+
+  // Grows the block to n + 1 bytes when capacity <= n; never shrinks.
+  void Reserve(size_t n);
+  void Clear();
+  // Sets the length after raw bytes were written through Data() (clamped to
+  // the capacity); writes the terminator.
+  void SetLength(size_t n);
+
+  CKvetString& Assign(const char* text, size_t count);
+  CKvetString& Assign(const CKvetString& source, size_t pos, size_t count);
+  CKvetString& operator=(const CKvetString& source);
+  CKvetString& operator=(CKvetString&& source) noexcept;
+  CKvetString& operator=(const char* text);
+
+  CKvetString& Append(const char* text, size_t count);
+  CKvetString& Append(const char* text);
+  CKvetString& Append(const CKvetString& source);
+  CKvetString& Append(const CKvetString& source, size_t pos, size_t count);
+  CKvetString& Append(size_t count, char c);
+  CKvetString& operator+=(const char* text) { return Append(text); }
+  CKvetString& operator+=(const CKvetString& source) { return Append(source); }
+  CKvetString& operator+=(char c) { return Append(1, c); }
+
+  CKvetString Substr(size_t pos, size_t count = npos) const;
+
+  static CKvetString FromFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  CKvetString Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  CKvetString& Substitute(const char* find, const char* replacement, bool all);
+
+ private:
+  static CKvetString FormatV(const char* format, va_list args);
+
+  char* m_buffer;
+  u32 m_length;
+  u32 m_capacity;
+};
+
+CKvetString operator+(const char* text, const CKvetString& s);
+CKvetString operator+(const CKvetString& s, const char* text);

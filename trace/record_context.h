@@ -1,0 +1,49 @@
+#pragma once
+// The record context: what a call factory and a call constructor need to read
+// one record (header facts, the type-size table, the file positioned in the
+// record's payload, and where that payload ends).
+#include "base/io_manager.h"
+#include "base/types.h"
+
+// Thrown (as a C string) for an Es type index the recorded table lacks.
+inline constexpr const char* kUndefinedEsType = "Undefined Es Type in record library";
+
+class CTrace {
+ public:
+  CTrace(IOManager* file, u32 version, u8 recordedWithData, const i8* table, u8 count);
+  virtual ~CTrace();
+
+  u32 GetVersion() const { return m_version; }
+  IOManager* GetFile() const { return m_file; }
+  u8 IsRecordedWithData() const { return m_recordedWithData; }
+  // Recorded width of Es type index, sign-extended; throws kUndefinedEsType
+  // for an index outside the table.
+  i32 GetEsTypeSize(i32 index) const;
+  u8 GetEsTypeCount() const { return m_typeCount; }
+
+  // Payload size of the record being read: the limit of any size, length or
+  // count read from it.
+  u32 GetRecordSize() const { return m_recordSize; }
+  // Absolute file offset just after the record's payload.
+  i64 GetRecordEnd() const { return m_recordEnd; }
+  // Payload bytes left to read from the file's current position; never
+  // negative.
+  u64 BytesLeft() const;
+  // Set by the reader before a record is handed to a factory; the file must
+  // stand at the first byte of the payload.
+  void SetRecord(i64 payloadStart, u32 size);
+
+  // 1-based number, in the loaded trace, of the call being built.
+  u32 GetCallNumber() const { return m_callNumber; }
+  void SetCallNumber(u32 number) { m_callNumber = number; }
+
+ private:
+  u32 m_version;
+  IOManager* m_file;
+  u8 m_recordedWithData;
+  const i8* m_table;
+  u8 m_typeCount;
+  u32 m_recordSize = 0;
+  i64 m_recordEnd = 0;
+  u32 m_callNumber = 0;
+};
