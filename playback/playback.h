@@ -1,0 +1,90 @@
+#pragma once
+// CPlayback: the basic player. It holds the playback options, walks the
+// loaded trace frame by frame and call by call, logs every call and hands it
+// to its family's play dispatcher by call-id range. The family dispatchers
+// read and write the public members below; the analysis player builds on it.
+#include "base/kvet_string.h"
+#include "base/types.h"
+#include "playback/native_windows.h"
+
+// The name-table accessors are empty objects that reach process-wide tables;
+// each family brings its own. A member appears here as soon as its family's
+// header exists, so a family landing needs no change to the player. These
+// headers must not include this one.
+#if __has_include("egl/egl_object_maps.h")
+#include "egl/egl_object_maps.h"
+#define QV_PLAYER_HAS_EGL_MAPS 1
+#endif
+#if __has_include("es1/es1_object_name_maps.h")
+#include "es1/es1_object_name_maps.h"
+#define QV_PLAYER_HAS_ES1_MAPS 1
+#endif
+#if __has_include("es2/object_name_maps.h")
+#include "es2/object_name_maps.h"
+#define QV_PLAYER_HAS_ES2_MAPS 1
+#endif
+
+class CTraceData;
+struct SCallEntry;
+
+// Frames not to play; start and end are compared as signed numbers when the
+// range is checked and as unsigned ones when a frame is tested against it.
+struct SSkipFrameRange {
+  u8 enabled = 0;
+  i32 start = 0;
+  i32 end = 0;
+};
+
+class CPlayback {
+ public:
+  CPlayback();
+  ~CPlayback();
+  CPlayback(const CPlayback&) = delete;
+  CPlayback& operator=(const CPlayback&) = delete;
+
+  void SetTraceData(CTraceData* traceData) { m_traceData = traceData; }
+  CTraceData* GetTraceData() const { return m_traceData; }
+
+  // -1 leaves that bound as it is; any other value sets it and enables the range.
+  void SetSkipFrameRange(i32 start, i32 end);
+  void Stop() { m_abort = 1; }
+
+  // Plays one call through its family's dispatcher; non-zero when it was played.
+  u32 PlayCall(SCallEntry* entry, u8 checkErrors);
+  // Logs and plays every call of a frame: 1 at its end, 0 after an exception.
+  u32 PlayFrame(u32 frame);
+  // Streaming playback: one run over every call of the trace.
+  void PlayAll();
+  // Every frame of a loaded trace outside the skip range.
+  void PlayFrames();
+
+  // Calls logged by every player of the process; numbers the "Frame(P)" lines.
+  static u32 LoggedCallCount();
+
+  CTraceData* m_traceData = nullptr;  // not owned
+  WindowSystemCallbacks m_windowCallbacks{};
+#ifdef QV_PLAYER_HAS_EGL_MAPS
+  EglObjectMaps m_eglObjectMaps;
+#endif
+#ifdef QV_PLAYER_HAS_ES1_MAPS
+  Es1ObjectNameMaps m_es1ObjectNameMaps;  // its constructor maps name 0 to 0
+#endif
+#ifdef QV_PLAYER_HAS_ES2_MAPS
+  ObjectNameMaps m_objectNameMaps;
+#endif
+  // Live GL_FRAMEBUFFER_BINDING at the first ES 2.0/3.0 call played with a
+  // ready context; whichever dispatcher reads it sets the known mark first.
+  u32 m_defaultFramebuffer = 0;
+  u8 m_defaultFramebufferKnown = 0;
+  // API name of the call being played, copied by a dispatcher before its
+  // after-call error check so the check's message names the call.
+  CKvetString m_currentCallName;
+  u32 m_currentFrame = 0;     // frame the analysis player is rendering
+  u8 m_sync = 0;              // --sync
+  u8 m_skipCallOnError = 1;   // cleared by --noSkipCallOnError (ES 2.0 only)
+  SSkipFrameRange m_skipFrameRange;
+  u8 m_abort = 0;             // set by Stop
+  u8 m_checkErrors = 0;       // flag of the current PlayCall
+  u32 m_currentCallNumber = 0;  // 1-based; set before a marked call is played
+  u32 m_lastGlError = 0;      // written by the after-call GL error checks
+};

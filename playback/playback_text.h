@@ -1,0 +1,53 @@
+#pragma once
+// The console texts of the command line, the front ends and the basic player,
+// in one place so a text is changed once and the tests quote the same
+// constant. Banners and the usage text are plain lines; the others go through
+// the message, error or warning format of base/log.h.
+namespace qv::playback_text {
+
+// Start-up and usage (plain lines except kRunning).
+inline constexpr const char* kRunning = "Running QuorvanePlayback....";
+inline constexpr const char* kUsage = "Usage: %s <tracefile> [--args]\n\n";
+inline constexpr const char* kUsageLines[] = {
+    "\t--noMemory:\t\t\t\tAvoid to load the whole trace in memory. Only a fixed amount of memory is used (~20MB).",
+    "\t--sync:\t\t\t\t\tEnable Sync.",
+    "\t--noSkipCallOnError:\tThe playback will not skip call which failed on recording.",
+    "\t--skipFramesRangeStart:\tSkip Frame Range Start",
+    "\t--skipFramesRangeEnd:\tSkip Frame Range End",
+    "\t",
+    "Advance options (--noMemory option is incompatible",
+    "\t--frame:\t\t\t  Render specified frames.",
+    "\t--random:\t\t\t  Play --iterations in a random order.",
+    "\t--iterations:\t\t  Number of renders to play back. (Default=10000.",
+};
+
+// Option banners (plain lines).
+inline constexpr const char* kAdvanceWithNoMemory =
+    "****** Advance options are not compatible with --noMemory option. Abort ******";
+inline constexpr const char* kLowMemory = "****** Low Memory option enabled ******";
+inline constexpr const char* kSyncEnabled = "****** Sync enabled ******";
+inline constexpr const char* kNoSkipCallOnError = "****** NoskipCallOnError enable ******";
+inline constexpr const char* kSyncEnable = "****** Sync enable ******";
+inline constexpr const char* kSkipFrames = "****** SkipFrames enable: [%d - %d]\n";
+
+// Analysis mode is parsed but its player is not part of this build (message).
+inline constexpr const char* kAnalysisUnavailable = "Analysis playback is not available in this build.";
+
+// Front ends (message format) and the text they throw.
+inline constexpr const char* kErrorLoadingFile = "*** Error loading file ***";
+inline constexpr const char* kExceptionProcessing = "Exception processing trace file";
+inline constexpr const char* kExceptionTrying = "Exception trying process file";
+// An exception of another kind reaching main (error format).
+inline constexpr const char* kUnknownException = "Unknown exception during playback";
+
+// Basic player.
+inline constexpr const char* kFrameLine = "Frame(P): %d Call:%d %s %s => %s :: Error: %s ";  // message
+inline constexpr const char* kErrorCall = "Error call:%s %d";                                   // message
+inline constexpr const char* kPlayCallError = "PlayCall Error: Unrecognized/Error call";        // error
+inline constexpr const char* kExceptionDrawing = "Exception drawing call\n";                    // error
+inline constexpr const char* kExceptionReading = "Exception reading the next call record";      // error
+inline constexpr const char* kAborting = "Aborting Playback....";                               // message
+inline constexpr const char* kRangeHeader = "m_skipFrameRange....";                             // message
+inline constexpr const char* kRangeNotValid = "Disabling SkipFrameRange. Range is not valid.  %d-%d\n";  // message
+
+}  // namespace qv::playback_text
