@@ -1,0 +1,53 @@
+#pragma once
+// Base of every recorded call. A family base (CEglCall, CEs2Call, ...)
+// sets the family byte and reads the recorded error first; a leaf class
+// reads its members in record order and lists them in ListParams:
+//
+//   CEs2_glBindBuffer_v1(CTrace* trace) : CEs2Call(trace) {
+//     m_target.Read(*trace);
+//     m_buffer.Read(*trace);
+//   }
+//   void ListParams(CCallInfo* info, int withData) override {
+//     CEs2Call::ListParams(info, withData);   // SetCall, family, error
+//     info->AddParameter("target", &m_target, 0);
+//     info->AddParameter("buffer", &m_buffer, 0);
+//   }
+#include <memory>
+
+#include "base/kvet_string.h"
+#include "base/types.h"
+#include "calls/value_types.h"
+
+class CTrace;
+class CCallInfo;
+
+class CApiCall {
+ public:
+  explicit CApiCall(CTrace* trace);
+  virtual ~CApiCall();
+  CApiCall(const CApiCall&) = delete;
+  CApiCall& operator=(const CApiCall&) = delete;
+
+  // Base part of the listing: the visitor's SetCall with this call.
+  virtual void ListParams(CCallInfo* visitor, int withData);
+  virtual CApiCall* GetSelf() { return this; }
+  [[noreturn]] virtual void ThrowNotImplemented();
+  virtual CKvetString GetDescription();
+  virtual const char* GetApiName() const = 0;
+  // Leaf classes give their constant id and category; the base answers
+  // with the stamped id and no category.
+  virtual u16 GetCallId() const { return callId; }
+  virtual const char* GetCategory() const { return ""; }
+
+  u16 GetId() const { return callId; }
+  void SetId(u16 id) { callId = id; }
+  u8 GetFamily() const { return familyByte; }
+  TGLError* GetRecordedError() const { return recordedError.get(); }
+  CTrace* GetTrace() const { return trace; }
+
+  u16 callId = 0;     // stamped by the trace reader after the factory built the call
+  u8 familyByte = 0;  // 1 EGL, 2 ES 1.1, 3/5 extension on ES 1.1/2.0, 4 ES 2.0/3.0
+  std::unique_ptr<TGLError> recordedError;  // GL error of the GL families; 0 otherwise
+  u8 overrideMark = 0;  // disabled or overridden by the trace header
+  CTrace* trace = nullptr;  // not owned
+};

@@ -1,0 +1,81 @@
+#pragma once
+// A call's description: ListParams hands a CCallInfo the API name, the
+// family tag, the recorded error, the return value and the parameters.
+// A play dispatcher takes argument k by position, data members included:
+//
+//   auto& target = info->Param<TGLenum>(0);          // throws if absent
+//   SApiTypeBase* any = info->GetParam(1);            // std::out_of_range
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "base/kvet_string.h"
+#include "calls/value_types.h"
+
+class CApiCall;
+
+class CCallInfo {
+ public:
+  virtual ~CCallInfo() = default;
+  virtual void Clear() = 0;
+  virtual void SetCall(CApiCall* call) = 0;
+  virtual void SetApiFamily(const char* tag) = 0;
+  virtual void SetError(SApiTypeBase* error) = 0;
+  // isData is 1 for recorded data beyond the API's own arguments.
+  virtual void AddParameter(const char* name, SApiTypeBase* value, int isData) = 0;
+  virtual void SetReturnValue(SApiTypeBase* value) = 0;
+  virtual void Finish() = 0;  // kept for visitors that need an end mark
+};
+
+namespace qv {
+inline constexpr const char* kNoSuchArgument = "call argument index out of range";
+}
+
+// The description the player keeps; it points at the call's values and
+// owns only the names.
+class CGenCallInfo : public CCallInfo {
+ public:
+  CGenCallInfo() = default;
+  ~CGenCallInfo() override { Clear(); }
+  CGenCallInfo(const CGenCallInfo&) = delete;
+  CGenCallInfo& operator=(const CGenCallInfo&) = delete;
+
+  void Clear() override;
+  void SetCall(CApiCall* call) override;
+  void SetApiFamily(const char* tag) override { m_family = tag; }
+  void SetError(SApiTypeBase* error) override { m_error = error; }
+  void AddParameter(const char* name, SApiTypeBase* value, int isData) override;
+  void SetReturnValue(SApiTypeBase* value) override { m_return = value; }
+  void Finish() override {}
+
+  const char* GetApiName() const { return m_apiName; }
+  const char* GetApiFamily() const { return m_family; }
+  // Null for a call without parameters.
+  std::vector<SApiTypeBase*>* GetParams() const { return m_params.get(); }
+  const std::vector<CKvetString>& GetParamNames() const { return m_names; }
+  std::vector<int> const& GetParamDataMarks() const { return m_isData; }
+  SApiTypeBase* GetReturnValue() const { return m_return; }
+  SApiTypeBase* GetError() const { return m_error; }
+  size_t GetParamCount() const { return m_params ? m_params->size() : 0; }
+
+  // Argument k in listing order; std::out_of_range when the call has fewer.
+  SApiTypeBase* GetParam(size_t k) const {
+    if (!m_params || k >= m_params->size()) throw std::out_of_range(qv::kNoSuchArgument);
+    return (*m_params)[k];
+  }
+  // Argument k as its value type; std::bad_cast when it is of another type.
+  template <typename T>
+  T& Param(size_t k) const {
+    return dynamic_cast<T&>(*GetParam(k));
+  }
+
+ private:
+  const char* m_apiName = nullptr;
+  const char* m_family = nullptr;
+  std::unique_ptr<std::vector<SApiTypeBase*>> m_params;
+  std::vector<CKvetString> m_names;
+  std::vector<int> m_isData;
+  SApiTypeBase* m_return = nullptr;
+  SApiTypeBase* m_error = nullptr;
+};

@@ -1,0 +1,174 @@
+#include "calls/record_readers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/io_manager.h"
+#include "trace/record_context.h"
+
+namespace qv {
+namespace {
+
+// Large blocks are read in slices so no single read exceeds the file window.
+constexpr u64 kReadSlice = 4u << 20;
+
+u64 BytesLeft(CTrace& trace) { return trace.BytesLeft(); }
+
+u32 LittleEndianU32(const u8* b) {
+  return u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24);
+}
+
+}  // namespace
+
+u32 RecordedWidth(CTrace& trace, int esType) {
+  const i32 w = trace.GetEsTypeSize(esType);
+  const u32 n = static_cast<u32>(w < 0 ? -w : w);
+  return n == 0 ? 4 : n;
+}
+
+u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
+  if (nonZeroTail) *nonZeroTail = false;
+  const u32 n = RecordedWidth(trace, esType);  // at most 128
+  if (BytesLeft(trace) < n) return 0;
+  u8 bytes[128] = {};
+  if (!trace.GetFile()->Read(bytes, n, 1)) return 0;
+  u64 v = 0;
+  for (u32 i = 0; i < std::min<u32>(n, 8); ++i) v |= u64(bytes[i]) << (8 * i);
+  if (nonZeroTail)
+    for (u32 i = 8; i < n; ++i) *nonZeroTail = *nonZeroTail || bytes[i] != 0;
+  return v;
+}
+
+float ReadFloatValue(CTrace& trace, int esType) {
+  if (trace.GetEsTypeSize(esType) != 4) throw std::logic_error(kFloatWidthError);
+  if (BytesLeft(trace) < 4) return 0.0f;
+  u8 bytes[4] = {};
+  if (!trace.GetFile()->Read(bytes, 4, 1)) return 0.0f;
+  const u32 bits = LittleEndianU32(bytes);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+u32 ReadRawU32(CTrace& trace) {
+  if (BytesLeft(trace) < 4) return 0;
+  u8 bytes[4] = {};
+  if (!trace.GetFile()->Read(bytes, 4, 1)) return 0;
+  return LittleEndianU32(bytes);
+}
+
+void CheckBlockSize(CTrace& trace, u64 size) {
+  if (size > BytesLeft(trace)) throw std::logic_error(kBlockSizeError);
+}
+
+void CheckAgainstRecordSize(CTrace& trace, u64 size) {
+  if (size > trace.GetRecordSize()) throw std::logic_error(kBlockSizeError);
+}
+
+bool ReadBlockBytes(CTrace& trace, u8* out, u64 size) {
+  for (u64 done = 0; done < size;) {
+    const u64 n = std::min(kReadSlice, size - done);
+    if (!trace.GetFile()->Read(out + done, n, 1)) {
+      std::memset(out, 0, size);
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace qv
+
+u32 ReadSizedU32(IOManager* stream, i32 width, u32 count) {
+  const u32 n = static_cast<u32>(width < 0 ? -width : width);
+  u8 bytes[128] = {};
+  const u32 take = (n == 0) ? 4 : n;
+  const bool ok = stream->Read(bytes, take, count);
+  if (!ok) return 0;
+  u32 v = 0;
+  for (u32 i = 0; i < std::min<u32>(take, 4); ++i) v |= u32(bytes[i]) << (8 * i);
+  return v;
+}
+
+// ---- composites ----
+
+void SDataPtr::Read(CTrace& trace) {
+  data.reset();
+  size = 0;
+  position = 0;
+  pointer.Read(trace);
+  const u32 n = qv::ReadRawU32(trace);
+  qv::CheckBlockSize(trace, n);
+  if (n == 0) return;
+  // Read whatever the pointer says: the recorder wrote the bytes.
+  data = std::make_unique<u8[]>(n);
+  size = n;
+  qv::ReadBlockBytes(trace, data.get(), n);
+  position = trace.GetFile()->Tell();
+}
+
+void SDataPtr::Assign(const void* bytes, u32 n) {
+  data.reset();
+  size = n;
+  if (n == 0) return;
+  data = std::make_unique<u8[]>(n);
+  if (bytes) std::memcpy(data.get(), bytes, n);
+}
+
+void SImageData::Read(CTrace& trace) {
+  data.reset();
+  size = 0;
+  pointer.Read(trace);
+  const u32 n = qv::ReadRawU32(trace);
+  qv::CheckBlockSize(trace, n);
+  if (n == 0) return;
+  data = std::make_unique<u8[]>(n);
+  size = n;
+  qv::ReadBlockBytes(trace, data.get(), n);
+}
+
+void SString::Read(CTrace& trace) {
+  characters.reset();
+  pointer.Read(trace);
+  length = qv::ReadRawU32(trace);
+  // The recorder writes no characters for a null pointer.
+  if (pointer.IsNull() || length == 0) return;
+  qv::CheckBlockSize(trace, length);
+  characters = std::make_unique<char[]>(u64(length) + 1);
+  qv::ReadBlockBytes(trace, reinterpret_cast<u8*>(characters.get()), length);
+  characters[length] = '\0';
+}
+
+void SString::SetCharacters(const char* text, u32 n) {
+  characters = std::make_unique<char[]>(u64(n) + 1);
+  if (text && n) std::memcpy(characters.get(), text, n);
+  characters[n] = '\0';
+  length = n;
+}
+
+// ---- EGL descriptions ----
+
+void SEglNativeWindowDesc::Read(CTrace& trace) {
+  handle.Read(trace);
+  width = qv::ReadRawU32(trace);
+  height = qv::ReadRawU32(trace);
+}
+
+void SEglNativeWindowDesc6::Read(CTrace& trace) {
+  handle.Read(trace);
+  for (u32& f : fields) f = qv::ReadRawU32(trace);
+}
+
+void SEglNativePixmapDesc::Read(CTrace& trace) {
+  handle.Read(trace);
+  length = qv::ReadRawU32(trace);
+  qv::CheckBlockSize(trace, length);
+  if (length == 0) {
+    bytes.Clear();
+    return;
+  }
+  auto buffer = std::make_unique<u8[]>(length);
+  qv::ReadBlockBytes(trace, buffer.get(), length);
+  bytes.Assign(reinterpret_cast<const char*>(buffer.get()), length);
+}
