@@ -2,7 +2,6 @@
 
 // Stubs for the families not built yet.
 CApiCall* CreateEglCall(CTrace*, u16) { return nullptr; }
-CApiCall* CreateEs2Call(CTrace*, u16) { return nullptr; }
 CApiCall* CreateEs1Call(CTrace*, u16) { return nullptr; }
 CApiCall* CreateExtCall(CTrace*, u16) { return nullptr; }
 CApiCall* CreateEs3Call(CTrace*, u16) { return nullptr; }

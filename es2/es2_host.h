@@ -1,0 +1,153 @@
+#pragma once
+// SEs2Host: the live OpenGL ES 2.0 library and its entry points, looked up by
+// name once when the holder is built (GetEs2Host) and kept for the process.
+//
+// Calling a host entry point. The core table holds one typed function
+// pointer per ES 2.0 call id, declared from the Khronos prototypes of
+// GLES2/gl2.h, in call-id order (member k is call id 2001 + k):
+//
+//   SEs2Host* host = GetEs2Host();
+//   host->core.glBindBuffer(target, buffer);       // by name
+//   Es2Entry<2004>(host)(target, buffer);          // by call id, same type
+//   void* raw = host->GetCoreEntry(2004);          // untyped, for checks
+//
+// The pointers are typed because on x86_64 float arguments travel in other
+// registers than integers: an entry called through an untyped or mistyped
+// pointer receives wrong values. A core entry that the library lacks is null;
+// it was reported when the holder was built and is not tested again at the
+// call site.
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+
+#include "base/types.h"
+#include "es2/es2_call_table.h"
+#include "playback/host_lib.h"
+
+// Console texts of the holder, quoted by the tests.
+namespace qv::es2_host_text {
+inline constexpr const char* kEntryPointsFailed =
+    "Quorvane ES2 - ERROR: failed to load entry points from host library\n"
+    "Please check library paths in quorvane.cfg\n";
+inline constexpr const char* kCouldNotLoad =
+    "Could not load Host library OGLES2. Please check library paths in quorvane.cfg";
+inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScopedPtr\n";
+}  // namespace qv::es2_host_text
+
+inline constexpr u32 kEs2FirstCallId = 2001;
+inline constexpr u32 kEs2LastCallId = 2142;
+inline constexpr u32 kEs2CoreEntries = kEs2LastCallId - kEs2FirstCallId + 1;  // 142
+
+// The extension table: 152 slots, null until the extension loader fills the
+// first twelve for the extensions that the live library announces.
+inline constexpr u32 kEs2ExtensionSlots = 152;
+enum EEs2ExtensionSlot : u32 {
+  kEs2Ext_glRenderbufferStorageMultisampleIMG = 0,
+  kEs2Ext_glFramebufferTexture2DMultisampleIMG,
+  kEs2Ext_glDiscardFramebufferEXT,
+  kEs2Ext_glMultiDrawElementsEXT,
+  kEs2Ext_glMultiDrawArraysEXT,
+  kEs2Ext_glMapBufferOES,
+  kEs2Ext_glUnmapBufferOES,
+  kEs2Ext_glGetBufferPointervOES,
+  kEs2Ext_glBindVertexArrayOES,
+  kEs2Ext_glDeleteVertexArraysOES,
+  kEs2Ext_glGenVertexArraysOES,
+  kEs2Ext_glIsVertexArrayOES,
+  kEs2ExtensionsKnown  // 12
+};
+// Entry-point names of the known slots, in slot order.
+extern const char* const kEs2ExtensionNames[kEs2ExtensionsKnown];
+
+// One typed member per ES 2.0 function, in call-id order.
+struct SEs2CoreTable {
+#define CALL(id, fn, ver, ...) QV_ES2_IF_FIRST_VERSION(ver, decltype(&::fn) fn = nullptr;)
+#define CUSTOM_CALL CALL
+#include "es2/es2_calls.def"
+#undef CALL
+#undef CUSTOM_CALL
+};
+
+struct SEs2Host : SHostLib {
+  // Loads the configured ES 2.0 library ("libGLESv2.so" by default).
+  SEs2Host();
+  // Loads the library at path; for tests that bring their own library.
+  explicit SEs2Host(const char* path);
+  ~SEs2Host() override = default;
+
+  // The core entry of a call id as an untyped address; null for an id
+  // outside 2001-2142 or an entry the library lacks.
+  void* GetCoreEntry(u32 callId) const;
+
+  SEs2CoreTable core;
+  void* ext[kEs2ExtensionSlots] = {};
+  // Optional vendor entry points: looked up quietly, called by nothing.
+  void* molvekToggleWireframe = nullptr;
+  void* molvekGetTexImage = nullptr;
+  void* molvekGetTexLevelParameteriv = nullptr;
+  void* molvekGetTexLevelParameterfv = nullptr;
+
+ private:
+  void LoadEntryPoints();
+};
+
+// Typed core entry by call id: Es2Entry<2017>(host) is host->core.glClearColor.
+template <u32 Id>
+struct TEs2Entry;
+#define QV_ES2_ENTRY_TRAITS(id, fn)                                     \
+  template <>                                                           \
+  struct TEs2Entry<id> {                                                \
+    using Type = decltype(&::fn);                                       \
+    static constexpr Type SEs2CoreTable::* kMember = &SEs2CoreTable::fn; \
+    static constexpr const char* kName = #fn;                           \
+  };
+#define CALL(id, fn, ver, ...) QV_ES2_IF_FIRST_VERSION(ver, QV_ES2_ENTRY_TRAITS(id, fn))
+#define CUSTOM_CALL CALL
+#include "es2/es2_calls.def"
+#undef CALL
+#undef CUSTOM_CALL
+#undef QV_ES2_ENTRY_TRAITS
+
+template <u32 Id>
+typename TEs2Entry<Id>::Type Es2Entry(const SEs2Host* host) {
+  return host->core.*TEs2Entry<Id>::kMember;
+}
+
+// Owning pointer to one host holder, empty until reset.
+template <class T>
+class TraceScopedPtr {
+ public:
+  TraceScopedPtr() = default;
+  ~TraceScopedPtr() {
+    delete m_object;
+    m_object = nullptr;
+  }
+  TraceScopedPtr(const TraceScopedPtr&) = delete;
+  TraceScopedPtr& operator=(const TraceScopedPtr&) = delete;
+
+  // Destroys the held object, then holds object.
+  void Reset(T* object) {
+    delete m_object;
+    m_object = object;
+  }
+  // The held object; null, with a console line, when empty.
+  T* Get() const {
+    if (!m_object) std::printf("%s", qv::es2_host_text::kEmptyScopedPtr);
+    return m_object;
+  }
+  T* operator->() const { return Get(); }
+  bool IsEmpty() const { return m_object == nullptr; }
+
+ private:
+  T* m_object = nullptr;
+};
+
+// The process's one ES 2.0 holder, built on the first call. A library that
+// cannot be opened throws CHostLibException out of here and leaves no holder,
+// so the next call tries again; missing core entries are reported and the
+// holder is used all the same.
+SEs2Host* GetEs2Host();
+
+// The owning pointer behind GetEs2Host, for the ES 3.0 holder's neighbour
+// and for tests that need a fresh holder.
+TraceScopedPtr<SEs2Host>& Es2HostPointer();
