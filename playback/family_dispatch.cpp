@@ -7,5 +7,4 @@ u32 PlayEs2Call(CPlayback*, SCallEntry*) { return 0; }
 u32 PlayEs1Call(CPlayback*, SCallEntry*) { return 0; }
 u32 PlayExtCall(CPlayback*, SCallEntry*) { return 0; }
 u32 PlayEs3Call(CPlayback*, SCallEntry*) { return 0; }
-void ClearObjectNameMaps() {}
 void ClearEs1ObjectNameMaps() {}

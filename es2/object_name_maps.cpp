@@ -1,0 +1,216 @@
+#include "es2/object_name_maps.h"
+
+#include <memory>
+
+#include "playback/family_dispatch.h"
+
+// Provided by the extension family; until it is linked in, the fetch counts
+// as failed and is tried again on the next use.
+bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
+
+namespace {
+
+constexpr u32 kFragmentShader = 0x8B30;  // GL_FRAGMENT_SHADER
+constexpr u8 kEs2Api = 2;
+
+struct SNameTables {
+  ObjectNameMaps::ShaderTable shaders;
+  ObjectNameMaps::ProgramTable programs;
+  ObjectNameMaps::NameTable buffers;
+  u32 currentProgram = 0;
+  ObjectNameMaps::NameTable textures;
+  ObjectNameMaps::NameTable samplers;
+  ObjectNameMaps::SyncTable syncs;
+  ObjectNameMaps::NameTable renderbuffers;
+  ObjectNameMaps::NameTable framebuffers;
+  ObjectNameMaps::NameTable vertexArrays;
+  ObjectNameMaps::ProgramLocationTables uniformLocations;
+  ObjectNameMaps::ProgramLocationTables attribLocations;
+  std::unique_ptr<u8> extensionFlag;
+};
+
+// Built on first use so that nothing depends on static initialisation order.
+SNameTables& Tables() {
+  static SNameTables tables;
+  return tables;
+}
+
+template <typename Table, typename Key, typename Value>
+Value LookUp(const Table& table, Key key, Value absent) {
+  const auto* live = table.Find(key);
+  return live ? *live : absent;
+}
+
+i32 LookUpLocation(const ObjectNameMaps::ProgramLocationTables& tables, i32 recorded) {
+  const ObjectNameMaps::LocationTable* table = tables.Find(Tables().currentProgram);
+  if (!table) return ObjectNameMaps::kUnknownLocation;
+  return LookUp(*table, recorded, ObjectNameMaps::kUnknownLocation);
+}
+
+}  // namespace
+
+u8 ObjectNameMaps::m_viewportChanged = 0;
+
+ShaderNameRecord* ObjectNameMaps::FindShader(u32 recorded) { return Tables().shaders.Find(recorded); }
+ProgramNameRecord* ObjectNameMaps::FindProgram(u32 recorded) { return Tables().programs.Find(recorded); }
+u32 ObjectNameMaps::GetLiveBuffer(u32 recorded) { return LookUp(Tables().buffers, recorded, kUnknownName); }
+u32 ObjectNameMaps::GetLiveTexture(u32 recorded) { return LookUp(Tables().textures, recorded, 0u); }
+u32 ObjectNameMaps::GetLiveSampler(u32 recorded) { return LookUp(Tables().samplers, recorded, 0u); }
+uintptr_t ObjectNameMaps::GetLiveSync(u64 recorded) {
+  return LookUp(Tables().syncs, recorded, uintptr_t{0});
+}
+u32 ObjectNameMaps::GetLiveRenderbuffer(u32 recorded) {
+  return LookUp(Tables().renderbuffers, recorded, kUnknownName);
+}
+u32 ObjectNameMaps::GetLiveFramebuffer(u32 recorded) {
+  return LookUp(Tables().framebuffers, recorded, kUnknownName);
+}
+u32 ObjectNameMaps::GetLiveVertexArray(u32 recorded) {
+  return LookUp(Tables().vertexArrays, recorded, kUnknownName);
+}
+i32 ObjectNameMaps::GetLiveUniformLocation(i32 recordedLocation) {
+  return LookUpLocation(Tables().uniformLocations, recordedLocation);
+}
+i32 ObjectNameMaps::GetLiveAttribLocation(i32 recordedLocation) {
+  return LookUpLocation(Tables().attribLocations, recordedLocation);
+}
+
+void ObjectNameMaps::SetBuffer(u32 recorded, u32 live) { Tables().buffers.FindOrInsert(recorded) = live; }
+void ObjectNameMaps::SetTexture(u32 recorded, u32 live) { Tables().textures.FindOrInsert(recorded) = live; }
+void ObjectNameMaps::SetSampler(u32 recorded, u32 live) { Tables().samplers.FindOrInsert(recorded) = live; }
+void ObjectNameMaps::SetSync(u64 recorded, uintptr_t live) { Tables().syncs.FindOrInsert(recorded) = live; }
+void ObjectNameMaps::SetRenderbuffer(u32 recorded, u32 live) {
+  Tables().renderbuffers.FindOrInsert(recorded) = live;
+}
+void ObjectNameMaps::SetFramebuffer(u32 recorded, u32 live) {
+  Tables().framebuffers.FindOrInsert(recorded) = live;
+}
+void ObjectNameMaps::SetVertexArray(u32 recorded, u32 live) {
+  Tables().vertexArrays.FindOrInsert(recorded) = live;
+}
+void ObjectNameMaps::SetProgram(u32 recorded, u32 live) {
+  Tables().programs.FindOrInsert(recorded).liveName = live;
+}
+void ObjectNameMaps::SetShader(u32 recorded, u32 live, i32 attachCount, u8 deletePending,
+                               u32 shaderType) {
+  Tables().shaders.FindOrInsert(recorded) = ShaderNameRecord{attachCount, deletePending, live, shaderType};
+}
+void ObjectNameMaps::SetUniformLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation) {
+  Tables().uniformLocations.FindOrInsert(liveProgram).FindOrInsert(recordedLocation) = liveLocation;
+}
+void ObjectNameMaps::SetAttribLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation) {
+  Tables().attribLocations.FindOrInsert(liveProgram).FindOrInsert(recordedLocation) = liveLocation;
+}
+
+void ObjectNameMaps::RemoveShader(u32 recorded) { Tables().shaders.Erase(recorded); }
+void ObjectNameMaps::RemoveProgram(u32 recorded) { Tables().programs.Erase(recorded); }
+void ObjectNameMaps::RemoveBuffer(u32 recorded) { Tables().buffers.Erase(recorded); }
+void ObjectNameMaps::RemoveTexture(u32 recorded) { Tables().textures.Erase(recorded); }
+void ObjectNameMaps::RemoveSampler(u32 recorded) { Tables().samplers.Erase(recorded); }
+void ObjectNameMaps::RemoveSync(u64 recorded) { Tables().syncs.Erase(recorded); }
+void ObjectNameMaps::RemoveRenderbuffer(u32 recorded) { Tables().renderbuffers.Erase(recorded); }
+void ObjectNameMaps::RemoveFramebuffer(u32 recorded) { Tables().framebuffers.Erase(recorded); }
+void ObjectNameMaps::RemoveVertexArray(u32 recorded) { Tables().vertexArrays.Erase(recorded); }
+void ObjectNameMaps::ClearUniformLocations(u32 liveProgram) {
+  Tables().uniformLocations.FindOrInsert(liveProgram).Clear();
+}
+
+void ObjectNameMaps::AttachShader(u32 recordedProgram, u32 recordedShader) {
+  ProgramNameRecord* program = FindProgram(recordedProgram);
+  ShaderNameRecord* shader = FindShader(recordedShader);
+  if (!program || !shader) return;
+  ++shader->attachCount;
+  (shader->shaderType == kFragmentShader ? program->fragmentShader : program->vertexShader) = recordedShader;
+}
+
+void ObjectNameMaps::DetachShader(u32 recordedProgram, u32 recordedShader) {
+  ProgramNameRecord* program = FindProgram(recordedProgram);
+  ShaderNameRecord* shader = FindShader(recordedShader);
+  if (!program || !shader) return;
+  --shader->attachCount;
+  (shader->shaderType == kFragmentShader ? program->fragmentShader : program->vertexShader) = 0;
+  if (shader->attachCount <= 0 && shader->deletePending) RemoveShader(recordedShader);
+}
+
+void ObjectNameMaps::DeleteProgram(u32 recordedProgram) {
+  ProgramNameRecord* program = FindProgram(recordedProgram);
+  if (!program) return;
+  if (program->liveName == Tables().currentProgram) {
+    program->deletePending = 1;
+    return;
+  }
+  const u32 vertex = program->vertexShader;
+  const u32 fragment = program->fragmentShader;
+  ShaderTable& shaders = Tables().shaders;
+  for (i32 i = 0; i < shaders.Count();) {
+    auto* node = shaders.Slot(i);
+    if (node->key == vertex || node->key == fragment) {
+      if (node->value.attachCount == 1 && node->value.deletePending) {
+        // The last node moves into slot i: look at the same slot again.
+        shaders.Erase(node->key);
+        continue;
+      }
+      --node->value.attachCount;
+    }
+    ++i;
+  }
+  RemoveProgram(recordedProgram);
+}
+
+void ObjectNameMaps::SetCurrentProgram(u32 liveProgram, u8 purge) {
+  SNameTables& tables = Tables();
+  tables.currentProgram = liveProgram;
+  if (!purge) return;
+  for (i32 i = 0; i < tables.programs.Count();) {
+    auto* node = tables.programs.Slot(i);
+    if (node->value.deletePending && node->value.liveName != liveProgram) {
+      // DeleteProgram erases the node; the last one moves into slot i.
+      DeleteProgram(node->key);
+      continue;
+    }
+    ++i;
+  }
+}
+
+u32 ObjectNameMaps::GetCurrentProgram() { return Tables().currentProgram; }
+
+void ObjectNameMaps::EnsureExtensionEntryPoints() {
+  SNameTables& tables = Tables();
+  if (tables.extensionFlag) return;
+  tables.extensionFlag = std::make_unique<u8>(kEs2Api);
+  if (!LoadExtensionEntryPoints || !LoadExtensionEntryPoints(tables.extensionFlag.get())) {
+    tables.extensionFlag.reset();
+  }
+}
+
+bool ObjectNameMaps::ExtensionEntryPointsLoaded() { return Tables().extensionFlag != nullptr; }
+
+void ObjectNameMaps::ClearObjectNameMaps() {
+  SNameTables& tables = Tables();
+  tables.extensionFlag.reset();
+  tables.vertexArrays.Clear();
+  tables.framebuffers.Clear();
+  tables.renderbuffers.Clear();
+  tables.samplers.Clear();
+  tables.syncs.Clear();
+  tables.textures.Clear();
+  tables.shaders.Clear();
+  tables.programs.Clear();
+  tables.uniformLocations.Clear();
+  tables.buffers.Clear();
+  tables.currentProgram = 0;
+  // Name 0 is the default object of every kind (no entry for shader 0).
+  SetVertexArray(0, 0);
+  SetFramebuffer(0, 0);
+  SetRenderbuffer(0, 0);
+  SetSampler(0, 0);
+  SetSync(0, 0);
+  SetTexture(0, 0);
+  SetProgram(0, 0);
+  SetBuffer(0, 0);
+}
+
+const ObjectNameMaps::ShaderTable& ObjectNameMaps::Shaders() { return Tables().shaders; }
+const ObjectNameMaps::ProgramTable& ObjectNameMaps::Programs() { return Tables().programs; }
+
+void ClearObjectNameMaps() { ObjectNameMaps::ClearObjectNameMaps(); }

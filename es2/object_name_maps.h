@@ -1,0 +1,110 @@
+#pragma once
+// Recorded-to-live names of the ES 2.0/3.0 GL objects and locations, shared
+// by the ES 2.0, ES 3.0 and extension dispatchers and the analysis restore.
+// The tables are process-wide statics; an ObjectNameMaps object is an empty
+// accessor that players keep as a member, so building one costs nothing.
+// Must not include playback/playback.h (the player includes this header).
+#include <cstdint>
+
+#include "base/types.h"
+#include "egl/keyed_table.h"
+
+// A shader's lifetime bookkeeping: a shader deleted while attached lives on
+// until its last detach.
+struct ShaderNameRecord {
+  i32 attachCount = 0;
+  u8 deletePending = 0;
+  u32 liveName = 0;
+  u32 shaderType = 0;  // GL_VERTEX_SHADER or GL_FRAGMENT_SHADER as recorded
+};
+
+// A program deleted while current lives on until another program is made
+// current. The two places hold recorded shader names (0 for none).
+struct ProgramNameRecord {
+  u8 deletePending = 0;
+  u32 liveName = 0;
+  u32 vertexShader = 0;
+  u32 fragmentShader = 0;
+};
+
+class ObjectNameMaps {
+ public:
+  using LocationTable = TKeyedTable<TKeyedNode<i32, i32>>;
+  using ShaderTable = TKeyedTable<TKeyedNode<u32, ShaderNameRecord>>;
+  using ProgramTable = TKeyedTable<TKeyedNode<u32, ProgramNameRecord>>;
+  using NameTable = TKeyedTable<SKeyedNode32>;
+  // Recorded sync handles are 64-bit wide at most; live ones are pointers.
+  using SyncTable = TKeyedTable<TKeyedNode<u64, uintptr_t>>;
+  using ProgramLocationTables = TKeyedTable<TKeyedNode<u32, LocationTable>>;
+
+  static constexpr u32 kUnknownName = 0xFFFFFFFFu;
+  static constexpr i32 kUnknownLocation = -1;
+
+  ObjectNameMaps() {}
+  ~ObjectNameMaps() {}
+
+  // Lookups never insert. Unknown: null records, kUnknownName for buffers,
+  // renderbuffers, framebuffers and vertex arrays, 0 for the rest.
+  static ShaderNameRecord* FindShader(u32 recorded);
+  static ProgramNameRecord* FindProgram(u32 recorded);
+  static u32 GetLiveBuffer(u32 recorded);
+  static u32 GetLiveTexture(u32 recorded);
+  static u32 GetLiveSampler(u32 recorded);
+  static uintptr_t GetLiveSync(u64 recorded);
+  static u32 GetLiveRenderbuffer(u32 recorded);
+  static u32 GetLiveFramebuffer(u32 recorded);
+  static u32 GetLiveVertexArray(u32 recorded);
+  // Through the current program's tables; -1 when it has none or lacks the
+  // location.
+  static i32 GetLiveUniformLocation(i32 recordedLocation);
+  static i32 GetLiveAttribLocation(i32 recordedLocation);
+
+  // Setters insert or overwrite.
+  static void SetBuffer(u32 recorded, u32 live);
+  static void SetTexture(u32 recorded, u32 live);
+  static void SetSampler(u32 recorded, u32 live);
+  static void SetSync(u64 recorded, uintptr_t live);
+  static void SetRenderbuffer(u32 recorded, u32 live);
+  static void SetFramebuffer(u32 recorded, u32 live);
+  static void SetVertexArray(u32 recorded, u32 live);
+  // An existing record keeps its shaders and pending mark.
+  static void SetProgram(u32 recorded, u32 live);
+  static void SetShader(u32 recorded, u32 live, i32 attachCount, u8 deletePending, u32 shaderType);
+  static void SetUniformLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation);
+  static void SetAttribLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation);
+
+  // Absent names change nothing.
+  static void RemoveShader(u32 recorded);
+  static void RemoveProgram(u32 recorded);
+  static void RemoveBuffer(u32 recorded);
+  static void RemoveTexture(u32 recorded);
+  static void RemoveSampler(u32 recorded);
+  static void RemoveSync(u64 recorded);
+  static void RemoveRenderbuffer(u32 recorded);
+  static void RemoveFramebuffer(u32 recorded);
+  static void RemoveVertexArray(u32 recorded);
+  static void ClearUniformLocations(u32 liveProgram);
+
+  // Shader and program lifetimes. A name without a record is ignored.
+  static void AttachShader(u32 recordedProgram, u32 recordedShader);
+  static void DetachShader(u32 recordedProgram, u32 recordedShader);
+  static void DeleteProgram(u32 recordedProgram);
+  static void SetCurrentProgram(u32 liveProgram, u8 purge);
+  static u32 GetCurrentProgram();
+
+  // Fetches the live ES 2.0 extension entry points once per reset; a failed
+  // fetch is tried again next time.
+  static void EnsureExtensionEntryPoints();
+  static bool ExtensionEntryPointsLoaded();
+
+  // Empties every table but the attribute locations and maps 0 to 0 again.
+  static void ClearObjectNameMaps();
+
+  // Viewport-rescale mark: set by glViewport, glBindFramebuffer and the
+  // state restore, consumed by the next draw. Survives ClearObjectNameMaps.
+  static u8 m_viewportChanged;
+
+  // Read access for tests and the state restore.
+  static const ShaderTable& Shaders();
+  static const ProgramTable& Programs();
+};
