@@ -80,6 +80,8 @@ SHostLib::SHostLib(const char* path) {
   qv::LogMessage(text::kLoaded, shown);
 }
 
+SHostLib::SHostLib(const CKvetString& path) : SHostLib(path.CStr()) {}
+
 SHostLib::~SHostLib() { Unload(); }
 
 void* SHostLib::GetHostProc(const char* name) {
@@ -104,8 +106,8 @@ CHostConfig::CHostConfig()
     : m_eglPath(kDefaultEglPath), m_es1Path(kDefaultEs1Path), m_es2Path(kDefaultEs2Path) {
   // Loaded once and never closed, so every holder's later load of the same
   // name succeeds at once and its entry points stay callable.
-  for (const std::string* path : {&m_eglPath, &m_es2Path, &m_es1Path}) {
-    OpenLibrary(path->c_str(), RTLD_NOW | RTLD_GLOBAL);
+  for (const CKvetString* path : {&m_eglPath, &m_es2Path, &m_es1Path}) {
+    OpenLibrary(path->CStr(), RTLD_NOW | RTLD_GLOBAL);
   }
   g_systemLogSink({kRecordStartCode, kRecordStartSeverity, text::kRecordStart});
 }

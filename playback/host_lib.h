@@ -4,11 +4,8 @@
 // one library, looks up entry points by name and remembers failures.
 // CHostConfig holds the built-in library names and pre-loads the libraries
 // once, so every later load of the same name succeeds at once.
-#include <string>
-
+#include "base/kvet_string.h"
 #include "base/types.h"
-
-class CKvetString;
 
 // Console texts of the loader, quoted by the tests.
 namespace qv::hostlib_text {
@@ -79,18 +76,18 @@ class CHostConfig {
   // handles kept loaded for the process), writes the one system-log entry.
   CHostConfig();
 
-  const char* EglLibraryPath() const { return m_eglPath.c_str(); }
-  const char* Es1LibraryPath() const { return m_es1Path.c_str(); }
-  const char* Es2LibraryPath() const { return m_es2Path.c_str(); }
+  const char* EglLibraryPath() const { return m_eglPath.CStr(); }
+  const char* Es1LibraryPath() const { return m_es1Path.CStr(); }
+  const char* Es2LibraryPath() const { return m_es2Path.CStr(); }
   // Empty: the ES 3.0 holder loads the ES 2.0 path.
-  const char* Es3LibraryPath() const { return m_es3Path.c_str(); }
+  const char* Es3LibraryPath() const { return m_es3Path.CStr(); }
   u8 Flag() const { return m_flag; }
 
  private:
-  std::string m_eglPath;
-  std::string m_es1Path;
-  std::string m_es2Path;
-  std::string m_es3Path;
+  CKvetString m_eglPath;
+  CKvetString m_es1Path;
+  CKvetString m_es2Path;
+  CKvetString m_es3Path;
   u8 m_flag = 0;  // playback does not use it
 };
 

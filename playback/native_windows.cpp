@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calls/egl_value_types.h"
 #include "platform/ostrel/ostrel.h"
 
 namespace {
@@ -38,6 +39,22 @@ uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, u64 recorded
   // Cached also when 0, so a failed creation is not retried.
   windows.FindOrInsert(recordedWindow) = window;
   return window;
+}
+
+// Recorded sizes are u32; one above INT32_MAX reads as negative and so skips
+// the size property, like any other size that is not positive.
+uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, const SEglNativeWindowDesc* desc,
+                                  uintptr_t nativeDisplay) {
+  if (desc == nullptr) return 0;
+  return GetOrCreateNativeWindow(callbacks, static_cast<u64>(desc->handle.value), static_cast<i32>(desc->width),
+                                 static_cast<i32>(desc->height));
+}
+
+uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, const SEglNativeWindowDesc6* desc,
+                                  uintptr_t nativeDisplay) {
+  if (desc == nullptr) return 0;
+  return GetOrCreateNativeWindow(callbacks, static_cast<u64>(desc->handle.value),
+                                 static_cast<i32>(desc->Width()), static_cast<i32>(desc->Height()));
 }
 
 uintptr_t GetOrCreateNativeDisplay(WindowSystemCallbacks* callbacks, u64 recordedDisplay) {

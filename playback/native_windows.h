@@ -9,7 +9,8 @@
 #include "base/types.h"
 #include "egl/keyed_table.h"
 
-struct SEglNativeWindowDesc;  // calls/: recorded window handle, width, height
+struct SEglNativeWindowDesc;   // calls/: recorded window handle, width, height
+struct SEglNativeWindowDesc6;  // record version 6: width and height come first
 
 // The player's way to the windowing service, in slot order.
 struct WindowSystemCallbacks {
@@ -44,6 +45,8 @@ void InitWindowSystemCallbacks(WindowSystemCallbacks* callbacks);
 // The native display is accepted for callers that have one; windows are all
 // made on the windowing service's one context.
 uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, const SEglNativeWindowDesc* desc,
+                                  uintptr_t nativeDisplay = 0);
+uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, const SEglNativeWindowDesc6* desc,
                                   uintptr_t nativeDisplay = 0);
 uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, u64 recordedWindow, i32 width,
                                   i32 height);
