@@ -207,6 +207,32 @@ TEST(HostLibDir, ProgramCarriesRunPathNotRpath) {
   EXPECT_FALSE(rpath);
 }
 
+// LD_LIBRARY_PATH still comes before the run path, so tests can put their
+// own host libraries first. The child is a fresh exec, so the loader sees
+// the variable.
+TEST(HostLibDir, LibraryPathComesFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  char tmpl[] = "/tmp/qv_hostlib_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  fs::copy_file(QV_PROBE_LIB, dir / "libGLES_CM.so");
+  const char* old = getenv("LD_LIBRARY_PATH");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+  EXPECT_EXIT(
+      {
+        void* handle = LoadHostLibrary("libGLES_CM.so");
+        exit(handle != nullptr && dlsym(handle, "qv_probe") != nullptr ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  if (old != nullptr) {
+    setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+  } else {
+    unsetenv("LD_LIBRARY_PATH");
+  }
+  fs::remove_all(dir);
+}
+
 #ifdef QV_PLAYBACK_EXE
 TEST(HostLibDir, PlayerCarriesRunPath) {
   const std::string command = std::string("readelf -d '") + QV_PLAYBACK_EXE + "'";
