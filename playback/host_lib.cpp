@@ -34,7 +34,7 @@ void* OpenLibrary(const char* path, int flags) {
 }
 
 void WriteSyslog(const SSystemLogEntry& entry) {
-  syslog(LOG_USER | entry.severity, "[%#010x] %s", entry.code, entry.text);
+  syslog(LOG_USER | (entry.severity & LOG_PRIMASK), "[%#010x] %s", entry.code, entry.text);
 }
 
 SystemLogSink g_systemLogSink = WriteSyslog;
