@@ -135,7 +135,8 @@ TEST(KeyedTable, CopiesDeepAndNestedTablesStartEmpty) {
   Nested copy(outer);
   copy.Find(0xdead0000beefull)->FindOrInsert(1) = 22;
   EXPECT_EQ(*outer.Find(0xdead0000beefull)->Find(1), 11u);
-  copy = copy;  // self-assignment changes nothing
+  Nested& alias = copy;
+  copy = alias;  // self-assignment changes nothing
   EXPECT_EQ(*copy.Find(0xdead0000beefull)->Find(1), 22u);
 
   TKeyedTable<TKeyedNode<u32, SOwningRecord>> records;
