@@ -1,0 +1,137 @@
+// A call lists itself into a description; dispatchers take arguments by
+// position from it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "calls/composite_types.h"
+#include "calls/value_types.h"
+#include "record_fixture.h"
+
+namespace qv::test {
+namespace {
+
+// Shaped like a generated class: members read in record order, listed in
+// the same order, one data member listed only with data.
+class CFakeBindCall : public CApiCall {
+ public:
+  explicit CFakeBindCall(CTrace* trace) : CApiCall(trace) {
+    familyByte = 4;
+    recordedError->Read(*trace);
+    m_result.Read(*trace);
+    m_target.Read(*trace);
+    m_names.Read(*trace);
+    m_alignment.Read(*trace);
+  }
+  const char* GetApiName() const override { return "glFakeBind"; }
+  u16 GetCallId() const override { return 2999; }
+  void ListParams(CCallInfo* info, int withData) override {
+    CApiCall::ListParams(info, withData);
+    info->SetApiFamily("ES2");
+    info->SetError(recordedError.get());
+    info->SetReturnValue(&m_result);
+    info->AddParameter("target", &m_target, 0);
+    info->AddParameter("names", &m_names, 0);
+    if (withData) info->AddParameter("alignment", &m_alignment, 1);
+  }
+
+  TGLboolean m_result;
+  TGLenum m_target;
+  SArrayPtr<TuintType<21>, 1, 1> m_names;
+  TintType<17> m_alignment;
+};
+
+class CNoArgsCall : public CApiCall {
+ public:
+  using CApiCall::CApiCall;
+  const char* GetApiName() const override { return "glFinish"; }
+};
+
+std::unique_ptr<RecordFile> BindRecord() {
+  RecordWriter w;
+  w.Scalar(kEsGLenum, 0x0502).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, 0x8892);
+  w.Array(0x1000, kEsGLuint, 2, {4, 5}).Scalar(kEsGLint, 4);
+  return std::make_unique<RecordFile>(w);
+}
+
+TEST(CallBase, FreshCall) {
+  CNoArgsCall call(nullptr);
+  EXPECT_EQ(call.familyByte, 0);
+  EXPECT_EQ(call.overrideMark, 0);
+  EXPECT_EQ(call.callId, 0);
+  ASSERT_NE(call.GetRecordedError(), nullptr);
+  EXPECT_EQ(call.GetRecordedError()->value, 0u);
+  EXPECT_EQ(call.GetSelf(), &call);
+  EXPECT_STREQ(call.GetDescription().CStr(), "glFinish");
+  try {
+    call.ThrowNotImplemented();
+    ADD_FAILURE() << "no throw";
+  } catch (const char* text) {
+    EXPECT_STREQ(text, "NO IMPLEMENTED");
+  }
+}
+
+TEST(CallInfo, ListsInRecordOrder) {
+  auto file = BindRecord();
+  CFakeBindCall call(&file->Trace());
+  EXPECT_EQ(call.GetTrace(), &file->Trace());
+  CGenCallInfo info;
+  call.ListParams(&info, 1);
+  EXPECT_STREQ(info.GetApiName(), "glFakeBind");
+  EXPECT_STREQ(info.GetApiFamily(), "ES2");
+  EXPECT_STREQ(info.GetError()->FullText().CStr(), "GL_INVALID_OPERATION");
+  EXPECT_STREQ(info.GetReturnValue()->FullText().CStr(), "GL_TRUE");
+  ASSERT_NE(info.GetParams(), nullptr);
+  ASSERT_EQ(info.GetParamCount(), 3u);
+  EXPECT_STREQ(info.GetParamNames()[0].CStr(), "target");
+  EXPECT_STREQ(info.GetParamNames()[2].CStr(), "alignment");
+  EXPECT_EQ(info.GetParamDataMarks()[2], 1);
+  EXPECT_EQ(info.Param<TGLenum>(0).value, 0x8892u);
+  using Names = SArrayPtr<TuintType<21>, 1, 1>;
+  EXPECT_EQ(info.Param<Names>(1).GetValues()[1], 5u);
+  EXPECT_EQ(info.Param<TintType<17>>(2).value, 4);
+  EXPECT_STREQ(info.GetParam(1)->ShortText().CStr(), "{ 4, 5 }");
+  EXPECT_THROW(info.GetParam(3), std::out_of_range);
+  EXPECT_THROW(info.Param<TuintType<21>>(0), std::bad_cast);
+}
+
+TEST(CallInfo, WithoutDataLeavesDataMembersOut) {
+  auto file = BindRecord();
+  CFakeBindCall call(&file->Trace());
+  CGenCallInfo info;
+  call.ListParams(&info, 0);
+  EXPECT_EQ(info.GetParamCount(), 2u);
+  EXPECT_THROW(info.GetParam(2), std::out_of_range);
+}
+
+TEST(CallInfo, CallWithoutParameters) {
+  CNoArgsCall call(nullptr);
+  CGenCallInfo info;
+  call.ListParams(&info, 1);
+  EXPECT_STREQ(info.GetApiName(), "glFinish");
+  EXPECT_EQ(info.GetParams(), nullptr);
+  EXPECT_EQ(info.GetReturnValue(), nullptr);
+  EXPECT_THROW(info.GetParam(0), std::out_of_range);
+}
+
+TEST(CallInfo, DeletingTheDescriptionKeepsTheValues) {
+  auto file = BindRecord();
+  CFakeBindCall call(&file->Trace());
+  {
+    auto info = std::make_unique<CGenCallInfo>();
+    call.ListParams(info.get(), 1);
+    info->Clear();
+    EXPECT_EQ(info->GetParams(), nullptr);
+    call.ListParams(info.get(), 1);  // a description can be rebuilt
+    EXPECT_EQ(info->GetParamCount(), 3u);
+  }
+  EXPECT_EQ(call.m_target.value, 0x8892u);
+  EXPECT_EQ(call.m_names.GetValues()[0], 4u);
+}
+
+}  // namespace
+}  // namespace qv::test
