@@ -1,0 +1,311 @@
+#include "trace/trace_data.h"
+
+#include "base/log.h"
+#include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "state/context_state.h"
+#include "state/egl_state.h"
+#include "state/es1_context_state.h"
+#include "trace/call_families.h"
+#include "trace/trace_messages.h"
+#include "trace/trace_reader.h"
+
+SFrameRecord::~SFrameRecord() {
+  if (m_ownsEgl) delete m_eglSnapshot;
+  if (m_ownsEs1) delete m_es1Snapshot;
+  if (m_ownsEs2) delete m_es2Snapshot;
+}
+
+CGenCallInfo* SCallEntry::GetCallInfo() {
+  if (m_info == nullptr && m_call != nullptr) {
+    auto info = std::make_unique<CGenCallInfo>();
+    m_call->ListParams(info.get(), 1);
+    m_info = info.release();
+  }
+  return m_info;
+}
+
+void SCallEntry::ReleaseCallInfo() {
+  delete m_info;
+  m_info = nullptr;
+}
+
+void SCallEntry::Release() {
+  delete m_call;
+  m_call = nullptr;
+  ReleaseCallInfo();
+}
+
+void CCallOverrides::AddDisabledCall(u32 number) { m_disabled[number] = 1; }
+
+void CCallOverrides::AddOverride(u32 number, std::vector<u8> data) {
+  SCallOverride& entry = m_overrides[number];
+  entry.m_flag = 1;
+  entry.m_data = std::move(data);
+}
+
+void CCallOverrides::Clear() {
+  m_disabled.clear();
+  m_overrides.clear();
+}
+
+void CCallOverrides::Apply(CTraceData* trace) {
+  m_trace = trace;
+  if (trace == nullptr) return;
+  for (const auto& [number, value] : m_disabled) {
+    if (SCallEntry* entry = trace->GetCallEntry(number)) entry->m_call->overrideMark = 1;
+  }
+  for (const auto& [number, record] : m_overrides) {
+    if (SCallEntry* entry = trace->GetCallEntry(number)) entry->m_call->overrideMark = 1;
+  }
+}
+
+u8 CCallOverrides::IsCallDisabled(u32 number) const {
+  if (!m_enabled || m_disabled.empty()) return 0;
+  const auto it = m_disabled.find(number);
+  return it == m_disabled.end() ? 0 : it->second;
+}
+
+bool CCallOverrides::GetReplacementData(u32 number, u8*& data, u32& size, u8& flag) {
+  const auto it = m_overrides.find(number);
+  if (it == m_overrides.end()) return false;
+  data = it->second.m_data.data();
+  size = it->second.Size();
+  flag = it->second.m_flag;
+  return true;
+}
+
+CTraceData::CTraceData()
+    : m_eglTracker(std::make_unique<SEglState>()),
+      m_es1Tracker(std::make_unique<Es1ContextState>()),
+      m_es2Tracker(std::make_unique<ContextState>()) {
+  Reset();
+}
+
+CTraceData::~CTraceData() { ReleaseAll(); }
+
+void CTraceData::ReleaseAll() {
+  m_frames.clear();
+  try {
+    for (SCallEntry& entry : m_calls) entry.Release();
+  } catch (...) {
+    qv::LogMessage("%s", qv::trace_text::kErrorReleasing);
+  }
+  m_calls.clear();
+  m_currentFrame = 0;
+  m_overrides.Clear();
+}
+
+void CTraceData::Reset() {
+  ReleaseAll();
+  auto first = std::make_unique<SFrameRecord>();
+  first->m_number = 1;
+  first->m_eglSnapshot = new SEglState(*m_eglTracker);
+  first->m_ownsEgl = 1;
+  first->m_es1Snapshot = new Es1ContextState(*m_es1Tracker);
+  first->m_ownsEs1 = 1;
+  first->m_es2Snapshot = new ContextState(*m_es2Tracker);
+  first->m_ownsEs2 = 1;
+  m_frames.push_back(std::move(first));
+  m_frameTotal = 1;
+  m_currentFrame = 0;
+  m_currentCall = 0;
+  m_nextCall = 0;
+  m_callCount = 0;
+  m_eglChanged = 0;
+  m_es1Changed = 0;
+  m_es2Changed = 0;
+  m_markerSeen = 0;
+  m_headerByte = 0;
+}
+
+void CTraceData::Reserve(u64 fileSize, u8 recordedWithData, u8 headerByte, u32 version, const CKvetString& name) {
+  // Streaming holds one call at a time: a reservation sized by the file would
+  // make its memory grow with the trace.
+  if (m_reader == nullptr) {
+    const u64 wanted = fileSize / 40;
+    if (wanted > m_calls.capacity() && wanted <= m_calls.max_size()) m_calls.reserve(static_cast<size_t>(wanted));
+  }
+  m_recordedWithData = recordedWithData;
+  m_headerByte = headerByte;
+  m_version = version;
+  m_fileName = name;
+}
+
+SFrameRecord* CTraceData::CurrentFrame() const {
+  return m_currentFrame < m_frames.size() ? m_frames[m_currentFrame].get() : nullptr;
+}
+
+void CTraceData::UpdateTrackers(CApiCall* call) {
+  const TGLError* error = call->GetRecordedError();
+  if (error != nullptr && error->value != 0) return;
+  switch (call->GetFamily()) {
+    case 1:
+      UpdateEglTracker(call, m_eglTracker.get());
+      m_eglChanged = 1;
+      break;
+    case 2:
+    case 3:
+      UpdateEs1Tracker(call, m_es1Tracker.get());
+      m_es1Changed = 1;
+      break;
+    case 4:
+    case 5:
+      UpdateEs2Tracker(call, m_es2Tracker.get());
+      m_es2Changed = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void CTraceData::OpenFrame(bool splitBefore) {
+  SFrameRecord* previous = m_frames.back().get();
+  auto frame = std::make_unique<SFrameRecord>();
+  if (splitBefore) {
+    previous->m_lastCall = m_callCount - 2;
+    frame->m_firstCall = m_callCount - 1;
+  } else {
+    previous->m_lastCall = m_callCount - 1;
+    frame->m_firstCall = m_callCount;
+  }
+  if (m_eglChanged) {
+    m_eglChanged = 0;
+    frame->m_eglSnapshot = new SEglState(*m_eglTracker);
+    frame->m_ownsEgl = 1;
+    *m_eglTracker = *frame->m_eglSnapshot;
+  } else {
+    frame->m_eglSnapshot = previous->m_eglSnapshot;
+  }
+  if (m_es1Changed) {
+    frame->m_es1Snapshot = new Es1ContextState(*m_es1Tracker);
+    frame->m_ownsEs1 = 1;
+    *m_es1Tracker = *frame->m_es1Snapshot;
+  } else {
+    frame->m_es1Snapshot = previous->m_es1Snapshot;
+  }
+  if (m_es2Changed) {
+    frame->m_es2Snapshot = new ContextState(*m_es2Tracker);
+    frame->m_ownsEs2 = 1;
+    // The snapshot now shares the tracker's data blocks.
+    m_es2Tracker->MarkDataBorrowed();
+  } else {
+    frame->m_es2Snapshot = previous->m_es2Snapshot;
+  }
+  frame->m_number = ++m_frameTotal;
+  m_frames.push_back(std::move(frame));
+  // Streaming keeps frame 1 (which owns the shared snapshots) and the frame
+  // being filled, so its memory does not grow with the trace.
+  if (m_reader != nullptr && m_frames.size() > 2) m_frames.erase(m_frames.begin() + 1, m_frames.end() - 1);
+  m_currentFrame = m_frames.size() - 1;
+}
+
+void CTraceData::AddCall(CApiCall* call, u64 fileOffset, u64 threadId, u8 marker, u8 loadInMemory) {
+  if (call == nullptr) return;
+  ++m_callCount;
+  m_markerSeen = m_markerSeen || marker;
+  const bool splitBefore = m_frames.size() == 1 && marker == 0 && m_markerSeen;
+  if (loadInMemory && !splitBefore && !m_overrides.IsCallDisabled(m_callCount)) UpdateTrackers(call);
+  m_calls.push_back(SCallEntry{call, nullptr});
+  const u32 index = m_callCount - 1;
+  SFrameRecord* current = CurrentFrame();
+  if (current != nullptr && current->m_firstCall == index) current->m_fileOffset = fileOffset;
+  m_frames.back()->m_lastCall = m_callCount - 1;
+  if (call->GetId() == kEglSwapBuffersId || splitBefore) OpenFrame(splitBefore);
+  if (loadInMemory && splitBefore) UpdateTrackers(call);
+}
+
+void CTraceData::Rewind() {
+  if (m_frames.empty()) return;
+  m_currentFrame = 0;
+  m_currentCall = 0;
+  m_nextCall = 0;
+}
+
+bool CTraceData::SelectFrame(u32 number, bool rewind) {
+  if (number == 0 || number > m_frames.size()) return false;
+  const size_t index = number - 1;
+  const bool changed = index != m_currentFrame;
+  m_currentFrame = index;
+  if (rewind) {
+    ResetCallCursor();
+    return true;
+  }
+  return changed;
+}
+
+void CTraceData::ResetCallCursor() {
+  if (const SFrameRecord* frame = CurrentFrame()) {
+    m_currentCall = frame->m_firstCall;
+    m_nextCall = frame->m_firstCall;
+  }
+}
+
+SCallEntry* CTraceData::NextCall() {
+  if (m_reader != nullptr) {
+    for (SCallEntry& entry : m_calls) entry.Release();
+    m_calls.clear();
+    m_reader->ReadTraceRecords();
+    if (m_calls.empty()) return nullptr;
+    m_currentCall = m_callCount - 1;
+    return &m_calls.back();
+  }
+  const SFrameRecord* frame = CurrentFrame();
+  if (frame == nullptr) return nullptr;
+  const u32 n = m_nextCall;
+  if (n >= m_callCount || n >= m_calls.size()) return nullptr;
+  if (frame->m_lastCall != kNoLastCall && n == frame->m_lastCall + 1) return nullptr;
+  m_currentCall = n;
+  m_nextCall = n + 1;
+  return &m_calls[n];
+}
+
+u32 CTraceData::GetCurrentFrameNumber() const {
+  const SFrameRecord* frame = CurrentFrame();
+  return frame ? frame->m_number : 0;
+}
+
+SFrameRecord* CTraceData::GetFrame(u32 number) {
+  if (number == 0 || number > m_frames.size()) return nullptr;
+  return m_frames[number - 1].get();
+}
+
+u32 CTraceData::GetFrameCount() const {
+  if (m_frames.size() <= 1) return m_callCount != 0 && !m_frames.empty() ? 1 : 0;
+  const u32 count = m_frameTotal;
+  return m_frames.back()->m_firstCall == m_callCount ? count - 1 : count;
+}
+
+u32 CTraceData::GetFrameOfCall(u32 index) const {
+  for (const auto& frame : m_frames) {
+    if (frame->m_firstCall <= index && index <= frame->m_lastCall) return frame->m_number;
+  }
+  return 0;
+}
+
+SCallEntry* CTraceData::GetCallEntry(u32 number) {
+  if (number == 0 || number > m_calls.size()) return nullptr;
+  return &m_calls[number - 1];
+}
+
+bool CTraceData::GetEglSnapshot(u32 frame, SEglState& out) const {
+  if (frame == 0 || frame > m_frames.size() || m_frames[frame - 1]->m_eglSnapshot == nullptr) return false;
+  out = *m_frames[frame - 1]->m_eglSnapshot;
+  return true;
+}
+
+bool CTraceData::GetEs1Snapshot(u32 frame, Es1ContextState& out) const {
+  if (!m_es1Changed || frame == 0 || frame > m_frames.size()) return false;
+  const Es1ContextState* snapshot = m_frames[frame - 1]->m_es1Snapshot;
+  if (snapshot == nullptr) return false;
+  out = *snapshot;
+  return true;
+}
+
+bool CTraceData::GetEs2Snapshot(u32 frame, ContextState& out) const {
+  if (!m_es2Changed || frame == 0 || frame > m_frames.size()) return false;
+  const ContextState* snapshot = m_frames[frame - 1]->m_es2Snapshot;
+  if (snapshot == nullptr) return false;
+  out = *snapshot;
+  return true;
+}
