@@ -1,11 +1,9 @@
 #include "trace/call_families.h"
 
 // Stubs for the families not built yet.
-CApiCall* CreateEglCall(CTrace*, u16) { return nullptr; }
 CApiCall* CreateEs1Call(CTrace*, u16) { return nullptr; }
 CApiCall* CreateExtCall(CTrace*, u16) { return nullptr; }
 CApiCall* CreateEs3Call(CTrace*, u16) { return nullptr; }
 
-bool UpdateEglTracker(CApiCall*, SEglState*) { return false; }
 bool UpdateEs1Tracker(CApiCall*, Es1ContextState*) { return false; }
 bool UpdateEs2Tracker(CApiCall*, ContextState*) { return false; }
