@@ -6,17 +6,11 @@
 #include <EGL/egl.h>
 
 #include "base/types.h"
+#include "egl/egl_messages.h"
 #include "playback/host_lib.h"
 
 class CPlayback;
 
-namespace qv::egl_text {
-inline constexpr const char* kEntryPointsFailed =
-    "Quorvane EGL - ERROR: failed to load entry points from host library\n"
-    "Please check library paths in quorvane.cfg\n";
-inline constexpr const char* kAborting = "\nQuorvane - aborting\n";
-inline constexpr const char* kEglErrorCode = "EGL Error Code: 0x%lx, Call= %s\n";
-}  // namespace qv::egl_text
 
 // Index of a core id's entry point in SEglHost::entries; the core ids run
 // without gaps from 1001 to 1034.

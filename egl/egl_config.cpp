@@ -1,0 +1,355 @@
+#include "egl/egl_config.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/log.h"
+#include "calls/egl_value_types.h"
+#include "egl/egl_host.h"
+#include "egl/egl_messages.h"
+#include "egl/egl_object_maps.h"
+
+namespace text = qv::egl_text;
+
+namespace {
+
+// The attributes a rebuilt list keeps, in the order it lists them (after the
+// renderable pair, which always comes first).
+constexpr EGLint kKeptAttributes[] = {
+    EGL_STENCIL_SIZE,       EGL_DEPTH_SIZE,          EGL_BUFFER_SIZE,
+    EGL_LUMINANCE_SIZE,     EGL_BLUE_SIZE,           EGL_GREEN_SIZE,
+    EGL_RED_SIZE,           EGL_ALPHA_SIZE,          EGL_ALPHA_MASK_SIZE,
+    EGL_SAMPLE_BUFFERS,     EGL_SAMPLES,             EGL_SURFACE_TYPE,
+    EGL_COLOR_BUFFER_TYPE,  EGL_LEVEL,               EGL_CONFORMANT,
+    EGL_TRANSPARENT_BLUE_VALUE, EGL_TRANSPARENT_GREEN_VALUE, EGL_TRANSPARENT_RED_VALUE,
+    EGL_TRANSPARENT_TYPE,   EGL_MAX_SWAP_INTERVAL,   EGL_MIN_SWAP_INTERVAL,
+    EGL_BIND_TO_TEXTURE_RGBA, EGL_BIND_TO_TEXTURE_RGB, EGL_CONFIG_CAVEAT,
+    EGL_NATIVE_VISUAL_TYPE,
+};
+constexpr size_t kKeptCount = std::size(kKeptAttributes);
+
+// Sizes that relax to at most 1.
+constexpr EGLint kSizeAttributes[] = {
+    EGL_BUFFER_SIZE, EGL_ALPHA_SIZE, EGL_BLUE_SIZE,    EGL_GREEN_SIZE,     EGL_RED_SIZE,
+    EGL_DEPTH_SIZE,  EGL_STENCIL_SIZE, EGL_SAMPLES,    EGL_LUMINANCE_SIZE,
+};
+
+bool Contains(const EGLint* first, const EGLint* last, EGLint value) {
+  return std::find(first, last, value) != last;
+}
+
+// One eglChooseConfig with the error read right after it.
+bool TryList(EGLDisplay display, const EGLint* list, EGLConfig* config, EGLint* error, EGLBoolean* result,
+             EGLint* numConfigs) {
+  SEglHost* host = GetEglHost();
+  *config = nullptr;
+  *numConfigs = 0;
+  *result = host->eglChooseConfig(display, list, config, 1, numConfigs);
+  *error = host->eglGetError();
+  return *error == EGL_SUCCESS && *result == EGL_TRUE && *numConfigs >= 1;
+}
+
+bool TryList(EGLDisplay display, const EGLint* list, EGLConfig* config) {
+  EGLint error = 0;
+  EGLBoolean result = EGL_FALSE;
+  EGLint numConfigs = 0;
+  return TryList(display, list, config, &error, &result, &numConfigs);
+}
+
+// One pair of a rebuilt list made less demanding; false when the list ends
+// at this pair instead.
+bool RelaxPair(EGLint* pair, EGLint renderable) {
+  const EGLint name = pair[0];
+  EGLint& value = pair[1];
+  if (Contains(std::begin(kSizeAttributes), std::end(kSizeAttributes), name)) {
+    if (value > 1) value = 1;
+    return true;
+  }
+  switch (name) {
+    case EGL_SAMPLE_BUFFERS:
+      value = 0;
+      return true;
+    case EGL_SURFACE_TYPE:
+      // Only EGL_WINDOW_BIT can remain.
+      if (value > EGL_WINDOW_BIT) value &= EGL_WINDOW_BIT;
+      return true;
+    case EGL_ALPHA_MASK_SIZE:
+      if (renderable == EGL_OPENVG_BIT) break;
+      value = 0;
+      return true;
+    default:
+      break;
+  }
+  pair[0] = EGL_NONE;
+  return false;
+}
+
+EGLConfig MatchRelaxed(EGLDisplay display, u64 recordedConfig, const EGLint* recorded) {
+  // Last occurrence of each kept attribute, and the renderable type.
+  EGLint kept[kKeptCount];
+  bool present[kKeptCount] = {};
+  EGLint renderable = 0;
+  bool surfaceTypeFive = false;
+  for (const EGLint* p = recorded; p[0] != EGL_NONE; p += 2) {
+    if (p[0] == EGL_RENDERABLE_TYPE) renderable = p[1];
+    if (p[0] == EGL_SURFACE_TYPE && p[1] == (EGL_WINDOW_BIT | EGL_PBUFFER_BIT)) surfaceTypeFive = true;
+    for (size_t k = 0; k < kKeptCount; ++k) {
+      if (kKeptAttributes[k] == p[0]) {
+        kept[k] = p[1];
+        present[k] = true;
+      }
+    }
+  }
+  if (renderable >= EGL_OPENGL_ES2_BIT) renderable = EGL_OPENGL_ES2_BIT;
+
+  std::vector<EGLint> list;
+  if (renderable != 0) list.insert(list.end(), {EGL_RENDERABLE_TYPE, renderable});
+  const size_t firstRelaxable = list.size() / 2;
+  for (size_t k = 0; k < kKeptCount; ++k) {
+    if (present[k]) list.insert(list.end(), {kKeptAttributes[k], kept[k]});
+  }
+  list.push_back(EGL_NONE);
+  const size_t pairs = list.size() / 2;
+  const size_t n = pairs - firstRelaxable;
+
+  EGLConfig config = nullptr;
+  if (n >= 1) {
+    bool found = TryList(display, list.data(), &config);
+    // From the last pair back to the second; the first is never relaxed.
+    for (size_t i = pairs - 1; !found && i > firstRelaxable; --i) {
+      RelaxPair(&list[2 * i], renderable);
+      found = TryList(display, list.data(), &config);
+    }
+    if (found) {
+      qv::LogMessage(text::kValidConfigFound, EglConfigId(config, display));
+      PrintEglConfig(config, display);
+      return config;
+    }
+  }
+
+  qv::LogMessage("%s", text::kUsingBareConfig);
+  std::vector<EGLint> bare{EGL_SURFACE_TYPE, surfaceTypeFive ? (EGL_WINDOW_BIT | EGL_PBUFFER_BIT) : EGL_WINDOW_BIT};
+  if (renderable != 0) bare.insert(bare.end(), {EGL_RENDERABLE_TYPE, renderable});
+  bare.insert(bare.end(), {EGL_BUFFER_SIZE, 24, EGL_NONE});
+  if (TryList(display, bare.data(), &config)) return config;
+
+  qv::LogMessage("%s", text::kBareConfigInvalid);
+  SEglHost* host = GetEglHost();
+  EGLint numConfigs = 0;
+  config = nullptr;
+  const EGLBoolean result = host->eglGetConfigs(display, &config, 1, &numConfigs);
+  const EGLint error = host->eglGetError();
+  if (error == EGL_SUCCESS && result == EGL_TRUE && numConfigs >= 1) return config;
+
+  qv::LogMessage("%s", text::kNoValidConfigs);
+  (void)recordedConfig;
+  throw text::kImpossibleContext;
+}
+
+}  // namespace
+
+std::vector<EGLint> BoundedAttribList(const SEglAttribList& list) {
+  std::vector<EGLint> copy;
+  const u64 count = list.ElementCount();
+  if (count == 0) return copy;
+  copy.reserve(static_cast<size_t>(std::min<u64>(count, 1u << 16)) + 1);
+  for (u64 k = 0; k < count; k += 2) {
+    const EGLint name = list.elements[k].value;
+    // A name word with no value word after it is dropped.
+    if (name == EGL_NONE || k + 1 >= count) break;
+    copy.push_back(name);
+    copy.push_back(list.elements[k + 1].value);
+  }
+  copy.push_back(EGL_NONE);
+  return copy;
+}
+
+EGLConfig GetLiveConfig(EGLDisplay liveDisplay, u64 recordedConfig, const EGLint* recordedAttribs) {
+  EGLConfig config = nullptr;
+  if (EglObjectMaps::FindConfig(liveDisplay, recordedConfig, &config)) return config;
+  // Nothing to match with; not cached, so a later call that carries the list
+  // still matches this recorded config.
+  if (recordedAttribs == nullptr || recordedAttribs[0] == EGL_NONE) return nullptr;
+
+  EGLint error = 0;
+  EGLBoolean result = EGL_FALSE;
+  EGLint numConfigs = 0;
+  if (!TryList(liveDisplay, recordedAttribs, &config, &error, &result, &numConfigs)) {
+    qv::LogMessage(text::kOriginalConfigInvalid, static_cast<int>(static_cast<u32>(recordedConfig)),
+                   static_cast<unsigned int>(error), static_cast<int>(result), numConfigs);
+    config = MatchRelaxed(liveDisplay, recordedConfig, recordedAttribs);
+  }
+  EglObjectMaps::SetConfig(liveDisplay, recordedConfig, config);
+  return config;
+}
+
+EGLint EglConfigId(EGLConfig config, EGLDisplay liveDisplay) {
+  EGLint id = 0;
+  GetEglHost()->eglGetConfigAttrib(liveDisplay, config, EGL_CONFIG_ID, &id);
+  return id;
+}
+
+namespace {
+
+enum class EPrintKind {
+  kNothing,         // printed as nothing at all, not even the line end
+  kInt,             // "NAME=%d"
+  kCaveat,          // EGL_NONE, EGL_SLOW_CONFIG, EGL_NON_CONFORMANT_CONFIG
+  kTriState,        // EGL_DONT_CARE, EGL_TRUE, EGL_FALSE
+  kVisualType,      // EGL_NONE, EGL_DONT_CARE, else "%d"
+  kDontCareInt,     // EGL_DONT_CARE, else "%d"
+  kTransparentType, // EGL_NONE, EGL_TRANSPARENT_RGB
+  kColorBufferType, // EGL_LUMINANCE_BUFFER, EGL_RGB_BUFFER
+  kSurfaceBits,
+  kRenderableBits,
+};
+
+struct SPrintRow {
+  EGLint attribute;
+  const char* name;  // with "=" for the kinds that print their value apart
+  EPrintKind kind;
+};
+
+// 0x3020 (EGL_BUFFER_SIZE) to 0x3042 (EGL_CONFORMANT), in ascending order.
+constexpr SPrintRow kPrintRows[] = {
+    {0x3020, "EGL_BUFFER_SIZE=%d", EPrintKind::kInt},
+    {0x3021, "EGL_ALPHA_SIZE=%d", EPrintKind::kInt},
+    {0x3022, "EGL_BLUE_SIZE=%d", EPrintKind::kInt},
+    {0x3023, "EGL_GREEN_SIZE=%d", EPrintKind::kInt},
+    {0x3024, "EGL_RED_SIZE=%d", EPrintKind::kInt},
+    {0x3025, "EGL_DEPTH_SIZE=%d", EPrintKind::kInt},
+    {0x3026, "EGL_STENCIL_SIZE=%d", EPrintKind::kInt},
+    {0x3027, "EGL_CONFIG_CAVEAT=", EPrintKind::kCaveat},
+    {0x3028, "EGL_CONFIG_ID=%d", EPrintKind::kInt},
+    {0x3029, "EGL_LEVEL=%d", EPrintKind::kInt},
+    {0x302A, "EGL_MAX_PBUFFER_HEIGHT=%d", EPrintKind::kInt},
+    {0x302B, "EGL_MAX_PBUFFER_PIXELS=%d", EPrintKind::kInt},
+    {0x302C, "EGL_MAX_PBUFFER_WIDTH=%d", EPrintKind::kInt},
+    {0x302D, "EGL_NATIVE_RENDERABLE=", EPrintKind::kTriState},
+    {0x302E, "EGL_NATIVE_VISUAL_ID=%d", EPrintKind::kInt},
+    {0x302F, "EGL_NATIVE_VISUAL_TYPE=", EPrintKind::kVisualType},
+    {0x3030, nullptr, EPrintKind::kNothing},
+    {0x3031, "EGL_SAMPLES=%d", EPrintKind::kInt},
+    {0x3032, "EGL_SAMPLE_BUFFERS=%d", EPrintKind::kInt},
+    {0x3033, "EGL_SURFACE_TYPE=", EPrintKind::kSurfaceBits},
+    {0x3034, "EGL_TRANSPARENT_TYPE=", EPrintKind::kTransparentType},
+    {0x3035, "EGL_TRANSPARENT_BLUE_VALUE=", EPrintKind::kDontCareInt},
+    {0x3036, "EGL_TRANSPARENT_GREEN_VALUE=", EPrintKind::kDontCareInt},
+    {0x3037, "EGL_TRANSPARENT_RED_VALUE=", EPrintKind::kDontCareInt},
+    {0x3038, nullptr, EPrintKind::kNothing},
+    {0x3039, "EGL_BIND_TO_TEXTURE_RGB=", EPrintKind::kTriState},
+    {0x303A, "EGL_BIND_TO_TEXTURE_RGBA=", EPrintKind::kTriState},
+    {0x303B, "EGL_MIN_SWAP_INTERVAL=%d", EPrintKind::kInt},
+    {0x303C, "EGL_MAX_SWAP_INTERVAL=%d", EPrintKind::kInt},
+    {0x303D, "EGL_LUMINANCE_SIZE=%d", EPrintKind::kInt},
+    {0x303E, "EGL_ALPHA_MASK_SIZE=%d", EPrintKind::kInt},
+    {0x303F, "EGL_COLOR_BUFFER_TYPE=", EPrintKind::kColorBufferType},
+    {0x3040, "EGL_RENDERABLE_TYPE=", EPrintKind::kRenderableBits},
+    {0x3041, nullptr, EPrintKind::kNothing},
+    {0x3042, "EGL_CONFORMANT=", EPrintKind::kRenderableBits},
+};
+
+struct SBit {
+  EGLint mask;
+  const char* name;
+};
+constexpr SBit kSurfaceBits[] = {
+    {0x1, "EGL_PBUFFER_BIT "},
+    {0x2, "EGL_PIXMAP_BIT "},
+    {0x4, "EGL_WINDOW_BIT "},
+    {0x20, "EGL_VG_COLORSPACE_LINEAR_BIT "},
+    {0x40, "EGL_VG_ALPHA_FORMAT_PRE_BIT "},
+    {0x200, "EGL_MULTISAMPLE_RESOLVE_BOX_BIT "},
+    {0x400, "EGL_SWAP_BEHAVIOR_PRESERVED_BIT "},
+};
+constexpr SBit kRenderableBits[] = {
+    {0x1, "EGL_OPENGL_ES_BIT "},
+    {0x2, "EGL_OPENVG_BIT "},
+    {0x4, "EGL_OPENGL_ES2_BIT "},
+    {0x8, "EGL_OPENGL_BIT "},
+};
+
+struct SNamedValue {
+  EGLint value;
+  const char* name;
+};
+
+// Prints the name of value from names, else value by fallback.
+template <size_t N>
+void PrintNamed(EGLint value, const SNamedValue (&names)[N], const char* fallback) {
+  for (const SNamedValue& n : names) {
+    if (n.value == value) {
+      qv::LogMessage("%s", n.name);
+      return;
+    }
+  }
+  qv::LogMessage(fallback, value);
+}
+
+template <size_t N>
+void PrintBits(EGLint value, const SBit (&bits)[N]) {
+  for (const SBit& b : bits) {
+    if (value & b.mask) qv::LogMessage("%s", b.name);
+  }
+}
+
+constexpr SNamedValue kCaveatNames[] = {
+    {EGL_NONE, "EGL_NONE"}, {EGL_SLOW_CONFIG, "EGL_SLOW_CONFIG"}, {EGL_NON_CONFORMANT_CONFIG, "EGL_NON_CONFORMANT_CONFIG"}};
+constexpr SNamedValue kTriStateNames[] = {{EGL_DONT_CARE, "EGL_DONT_CARE"}, {EGL_TRUE, "EGL_TRUE"}, {EGL_FALSE, "EGL_FALSE"}};
+constexpr SNamedValue kVisualTypeNames[] = {{EGL_NONE, "EGL_NONE"}, {EGL_DONT_CARE, "EGL_DONT_CARE"}};
+constexpr SNamedValue kDontCareNames[] = {{EGL_DONT_CARE, "EGL_DONT_CARE"}};
+constexpr SNamedValue kTransparentTypeNames[] = {{EGL_NONE, "EGL_NONE"}, {EGL_TRANSPARENT_RGB, "EGL_TRANSPARENT_RGB"}};
+constexpr SNamedValue kColorBufferNames[] = {{EGL_LUMINANCE_BUFFER, "EGL_LUMINANCE_BUFFER"}, {EGL_RGB_BUFFER, "EGL_RGB_BUFFER"}};
+
+}  // namespace
+
+void PrintEglConfig(EGLConfig config, EGLDisplay liveDisplay) {
+  SEglHost* host = GetEglHost();
+  qv::LogMessage(text::kFinalConfig, EglConfigId(config, liveDisplay));
+  for (const SPrintRow& row : kPrintRows) {
+    if (row.kind == EPrintKind::kNothing) continue;
+    EGLint value = 0;
+    host->eglGetConfigAttrib(liveDisplay, config, row.attribute, &value);
+    switch (row.kind) {
+      case EPrintKind::kInt:
+        qv::LogMessage(row.name, value);
+        break;
+      case EPrintKind::kCaveat:
+        qv::LogMessage("%s", row.name);
+        PrintNamed(value, kCaveatNames, text::kUndefinedValue);
+        break;
+      case EPrintKind::kTriState:
+        qv::LogMessage("%s", row.name);
+        PrintNamed(value, kTriStateNames, text::kUndefinedValue);
+        break;
+      case EPrintKind::kVisualType:
+        qv::LogMessage("%s", row.name);
+        PrintNamed(value, kVisualTypeNames, text::kPlainValue);
+        break;
+      case EPrintKind::kDontCareInt:
+        qv::LogMessage("%s", row.name);
+        PrintNamed(value, kDontCareNames, text::kPlainValue);
+        break;
+      case EPrintKind::kTransparentType:
+        qv::LogMessage("%s", row.name);
+        PrintNamed(value, kTransparentTypeNames, text::kUndefinedValue);
+        break;
+      case EPrintKind::kColorBufferType:
+        qv::LogMessage("%s", row.name);
+        PrintNamed(value, kColorBufferNames, text::kUndefinedValue);
+        break;
+      case EPrintKind::kSurfaceBits:
+        qv::LogMessage("%s", row.name);
+        PrintBits(value, kSurfaceBits);
+        break;
+      case EPrintKind::kRenderableBits:
+        qv::LogMessage("%s", row.name);
+        PrintBits(value, kRenderableBits);
+        break;
+      case EPrintKind::kNothing:
+        break;
+    }
+    qv::LogMessage("%s", text::kNewLine);
+  }
+  qv::LogMessage("%s", text::kNewLine);
+}
