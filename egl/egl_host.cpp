@@ -86,6 +86,6 @@ void SetEglHostForTesting(SEglHost* host) { g_eglHost = host; }
 bool CheckEglError(CPlayback& player) {
   const EGLint error = GetEglHost()->eglGetError();
   if (error == EGL_SUCCESS) return true;
-  qv::LogMessage(qv::egl_text::kEglErrorCode, static_cast<unsigned long>(error), player.m_currentCallName.CStr());
+  qv::LogMessage(qv::egl_text::kEglErrorCode, static_cast<unsigned long>(static_cast<u32>(error)), player.m_currentCallName.CStr());
   return false;
 }
