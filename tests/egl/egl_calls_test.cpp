@@ -1,0 +1,184 @@
+// EGL call classes and factory: the class picked per id and trace version,
+// the record consumed exactly, and the listing the dispatcher indexes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "calls/call_info.h"
+#include "egl/egl_calls.h"
+#include "egl/egl_record_file.h"
+#include "support/egl_records.h"
+#include "trace/call_families.h"
+
+using namespace qv::test;
+
+namespace {
+
+struct SBuilt {
+  std::unique_ptr<CApiCall> call;
+  i64 consumed = 0;
+};
+
+SBuilt Build(const SEglRecord& record, u32 version) {
+  EglRecordFile file(record.payload, version);
+  SBuilt built;
+  built.call.reset(CreateEglCall(file.Trace(), record.id));
+  built.consumed = file.Consumed();
+  return built;
+}
+
+std::string Names(const CGenCallInfo& info) {
+  std::string names;
+  for (const CKvetString& n : info.GetParamNames()) names += std::string(n.CStr()) + " ";
+  return names;
+}
+
+TEST(EglFactory, PicksTheLayoutOfTheTraceVersion) {
+  struct SCase {
+    u16 id;
+    u32 version;
+    const char* className;  // null: no class
+  };
+  const SCase cases[] = {
+      {1018, 7, "CEgl_eglMakeCurrent_v1"},     {1018, 8, "CEgl_eglMakeCurrent_v1"},
+      {1018, 9, "CEgl_eglMakeCurrent_v2"},     {1018, 14, "CEgl_eglMakeCurrent_v2"},
+      {1022, 8, "CEgl_eglSwapBuffers_v6"},     {1022, 9, "CEgl_eglSwapBuffers_v9"},
+      {1022, 10, "CEgl_eglSwapBuffers_v10"},   {1022, 14, "CEgl_eglSwapBuffers_v10"},
+      {1006, 7, "CEgl_eglCreateWindowSurface_v7"}, {1002, 14, "CEgl_eglCopyBuffers_v6"},
+      {1104, 14, "CEgl_eglCreateImageKHR_v1"}, {1001, 0, nullptr},
+      {1022, 0, nullptr},                      {1035, 14, nullptr},
+      {1099, 14, nullptr},                     {1106, 14, nullptr},
+      {1000, 14, nullptr},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " v" << c.version);
+    const SEglCallRow* row = FindEglCallRow(c.id, c.version);
+    if (c.className == nullptr) {
+      EXPECT_EQ(row, nullptr);
+      continue;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->className, c.className);
+  }
+}
+
+TEST(EglFactory, EveryIdOfTheCatalogueBuildsItsClassAndReadsNothingForNoClass) {
+  u32 ids = 0;
+  for (u16 id = 1001; id <= 1200; ++id) {
+    if (FindEglCallRow(id, 14)) ++ids;
+  }
+  EXPECT_EQ(ids, 40u);  // 1001-1034 and 1100-1105
+
+  EglRecordBuilder egl(14);
+  SBuilt none = Build(egl.GetDisplay(1, 0), 0);
+  EXPECT_EQ(none.call, nullptr);
+  EXPECT_EQ(none.consumed, 0);
+}
+
+// Each record written by the builder is consumed to its last byte by the
+// class the factory picks, whatever extra members its layout carries.
+TEST(EglCalls, ConsumeTheirWholeRecord) {
+  for (u32 version : {8u, 9u, 14u}) {
+    EglRecordBuilder egl(version);
+    const SEglRecord records[] = {
+        egl.GetDisplay(1, 0),
+        egl.Initialize(1),
+        egl.ChooseConfig(1, kRgba8WindowConfig, 0x33),
+        egl.CreateWindowSurface(0x20, 1, 0x33, {0x99, 320, 240}, {}, kRgba8WindowConfig),
+        egl.CreateContext(0x30, 1, 0x33, 0, kEs2ContextAttribs, kRgba8WindowConfig),
+        egl.CreatePbufferSurface(0x21, 1, 0x33, {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE}),
+        egl.MakeCurrent(1, 0x20, 0x20, 0x30),
+        egl.QuerySurface(1, 0x20, EGL_WIDTH, 320),
+        egl.SwapBuffers(1, 0x20, 3),
+        egl.SwapInterval(1, 1),
+        egl.BindAPI(EGL_OPENGL_ES_API),
+        egl.WaitNative(EGL_CORE_NATIVE_ENGINE),
+        egl.DestroySurface(1, 0x20),
+        egl.DestroyContext(1, 0x30),
+        egl.Terminate(1),
+    };
+    for (const SEglRecord& r : records) {
+      SCOPED_TRACE(testing::Message() << r.id << " v" << version);
+      SBuilt built = Build(r, version);
+      ASSERT_NE(built.call, nullptr);
+      EXPECT_EQ(built.consumed, static_cast<i64>(r.payload.size()));
+      EXPECT_EQ(built.call->GetFamily(), 1);
+      EXPECT_STREQ(built.call->GetCategory(), "");
+    }
+  }
+}
+
+TEST(EglCalls, ListInDispatcherOrderWithHiddenMembersOnlyWithData) {
+  EglRecordBuilder egl(14);
+  struct SCase {
+    SEglRecord record;
+    const char* withData;
+    const char* withoutData;
+  };
+  const SCase cases[] = {
+      {egl.CreateContext(0x30, 1, 0x33, 0, kEs2ContextAttribs, kRgba8WindowConfig),
+       "dpy config share_context attrib_list_contex attrib_list_config ",
+       "dpy config share_context attrib_list_contex "},
+      {egl.CreateWindowSurface(0x20, 1, 0x33, {0x99, 320, 240}, {}, kRgba8WindowConfig),
+       "dpy config win attrib_list attrib_list ", "dpy config win attrib_list "},
+      {egl.CreatePbufferSurface(0x21, 1, 0x33, {}), "dpy config attrib_list SurfaceDesc ",
+       "dpy config attrib_list "},
+      {egl.MakeCurrent(1, 0x20, 0x20, 0x30), "dpy draw read ctx ", "dpy draw read ctx "},
+      {egl.SwapBuffers(1, 0x20, 3), "dpy surface frame width height frameData ", "dpy surface "},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.record.id);
+    SBuilt built = Build(c.record, 14);
+    ASSERT_NE(built.call, nullptr);
+    CGenCallInfo with;
+    built.call->ListParams(&with, 1);
+    EXPECT_EQ(Names(with), c.withData);
+    CGenCallInfo without;
+    built.call->ListParams(&without, 0);
+    EXPECT_EQ(Names(without), c.withoutData);
+    EXPECT_STREQ(with.GetApiFamily(), "EGL");
+    EXPECT_NE(with.GetReturnValue(), nullptr);
+  }
+}
+
+TEST(EglCalls, DataMarksOfHiddenListsAndTheirValues) {
+  EglRecordBuilder egl(14);
+  SBuilt ctx = Build(egl.CreateContext(0x30, 1, 0x33, 0, kEs2ContextAttribs, kRgba8WindowConfig), 14);
+  CGenCallInfo info;
+  ctx.call->ListParams(&info, 1);
+  EXPECT_EQ(info.GetParamDataMarks(), (std::vector<int>{0, 0, 0, 0, 1}));
+  auto& config = info.Param<SEglAttribList>(4);
+  ASSERT_EQ(config.count, kRgba8WindowConfig.size());
+  EXPECT_EQ(config.elements[0].value, EGL_RED_SIZE);
+  EXPECT_EQ(info.Param<TuintType<4>>(1).value, 0x33u);
+
+  SBuilt pbuffer = Build(egl.CreatePbufferSurface(0x21, 1, 0x33, {}), 14);
+  CGenCallInfo pinfo;
+  pbuffer.call->ListParams(&pinfo, 1);
+  EXPECT_EQ(pinfo.GetParamDataMarks(), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(pinfo.Param<SEglAttribList>(3).count, 0u);
+}
+
+TEST(EglCalls, RecordedErrorIsListedByName) {
+  EglRecordBuilder egl(14);
+  egl.WithError(EGL_BAD_CONFIG);
+  SBuilt built = Build(egl.SwapBuffers(1, 0x20, 1), 14);
+  CGenCallInfo info;
+  built.call->ListParams(&info, 1);
+  ASSERT_NE(info.GetError(), nullptr);
+  EXPECT_STREQ(info.GetError()->FullText().CStr(), "EGL_BAD_CONFIG");
+  EXPECT_STREQ(info.GetApiName(), "eglSwapBuffers");
+}
+
+TEST(EglCalls, ARecordThatClaimsMoreThanItHoldsThrows) {
+  // An attribute list whose count passes the record's end.
+  EglRecordBuilder egl(14);
+  RecordWriter w = egl.Writer();
+  w.SignedScalar(kEsEGLint, EGL_SUCCESS).Scalar(kEsEGLSurface, 0x21).Scalar(kEsEGLDisplay, 1);
+  w.Scalar(kEsEGLConfig, 0x33).ArrayHeader(0x1000, 0x7fffffff);
+  EglRecordFile file(w.Payload(), 14);
+  EXPECT_THROW(CreateEglCall(file.Trace(), 1004), std::logic_error);
+}
+
+}  // namespace
