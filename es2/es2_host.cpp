@@ -100,6 +100,10 @@ void* SEs2Host::GetCoreEntry(u32 callId) const {
   }
 }
 
+const char* GetEs2CoreEntryName(u32 callId) {
+  return callId - kEs2FirstCallId < kEs2CoreEntries ? kCoreNames[callId - kEs2FirstCallId] : nullptr;
+}
+
 TraceScopedPtr<SEs2Host>& Es2HostPointer() { return g_es2Host; }
 
 SEs2Host* GetEs2Host() {

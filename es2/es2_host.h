@@ -91,6 +91,9 @@ struct SEs2Host : SHostLib {
   void LoadEntryPoints();
 };
 
+// The Khronos name of a call id's core entry; null outside 2001-2142.
+const char* GetEs2CoreEntryName(u32 callId);
+
 // Typed core entry by call id: Es2Entry<2017>(host) is host->core.glClearColor.
 template <u32 Id>
 struct TEs2Entry;

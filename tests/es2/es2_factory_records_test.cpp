@@ -1,0 +1,162 @@
+// The ES 2.0 factory: which class an id and a trace version build, and that
+// every class of the catalogue comes out of it with its own identity.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <typeinfo>
+
+#include "es2/es2_calls.h"
+#include "es2/es2_host.h"
+#include "state/context_state.h"
+#include "support/es2_records.h"
+
+namespace qv::test {
+namespace {
+
+struct FactoryCase {
+  u16 id;
+  u32 version;
+  const std::type_info* type;  // null: nothing is built
+};
+
+const std::array<FactoryCase, 16> kFactoryCases = {{
+    {2000, 14, nullptr},
+    {2143, 14, nullptr},
+    {1022, 14, nullptr},
+    {5001, 14, nullptr},
+    {2001, 0, nullptr},
+    {2041, 0, nullptr},
+    {2001, 1, &typeid(CEs2_glActiveTexture_v1)},
+    {2142, 7, &typeid(CEs2_glViewport_v1)},
+    {2041, 1, &typeid(CEs2_glDrawArrays_v1)},
+    {2041, 13, &typeid(CEs2_glDrawArrays_v1)},
+    {2041, 14, &typeid(CEs2_glDrawArrays_v14)},
+    {2041, 40, &typeid(CEs2_glDrawArrays_v14)},
+    {2042, 6, &typeid(CEs2_glDrawElements_v1)},
+    {2042, 7, &typeid(CEs2_glDrawElements_v7)},
+    {2042, 13, &typeid(CEs2_glDrawElements_v7)},
+    {2042, 14, &typeid(CEs2_glDrawElements_v14)},
+}};
+
+TEST(Es2Factory, BuildsTheClassOfIdAndVersion) {
+  for (const FactoryCase& c : kFactoryCases) {
+    SCOPED_TRACE(testing::Message() << "id " << c.id << " version " << c.version);
+    Es2RecordFile file(Es2Payload(), c.version);
+    std::unique_ptr<CApiCall> call = file.Build(c.id);
+    if (!c.type) {
+      EXPECT_EQ(call, nullptr);
+      EXPECT_EQ(file.Consumed(), 0) << "no record bytes consumed when nothing is built";
+      continue;
+    }
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(typeid(*call), *c.type);
+    EXPECT_EQ(call->GetCallId(), c.id);
+    EXPECT_EQ(call->GetFamily(), 4);
+    EXPECT_EQ(call->GetId(), 0) << "the reader stamps the id, not the factory";
+  }
+}
+
+// Every id from an empty record (the readers give zeros): a class with its
+// own id, the host entry-point name as API name, one of the family's nine
+// categories; the categories hold the numbers of classes the catalogues give.
+TEST(Es2Factory, EveryIdBuildsItsOwnClass) {
+  const std::set<std::string> categories = {"Texture", "Shader", "Vertex Attributes", "Buffers", "Rasterizer",
+                                            "Draw",    "Other",  "Getters",           "Uniforms"};
+  std::map<std::string, int> perCategory;
+  std::set<std::string> classes;
+  for (u32 version : {1u, 7u, 14u}) {
+    for (u32 id = 2001; id <= 2142; ++id) {
+      SCOPED_TRACE(testing::Message() << "id " << id << " version " << version);
+      Es2RecordFile file(Es2Payload(), version);
+      std::unique_ptr<CApiCall> call = file.Build(static_cast<u16>(id));
+      ASSERT_NE(call, nullptr);
+      EXPECT_EQ(call->GetCallId(), id);
+      EXPECT_STREQ(call->GetApiName(), GetEs2CoreEntryName(id));
+      EXPECT_TRUE(categories.count(call->GetCategory())) << call->GetCategory();
+      if (classes.insert(typeid(*call).name()).second) ++perCategory[call->GetCategory()];
+    }
+  }
+  EXPECT_EQ(classes.size(), 145u);
+  EXPECT_EQ(perCategory["Buffers"], 14);
+  EXPECT_EQ(perCategory["Vertex Attributes"], 12);
+  EXPECT_EQ(perCategory["Shader"], 13);
+  EXPECT_EQ(perCategory["Uniforms"], 19);
+  EXPECT_EQ(perCategory["Texture"], 16);
+  EXPECT_EQ(perCategory["Getters"], 33);
+  EXPECT_EQ(perCategory["Rasterizer"], 27);
+  EXPECT_EQ(perCategory["Other"], 6);
+  EXPECT_EQ(perCategory["Draw"], 5);
+}
+
+// A constructor that throws leaves nothing behind (ASan) and lets the
+// reader's exception through unchanged.
+TEST(Es2Factory, ReaderErrorsPassThrough) {
+  RecordWriter w = Es2Payload();
+  w.Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 16).Pointer(0x1000).U32(1u << 20);
+  Es2RecordFile file(w);
+  try {
+    file.Build(2013);  // glBufferData with a block far beyond the record
+    ADD_FAILURE() << "no throw";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "Size readed from memmory is greater than blocksize");
+  }
+}
+
+TEST(Es2Factory, RecordedErrorComesFirstAtItsWidth) {
+  struct ErrorCase {
+    i8 width;
+    std::vector<u8> bytes;
+    const char* text;
+  };
+  const ErrorCase cases[] = {
+      {2, {0x02, 0x05}, "GL_INVALID_OPERATION"},
+      {8, {0x00, 0x05, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, "GL_INVALID_ENUM"},
+      {4, {0x05, 0x05, 0, 0}, "GL_OUT_OF_MEMORY"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(int(c.width));
+    std::vector<i8> sizes = Host64TypeSizes();
+    sizes[kEsGLenum] = c.width;
+    RecordWriter w(sizes);
+    w.Bytes(c.bytes.data(), c.bytes.size()).Scalar(kEsGLenum, 0x0B71);  // glEnable(GL_DEPTH_TEST)
+    Es2RecordFile file(w);
+    std::unique_ptr<CApiCall> call = file.Build(2043);
+    ASSERT_NE(call, nullptr);
+    Es2Listing list = ListEs2Call(*call, 1);
+    EXPECT_EQ(list.apiName, "glEnable");
+    EXPECT_EQ(list.family, "ES2");
+    EXPECT_EQ(list.error, c.text);
+    ASSERT_EQ(list.texts.size(), 1u);
+    EXPECT_EQ(list.texts[0], "GL_DEPTH_TEST");
+  }
+}
+
+TEST(Es2Factory, DefaultStateUpdateChangesNothing) {
+  Es2RecordFile file(Es2Payload());
+  std::unique_ptr<CApiCall> call = file.Build(2016);  // glClear: no update of its own
+  ASSERT_NE(call, nullptr);
+  ContextState state;
+  EXPECT_FALSE(static_cast<CEs2Call&>(*call).UpdateState(state));
+}
+
+// The calls that keep the default update: these few and every getter but
+// glGetUniformLocation; all others carry their own.
+TEST(Es2Factory, StateUpdateFlags) {
+  const std::set<std::string> withoutUpdate = {
+      "glBlendEquation", "glCheckFramebufferStatus", "glClear",        "glCompressedTexSubImage2D",
+      "glCopyTexImage2D", "glCopyTexSubImage2D",     "glDrawArrays",   "glDrawElements",
+      "glFinish",         "glFlush",                 "glGenerateMipmap", "glLineWidth",
+      "glReadPixels",     "glShaderBinary",          "glValidateProgram"};
+  for (const SEs2CallRow& row : Es2CallRows()) {
+    SCOPED_TRACE(row.name);
+    const bool getter = std::string(row.category) == "Getters";
+    const bool expected = getter ? std::string(row.name) == "glGetUniformLocation" : !withoutUpdate.count(row.name);
+    EXPECT_EQ(row.hasStateUpdate, expected);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
