@@ -51,6 +51,24 @@ i32 LookUpLocation(const ObjectNameMaps::ProgramLocationTables& tables, i32 reco
 
 u8 ObjectNameMaps::m_viewportChanged = 0;
 
+namespace {
+i32 g_recordedViewport[4] = {};
+bool g_recordedViewportKnown = false;
+}  // namespace
+
+void ObjectNameMaps::SetRecordedViewport(i32 x, i32 y, i32 width, i32 height) {
+  g_recordedViewport[0] = x;
+  g_recordedViewport[1] = y;
+  g_recordedViewport[2] = width;
+  g_recordedViewport[3] = height;
+  g_recordedViewportKnown = true;
+}
+
+bool ObjectNameMaps::GetRecordedViewport(i32 viewport[4]) {
+  for (int i = 0; i < 4; ++i) viewport[i] = g_recordedViewport[i];
+  return g_recordedViewportKnown;
+}
+
 ShaderNameRecord* ObjectNameMaps::FindShader(u32 recorded) { return Tables().shaders.Find(recorded); }
 ProgramNameRecord* ObjectNameMaps::FindProgram(u32 recorded) { return Tables().programs.Find(recorded); }
 u32 ObjectNameMaps::GetLiveBuffer(u32 recorded) { return LookUp(Tables().buffers, recorded, kUnknownName); }

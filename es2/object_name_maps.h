@@ -103,6 +103,11 @@ class ObjectNameMaps {
   // Viewport-rescale mark: set by glViewport, glBindFramebuffer and the
   // state restore, consumed by the next draw. Survives ClearObjectNameMaps.
   static u8 m_viewportChanged;
+  // The viewport as the trace set it (last replayed glViewport or restored
+  // viewport): a rescale starts from it, never from the already rescaled
+  // live one. Survives ClearObjectNameMaps.
+  static void SetRecordedViewport(i32 x, i32 y, i32 width, i32 height);
+  static bool GetRecordedViewport(i32 viewport[4]);
 
   // Read access for tests and the state restore.
   static const ShaderTable& Shaders();
