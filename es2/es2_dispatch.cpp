@@ -10,6 +10,7 @@
 #include "es2/object_name_maps.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
+#include "trace/trace_data.h"
 
 #if __has_include("egl/egl_dispatch.h")
 #include "egl/egl_dispatch.h"
@@ -248,6 +249,13 @@ u32 CheckEs2Error(CPlayback& player) {
   if (error == GL_NO_ERROR) return 1;
   qv::LogMessage(text::kGlError, static_cast<unsigned long>(error), player.m_currentCallName.CStr());
   return 0;
+}
+
+u32 PlayEs2Call(CPlayback* player, SCallEntry* entry) {
+  if (!player || !entry || !entry->m_call) return 0;
+  CGenCallInfo* info = entry->GetCallInfo();
+  if (!info) return 0;
+  return PlayEs2CallInfo(*player, *entry->m_call, *info);
 }
 
 u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {

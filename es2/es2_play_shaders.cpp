@@ -10,10 +10,7 @@
 #include "es2/object_name_maps.h"
 #include "playback/playback.h"
 
-#if __has_include("trace/trace_data.h")
 #include "trace/trace_data.h"
-#define QV_HAVE_TRACE_DATA 1
-#endif
 
 using namespace qv::es2play;
 namespace text = qv::es2_play_text;
@@ -41,7 +38,6 @@ void ShaderText(SEs2Play& play, const GLchar*& source, GLint& length) {
   SString& recorded = play.P<SString>(4);
   source = recorded.CStr();
   length = static_cast<GLint>(std::char_traits<char>::length(source));
-#ifdef QV_HAVE_TRACE_DATA
   CTraceData* trace = play.player.m_traceData;
   if (!play.call.overrideMark || !trace) return;
   u8* data = nullptr;
@@ -52,7 +48,6 @@ void ShaderText(SEs2Play& play, const GLchar*& source, GLint& length) {
     source = reinterpret_cast<const GLchar*>(data);
     length = static_cast<GLint>(size);
   }
-#endif
 }
 
 // The live attribute index of a recorded one: the current program's table,
