@@ -1,0 +1,182 @@
+#include "playback/playback.h"
+
+#include <vector>
+
+#include "base/log.h"
+#include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "calls/value_types.h"
+#include "playback/family_dispatch.h"
+#include "playback/playback_text.h"
+#include "trace/trace_data.h"
+
+namespace text = qv::playback_text;
+
+namespace {
+
+// Numbers the logged calls of the whole process; never reset, so a second
+// player goes on counting where the first stopped.
+u32 g_loggedCalls = 0;
+
+// The recorded ids 2 to 4 are markers that count as played; the trace reader
+// consumes them, so no call object normally carries them.
+constexpr u16 kFirstMarkerId = 2;
+constexpr u16 kLastMarkerId = 4;
+
+struct SDispatchRange {
+  u16 first;
+  u16 last;
+  u32 (*play)(CPlayback*, SCallEntry*);
+};
+
+// Only these id blocks have a dispatcher: the EGL extension calls 1100-1105
+// and the extension calls above 4090 are read and logged but never played.
+constexpr SDispatchRange kDispatchRanges[] = {
+    {1001, 1034, PlayEglCall}, {3001, 3145, PlayEs1Call}, {2001, 2142, PlayEs2Call},
+    {5001, 5246, PlayEs3Call}, {4001, 4090, PlayExtCall},
+};
+
+CKvetString ParameterText(const CGenCallInfo& info) {
+  CKvetString out;
+  const auto* params = info.GetParams();
+  if (params == nullptr) return out;
+  out.Append(" (");
+  CKvetString one;
+  for (const SApiTypeBase* value : *params) {
+    if (value != nullptr) value->ToText(one, nullptr);
+    else one = "";
+    out.Append(one);
+    out.Append(" , ");
+  }
+  out.Append(")");
+  return out;
+}
+
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+CKvetString FullText(const SApiTypeBase* value) {
+  CKvetString out;
+  if (value != nullptr) value->ToFullText(out);
+  return out;
+}
+
+}  // namespace
+
+CPlayback::CPlayback() { InitWindowSystemCallbacks(&m_windowCallbacks); }
+
+CPlayback::~CPlayback() = default;
+
+u32 CPlayback::LoggedCallCount() { return g_loggedCalls; }
+
+void CPlayback::SetSkipFrameRange(i32 start, i32 end) {
+  if (start != -1) {
+    m_skipFrameRange.start = start;
+    m_skipFrameRange.enabled = 1;
+  }
+  if (end != -1) {
+    m_skipFrameRange.end = end;
+    m_skipFrameRange.enabled = 1;
+  }
+}
+
+u32 CPlayback::PlayCall(SCallEntry* entry, u8 checkErrors) {
+  m_checkErrors = checkErrors;
+  if (entry == nullptr || entry->m_call == nullptr) {
+    qv::LogError("%s", text::kPlayCallError);
+    return 0;
+  }
+  CApiCall* call = entry->m_call;
+  const u16 id = call->GetId();
+  if (id >= kFirstMarkerId && id <= kLastMarkerId) return 1;
+  for (const SDispatchRange& range : kDispatchRanges) {
+    if (id < range.first || id > range.last) continue;
+    const u32 result = range.play(this, entry);
+    if (result != 0) return result;
+    break;
+  }
+  qv::LogMessage(text::kErrorCall, OrEmpty(call->GetApiName()), static_cast<int>(id));
+  return 0;
+}
+
+u32 CPlayback::PlayFrame(u32 frame) {
+  if (m_traceData == nullptr) return 0;
+  m_traceData->SelectFrame(frame, true);
+  for (;;) {
+    SCallEntry* entry = nullptr;
+    try {
+      entry = m_traceData->NextCall();
+    } catch (...) {
+      // Streaming reads the next record here; a record that cannot be read
+      // ends the playback like a failed call would.
+      qv::LogError("%s", text::kExceptionReading);
+      return 0;
+    }
+    if (entry == nullptr) return 1;
+    try {
+      const u32 number = m_traceData->GetCurrentCallNumber();
+      CGenCallInfo* info = entry->GetCallInfo();
+      const CKvetString params = ParameterText(*info);
+      ++g_loggedCalls;
+      const CKvetString returned = FullText(info->GetReturnValue());
+      const CKvetString error = FullText(info->GetError());
+      qv::LogMessage(text::kFrameLine, static_cast<int>(m_traceData->GetFrameOfCall(number - 1)),
+                     static_cast<int>(g_loggedCalls), OrEmpty(info->GetApiName()), params.CStr(),
+                     returned.CStr(), error.CStr());
+
+      PumpWindowEvents(&m_windowCallbacks);
+
+      if (!entry->m_call->overrideMark) {
+        if (PlayCall(entry, 1) == 0) {
+          qv::LogError("%s", text::kPlayCallError);
+        } else {
+          entry->ReleaseCallInfo();
+        }
+      } else {
+        m_currentCallNumber = number;
+        // A disabled call stays logged and unplayed; its description stays.
+        if (m_traceData->GetOverrides().IsCallDisabled(number) == 0) {
+          if (PlayCall(entry, 1) == 0) qv::LogError("%s", text::kPlayCallError);
+          entry->ReleaseCallInfo();
+        }
+      }
+    } catch (...) {
+      qv::LogError("%s", text::kExceptionDrawing);
+      return 0;
+    }
+  }
+}
+
+void CPlayback::PlayAll() {
+  ClearObjectNameMaps();
+  ClearEs1ObjectNameMaps();
+  // Streaming ignores frame bounds: this one run plays every call.
+  if (PlayFrame(1) == 0) qv::LogMessage("%s", text::kAborting);
+}
+
+void CPlayback::PlayFrames() {
+  ClearObjectNameMaps();
+  ClearEs1ObjectNameMaps();
+  if (m_traceData == nullptr) return;
+  const u32 count = m_traceData->GetFrameCount();
+  if (count == 0) return;
+
+  SSkipFrameRange& range = m_skipFrameRange;
+  if (range.enabled) {
+    const bool valid = static_cast<u32>(range.end) <= count && range.start != -1 && range.end != -1 &&
+                       range.end >= range.start;
+    if (!valid) {
+      qv::LogMessage("%s", text::kRangeHeader);
+      qv::LogMessage(text::kRangeNotValid, range.start, range.end);
+      range.enabled = 0;
+    }
+  }
+  for (u64 f = 1; f <= count; ++f) {
+    // Unsigned on purpose: a negative start lies above every frame, so a
+    // range such as -5..3 is valid and skips nothing.
+    if (range.enabled && static_cast<u32>(range.start) <= f && f <= static_cast<u32>(range.end)) continue;
+    if (PlayFrame(static_cast<u32>(f)) == 0) {
+      qv::LogMessage("%s", text::kAborting);
+      return;
+    }
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// PlaybackInterface: the front end of normal playback. It opens the trace
+// through the trace reader, forwards the options to the basic player (created
+// on first need) and plays. Destroying it releases the player and closes the
+// trace, which deletes the loaded trace and every call.
+#include "base/types.h"
+
+class CPlayback;
+class CTraceData;
+
+class PlaybackInterface {
+ public:
+  // Option ids of SetOption.
+  static constexpr u32 kOptionSync = 0;
+  static constexpr u32 kOptionSkipCallOnError = 2;
+  static constexpr u32 kOptionSkipRangeStart = 3;
+  static constexpr u32 kOptionSkipRangeEnd = 4;
+
+  PlaybackInterface() = default;
+  virtual ~PlaybackInterface();
+  PlaybackInterface(const PlaybackInterface&) = delete;
+  PlaybackInterface& operator=(const PlaybackInterface&) = delete;
+
+  virtual void SetTraceData(CTraceData* traceData);
+  virtual CTraceData* GetTraceData() { return m_traceData; }
+  virtual void Release();
+  virtual void SetOption(u32 id, i32 value);
+
+  // False only when the reader rejects the file (status 2). An exception
+  // while the trace is opened is reported and replaced by the thrown C string
+  // "Exception trying process file".
+  bool LoadTrace(const char* path, u8 loadInMemory);
+  // Plays the trace opened last; false without trace data or without
+  // recorded data, else true whatever the player returns.
+  bool Play();
+  void ReleasePlayer();
+
+  CPlayback* GetPlayer() const { return m_player; }
+  u8 GetLoadInMemory() const { return m_loadInMemory; }
+
+ protected:
+  CPlayback* EnsurePlayer();
+
+  CTraceData* m_traceData = nullptr;  // owned by the trace reader
+  CPlayback* m_player = nullptr;      // owned
+  u8 m_loadInMemory = 0;
+};
