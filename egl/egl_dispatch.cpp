@@ -15,6 +15,7 @@
 #include "playback/family_dispatch.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
+#include "trace/trace_data.h"
 
 namespace text = qv::egl_text;
 
@@ -293,4 +294,11 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       qv::LogMessage("%s", text::kUnknownCall);
       return false;
   }
+}
+
+u32 PlayEglCall(CPlayback* player, SCallEntry* entry) {
+  if (player == nullptr || entry == nullptr || entry->m_call == nullptr) return 0;
+  CGenCallInfo* info = entry->GetCallInfo();
+  if (info == nullptr) return 0;
+  return PlayEglCallInfo(*player, *entry->m_call, *info) ? 1 : 0;
 }
