@@ -1,0 +1,110 @@
+// The front end and the basic player over trace files from the test writer,
+// in both reading modes. The records become stand-in test calls (no family
+// is involved): id 1103 has no dispatcher, and the header disables the swaps
+// when the whole trace is loaded, so nothing reaches a host library.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "playback/playback_interface.h"
+#include "playback/playback_text.h"
+#include "support/test_calls.h"
+#include "support/trace_writer.h"
+#include "trace/trace_reader.h"
+
+namespace text = qv::playback_text;
+using qv::test::TestCallPayload;
+using qv::test::TraceWriter;
+
+namespace {
+
+constexpr u16 kNoDispatcherId = 1103;
+constexpr u16 kSwapId = 1022;
+
+class WrittenTrace : public testing::Test {
+ protected:
+  void SetUp() override { GetTraceReader()->SetCallFactory(qv::test::CreateTestCall); }
+  void TearDown() override { GetTraceReader()->SetCallFactory(nullptr); }
+
+  // Loads and plays the file through a front end; the front end's options
+  // are set as main sets them. Returns the console output.
+  static std::string Play(const TraceWriter& writer, u8 loadInMemory, i32 rangeStart = -1, i32 rangeEnd = -1) {
+    const std::string path = qv::test::TempTracePath("written_trace_test.trace");
+    EXPECT_TRUE(writer.WriteFile(path));
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    {
+      PlaybackInterface frontEnd;
+      EXPECT_TRUE(frontEnd.LoadTrace(path.c_str(), loadInMemory));
+      frontEnd.SetOption(PlaybackInterface::kOptionSkipRangeStart, rangeStart);
+      frontEnd.SetOption(PlaybackInterface::kOptionSkipRangeEnd, rangeEnd);
+      EXPECT_TRUE(frontEnd.Play());
+    }
+    std::fflush(stdout);
+    std::remove(path.c_str());
+    return testing::internal::GetCapturedStdout();
+  }
+
+  static size_t Count(const std::string& out, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(WrittenTrace, LoadedFramesHonourTheSkipRangeAndDisabledSwaps) {
+  qv::test::TraceHeader header;
+  header.disabledCalls = {3, 6, 9};  // the swaps
+  TraceWriter writer(header);
+  for (int frame = 0; frame < 3; ++frame) {
+    writer.Record(kNoDispatcherId, TestCallPayload()).Record(kNoDispatcherId, TestCallPayload());
+    writer.Record(kSwapId, TestCallPayload());
+  }
+  const std::string out = Play(writer, 1, 2, 2);
+  EXPECT_EQ(Count(out, "Frame(P): 1 "), 3u);
+  EXPECT_EQ(Count(out, "Frame(P): 2 "), 0u);
+  EXPECT_EQ(Count(out, "Frame(P): 3 "), 3u);
+  EXPECT_EQ(Count(out, "Error call:testCall 1103"), 4u);
+  EXPECT_EQ(Count(out, "Error call:eglSwapBuffers"), 0u);  // disabled: logged only
+  EXPECT_EQ(Count(out, "Aborting"), 0u);
+}
+
+// Streaming reads each record while the frame loop asks for the next call; a
+// record that cannot be read there ends the trace (the reader reports it) and
+// the playback stops after the calls before it, without a crash.
+TEST_F(WrittenTrace, StreamingStopsAtARecordThatCannotBeRead) {
+  const struct {
+    const char* name;
+    u8 badPayload;
+    const char* ending;
+  } cases[] = {
+      {"logic_error", qv::test::kThrowOther, "PlayCall Error: Unrecognized/Error call\n"},  // stderr has the report
+      {"thrown text", qv::test::kThrowText, "Exception: test call could not be read\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TraceWriter writer;
+    for (int i = 0; i < 3; ++i) writer.Record(kNoDispatcherId, TestCallPayload());
+    writer.Record(kNoDispatcherId, {c.badPayload});
+    writer.Record(kNoDispatcherId, TestCallPayload());
+    // The range is not used when streaming.
+    const std::string out = Play(writer, 0, 1, 1);
+    EXPECT_EQ(Count(out, "Frame(P): "), 3u) << out;
+    EXPECT_TRUE(out.ends_with(c.ending)) << out;
+  }
+}
+
+// Loading all, the reader itself reports the same record and the calls read
+// before it are played.
+TEST_F(WrittenTrace, LoadedTraceKeepsTheCallsBeforeABadRecord) {
+  TraceWriter writer;
+  for (int i = 0; i < 3; ++i) writer.Record(kNoDispatcherId, TestCallPayload());
+  writer.Record(kNoDispatcherId, {qv::test::kThrowOther});
+  const std::string out = Play(writer, 1);
+  EXPECT_EQ(Count(out, "Frame(P): 1 "), 3u) << out;
+  EXPECT_EQ(Count(out, "Aborting"), 0u);
+}
+
+}  // namespace
