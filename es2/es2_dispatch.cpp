@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "egl/egl_dispatch.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "es2/es2_play_text.h"
@@ -12,13 +13,6 @@
 #include "playback/playback.h"
 #include "trace/trace_data.h"
 
-#if __has_include("egl/egl_dispatch.h")
-#include "egl/egl_dispatch.h"
-#else
-// Set by the EGL dispatcher once a display is initialised.
-extern u8 EglContextReady __attribute__((weak));
-#define QV_EGL_READY_WEAK 1
-#endif
 
 using namespace qv::es2play;
 namespace text = qv::es2_play_text;
@@ -27,14 +21,6 @@ namespace {
 
 constexpr GLenum kFramebufferBinding = 0x8CA6;
 constexpr GLenum kUnpackAlignment = 0x0CF5;
-
-bool ContextReady() {
-#ifdef QV_EGL_READY_WEAK
-  return &EglContextReady != nullptr && EglContextReady != 0;
-#else
-  return EglContextReady != 0;
-#endif
-}
 
 // The unpack alignment the live library applies to the next upload.
 i32 LiveUnpackAlignment(SEs2Host& host) {
@@ -266,7 +252,7 @@ u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
     qv::LogMessage(text::kSkippedRecordedError, call.GetApiName());
     return 1;
   }
-  if (!ContextReady()) {
+  if (!EglContextReady) {
     qv::LogMessage("%s", text::kInvalidContext);
     return 0;
   }

@@ -9,14 +9,7 @@
 #include "es2/object_name_maps.h"
 #include "playback/playback.h"
 
-#if __has_include("egl/egl_object_maps.h")
 #include "egl/egl_object_maps.h"
-#else
-#include <EGL/egl.h>
-void SyncWindowGeometry(i32& liveWidth, i32& liveHeight, i32& recordedWidth, i32& recordedHeight,
-                        EGLDisplay& display) __attribute__((weak));
-#define QV_SYNC_GEOMETRY_WEAK 1
-#endif
 
 using namespace qv::es2play;
 
@@ -64,14 +57,6 @@ u32 LiveOrNew(u32 recorded, u32 live, u32 unknown, GenFn gen, SetFn set) {
   return made;
 }
 
-bool GeometryKnown() {
-#ifdef QV_SYNC_GEOMETRY_WEAK
-  return SyncWindowGeometry != nullptr;
-#else
-  return true;
-#endif
-}
-
 }  // namespace
 
 void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
@@ -79,7 +64,6 @@ void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
   ObjectNameMaps::m_viewportChanged = 0;
   GLint bound = 0;
   Need(host.core.glGetIntegerv, "glGetIntegerv")(kFramebufferBinding, &bound);
-  if (!GeometryKnown()) return;
   i32 liveWidth = -1, liveHeight = -1, recordedWidth = -1, recordedHeight = -1;
   EGLDisplay display = nullptr;
   SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);

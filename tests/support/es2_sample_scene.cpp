@@ -1,0 +1,198 @@
+#include "support/es2_sample_scene.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "support/egl_records.h"
+#include "support/es2_records.h"
+#include "support/record_writer.h"
+
+namespace qv::test {
+namespace {
+
+// Recorded handles and names of the scene (the recording driver's values).
+constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
+constexpr u64 kWindow = 0x99;
+constexpr u32 kVertexShader = 1, kFragmentShader = 2, kProgram = 3, kTexture = 1, kBuffer = 1;
+constexpr i32 kPosLocation = 3, kUvLocation = 5, kSamplerLocation = 7, kTintLocation = 9;
+// Client addresses of the recording: only ever compared and replaced.
+constexpr u64 kLeftUvAddress = 0x7000, kRightPosAddress = 0x7100, kRightUvAddress = 0x7200;
+
+constexpr const char* kVertexSource =
+    "attribute vec2 aPos;\n"
+    "attribute vec2 aUV;\n"
+    "varying vec2 vUV;\n"
+    "void main() { vUV = aUV; gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+constexpr const char* kFragmentSource =
+    "precision mediump float;\n"
+    "uniform sampler2D uTex;\n"
+    "uniform vec4 uTint;\n"
+    "varying vec2 vUV;\n"
+    "void main() { gl_FragColor = texture2D(uTex, vUV) * uTint; }\n";
+// Reads a varying the vertex shader does not write: compiles, fails to link.
+constexpr const char* kUnlinkableFragmentSource =
+    "precision mediump float;\n"
+    "varying vec4 vMissing;\n"
+    "void main() { gl_FragColor = vMissing; }\n";
+
+std::vector<u8> FloatBytes(std::initializer_list<float> values) {
+  std::vector<u8> out(values.size() * sizeof(float));
+  std::memcpy(out.data(), std::data(values), out.size());
+  return out;
+}
+
+class SceneWriter {
+ public:
+  explicit SceneWriter(TraceWriter& trace) : m_trace(trace) {}
+
+  void Add(const SEglRecord& record) { m_trace.Record(record.id, record.payload); }
+  void Add(u16 id, const RecordWriter& w) { m_trace.Record(id, w.Payload()); }
+  // A fresh ES 2.0 payload with no recorded error.
+  static RecordWriter Gl() { return Es2Payload(); }
+
+  void Enum1(u16 id, u32 a) { Add(id, Gl().Scalar(kEsGLenum, a)); }
+  void Uint1(u16 id, u32 a) { Add(id, Gl().Scalar(kEsGLuint, a)); }
+  void NameList(u16 id, u32 name) {
+    Add(id, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {name}));
+  }
+  void Location(u16 id, i32 ret, u32 program, const char* name) {
+    Add(id, Gl().SignedScalar(kEsGLint, ret).Scalar(kEsGLuint, program).String(0x6000, name));
+  }
+  void AttribPointer(i32 index, u64 pointer) {
+    Add(2141, Gl().Scalar(kEsGLuint, static_cast<u32>(index))
+                  .SignedScalar(kEsGLint, 2)
+                  .Scalar(kEsGLenum, GL_FLOAT)
+                  .Scalar(kEsGLboolean, 0)
+                  .SignedScalar(kEsGLsizei, 0)
+                  .Pointer(pointer));
+  }
+  void Tint(float r, float g, float b) {
+    Add(2124, Gl().SignedScalar(kEsGLint, kTintLocation)
+                  .Float(kEsGLfloat, r)
+                  .Float(kEsGLfloat, g)
+                  .Float(kEsGLfloat, b)
+                  .Float(kEsGLfloat, 1.0f));
+  }
+
+ private:
+  TraceWriter& m_trace;
+};
+
+}  // namespace
+
+SampleColour SampleTint(int frame) {
+  static constexpr SampleColour kTints[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  return kTints[static_cast<unsigned>(frame) % 4];
+}
+
+Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
+  TraceHeader header;
+  header.typeSizes = Host64TypeSizes();
+  TraceWriter trace(header);
+  SceneWriter s(trace);
+  EglRecordBuilder egl(kCurrentVersion, Host64TypeSizes());
+
+  s.Add(egl.GetDisplay(kDisplay, 0));
+  s.Add(egl.Initialize(kDisplay));
+  s.Add(egl.ChooseConfig(kDisplay, kRgba8WindowConfig, kConfig));
+  s.Add(egl.CreateWindowSurface(kSurface, kDisplay, kConfig,
+                                {kWindow, static_cast<u32>(options.windowWidth),
+                                 static_cast<u32>(options.windowHeight)},
+                                {}, kRgba8WindowConfig));
+  s.Add(egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE},
+                          kRgba8WindowConfig));
+  s.Add(egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
+
+  s.Add(2142, SceneWriter::Gl()
+                  .SignedScalar(kEsGLint, 0)
+                  .SignedScalar(kEsGLint, 0)
+                  .SignedScalar(kEsGLsizei, options.windowWidth)
+                  .SignedScalar(kEsGLsizei, options.windowHeight));
+
+  // Shaders and program.
+  s.Add(2027, SceneWriter::Gl().Scalar(kEsGLuint, kVertexShader).Scalar(kEsGLenum, GL_VERTEX_SHADER));
+  s.Add(2099, Es2ShaderSource(kVertexShader, 1, 0x4000, {{0x4100, kVertexSource}}, {}));
+  s.Uint1(2021, kVertexShader);
+  s.Add(2027, SceneWriter::Gl().Scalar(kEsGLuint, kFragmentShader).Scalar(kEsGLenum, GL_FRAGMENT_SHADER));
+  s.Add(2099, Es2ShaderSource(kFragmentShader, 1, 0x4200,
+                              {{0x4300, options.brokenLink ? kUnlinkableFragmentSource : kFragmentSource}}, {}));
+  s.Uint1(2021, kFragmentShader);
+  s.Add(2026, SceneWriter::Gl().Scalar(kEsGLuint, kProgram));
+  s.Add(2002, SceneWriter::Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kVertexShader));
+  s.Add(2002, SceneWriter::Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kFragmentShader));
+  s.Uint1(2090, kProgram);
+  s.Uint1(2131, kProgram);
+  s.Location(2058, kPosLocation, kProgram, "aPos");
+  s.Location(2058, kUvLocation, kProgram, "aUV");
+  s.Location(2077, kSamplerLocation, kProgram, "uTex");
+  s.Location(2077, kTintLocation, kProgram, "uTint");
+  s.Add(2114, SceneWriter::Gl().SignedScalar(kEsGLint, kSamplerLocation).SignedScalar(kEsGLint, 0));
+
+  // Texture: 2x2 RGBA, nearest filtering, rows of 8 bytes.
+  s.NameList(2054, kTexture);
+  s.Add(2007, SceneWriter::Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
+  for (u32 pname : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+    s.Add(2109, SceneWriter::Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname).Scalar(kEsGLenum, GL_NEAREST));
+  for (u32 pname : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+    s.Add(2109,
+          SceneWriter::Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname).Scalar(kEsGLenum, GL_CLAMP_TO_EDGE));
+  const std::vector<u8> texels = {255, 0,   0,   255, 0,   255, 0,   255,    // bottom row: red, green
+                                  0,   0,   255, 255, 255, 255, 255, 255};  // top row: blue, white
+  s.Add(2106, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000, texels, 4));
+
+  // Vertex buffer with the left quad's positions (triangle strip).
+  const float* l = kLeftQuad;
+  s.NameList(2050, kBuffer);
+  s.Add(2004, SceneWriter::Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, kBuffer));
+  const std::vector<u8> leftPositions = FloatBytes({l[0], l[1], l[2], l[1], l[0], l[3], l[2], l[3]});
+  s.Add(2013, SceneWriter::Gl()
+                  .Scalar(kEsGLenum, GL_ARRAY_BUFFER)
+                  .SignedScalar(kEsGLsizeiptr, static_cast<i64>(leftPositions.size()))
+                  .DataBlock(0x9000, leftPositions)
+                  .Scalar(kEsGLenum, GL_STATIC_DRAW));
+  s.Uint1(2044, static_cast<u32>(kPosLocation));
+  s.Uint1(2044, static_cast<u32>(kUvLocation));
+  s.Enum1(2039, GL_DEPTH_TEST);
+  s.Add(2017, SceneWriter::Gl()
+                  .Float(kEsGLclampf, kSampleClear[0] / 255.0f)
+                  .Float(kEsGLclampf, kSampleClear[1] / 255.0f)
+                  .Float(kEsGLclampf, kSampleClear[2] / 255.0f)
+                  .Float(kEsGLclampf, 1.0f));
+
+  const std::vector<u8> leftUv = FloatBytes({0, 0, 1, 0, 0, 1, 1, 1});
+  const float* r = kRightQuad;
+  const std::vector<u8> rightPositions = FloatBytes({r[0], r[1], r[2], r[1], r[0], r[3], r[2], r[3]});
+  const std::vector<u8> rightUv = FloatBytes({0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f});
+  const std::vector<u8> indices = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};  // unsigned shorts
+
+  for (int f = 0; f < options.frames; ++f) {
+    s.Add(2016, SceneWriter::Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+    // Left quad: positions from the buffer, coordinates from client memory.
+    s.Add(2004, SceneWriter::Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, kBuffer));
+    s.AttribPointer(kPosLocation, 0);
+    s.Add(2004, SceneWriter::Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
+    s.AttribPointer(kUvLocation, kLeftUvAddress);
+    s.Tint(1.0f, 1.0f, 1.0f);
+    s.Add(2041, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{kLeftUvAddress, leftUv, kUvLocation}}, true,
+                              Host64TypeSizes()));
+    // Right quad: everything from client memory, the frame's tint.
+    s.AttribPointer(kPosLocation, kRightPosAddress);
+    s.AttribPointer(kUvLocation, kRightUvAddress);
+    const SampleColour tint = SampleTint(f);
+    s.Tint(tint[0] / 255.0f, tint[1] / 255.0f, tint[2] / 255.0f);
+    s.Add(2042, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7300, indices, 0x7300,
+                                {{kRightPosAddress, rightPositions, kPosLocation},
+                                 {kRightUvAddress, rightUv, kUvLocation}},
+                                true, Host64TypeSizes()));
+    s.Add(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f + 1)));
+  }
+  return trace.Build();
+}
+
+bool WriteEs2SampleTrace(const std::string& path, const SSampleOptions& options) {
+  return TraceWriter::WriteBytes(path, BuildEs2SampleTrace(options));
+}
+
+}  // namespace qv::test
