@@ -85,9 +85,22 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
   const std::vector<int>& kinds = args.kinds->items;
   const bool kindsRecorded = !kinds.empty() && kinds[0] != -1;
   size_t nextBlock = 0;
+  // A recorded index without a live location of its own stands for the same
+  // live number, unless that number is the live location of another recorded
+  // index: that array is served under its own recorded index.
+  std::vector<GLint> live(static_cast<size_t>(attribs > 0 ? attribs : 0));
+  std::vector<bool> mappedTo(live.size(), false);
   for (GLint i = 0; i < attribs; ++i) {
-    GLint a = ObjectNameMaps::GetLiveAttribLocation(i);
-    if (a == -1) a = i;
+    live[static_cast<size_t>(i)] = ObjectNameMaps::GetLiveAttribLocation(i);
+    const GLint a = live[static_cast<size_t>(i)];
+    if (a != -1 && a != i && a >= 0 && a < attribs) mappedTo[static_cast<size_t>(a)] = true;
+  }
+  for (GLint i = 0; i < attribs; ++i) {
+    GLint a = live[static_cast<size_t>(i)];
+    if (a == -1) {
+      if (mappedTo[static_cast<size_t>(i)]) continue;
+      a = i;
+    }
     const GLuint attrib = static_cast<GLuint>(a);
     GLint value = 0;
     GL(glGetVertexAttribiv)(attrib, kAttribEnabled, &value);
