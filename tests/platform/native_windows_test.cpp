@@ -338,13 +338,17 @@ TEST_F(X11Windows, MesaCreatesAWindowSurfaceOnIt) {
 // then fail cleanly instead of reaching EGL.
 TEST(X11WindowsNoServer, CreationFailsWithReportedErrno) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, no context yet
+  // A display number nobody serves.
+  int free = 4242;
+  while (access(("/tmp/.X11-unix/X" + std::to_string(free)).c_str(), F_OK) == 0) ++free;
+  const std::string unserved = ":" + std::to_string(free);
   struct Case {
     const char* display;  // null: unset
     const char* message;
   };
   const Case cases[] = {
       {nullptr, "ostrel_create_context: Destination address required"},
-      {":4242", "ostrel_create_context: Connection refused"},
+      {unserved.c_str(), "ostrel_create_context: Connection refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display != nullptr ? c.display : "unset");
