@@ -212,19 +212,29 @@ TEST(HostLibDir, ProgramCarriesRunPathNotRpath) {
 // the variable.
 TEST(HostLibDir, LibraryPathComesFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  char tmpl[] = "/tmp/qv_hostlib_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
-  fs::copy_file(QV_PROBE_LIB, dir / "libGLES_CM.so");
+  // The child runs this body again from the top: it takes the parent's
+  // directory instead of making one it would never remove.
+  const char* inherited = getenv("QV_TEST_LIBRARY_DIR");
+  const bool parent = inherited == nullptr;
+  fs::path dir;
   const char* old = getenv("LD_LIBRARY_PATH");
   const std::string saved = old != nullptr ? old : "";
-  setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+  if (parent) {
+    char tmpl[] = "/tmp/qv_hostlib_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    fs::copy_file(QV_PROBE_LIB, dir / "libGLES_CM.so");
+    setenv("QV_TEST_LIBRARY_DIR", dir.c_str(), 1);
+    setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+  }
   EXPECT_EXIT(
       {
         void* handle = LoadHostLibrary("libGLES_CM.so");
         exit(handle != nullptr && dlsym(handle, "qv_probe") != nullptr ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+  if (!parent) return;
+  unsetenv("QV_TEST_LIBRARY_DIR");
   if (old != nullptr) {
     setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
   } else {
