@@ -1,0 +1,249 @@
+#include "trace/trace_data.h"
+
+#include <gtest/gtest.h>
+
+#include "calls/call_info.h"
+#include "state/context_state.h"
+#include "state/egl_state.h"
+#include "state/es1_context_state.h"
+#include "trace_fixture.h"
+
+namespace qv::test {
+namespace {
+
+constexpr u8 kEgl = 1;
+constexpr u8 kEs1 = 2;
+constexpr u8 kEs2 = 4;
+
+// Frame contents as lists of call ids.
+std::vector<std::vector<u16>> Frames(CTraceData* data) {
+  std::vector<std::vector<u16>> frames;
+  for (u32 f = 1; f <= data->GetFrameCount(); ++f) {
+    EXPECT_TRUE(data->SelectFrame(f, true));
+    std::vector<u16> ids;
+    while (SCallEntry* entry = data->NextCall()) ids.push_back(entry->m_call->GetId());
+    frames.push_back(ids);
+  }
+  return frames;
+}
+
+using TraceDataTest = ReaderTest;
+
+TEST_F(TraceDataTest, OneFrameWithoutSwap) {
+  TraceWriter w = Writer();
+  Call(w, 1001);
+  Call(w, 1002);
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  EXPECT_EQ(data->GetFrameCount(), 1u);
+  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{1001, 1002}}));
+  EXPECT_EQ(data->GetFrame(1)->m_fileOffset, w.RecordOffsets()[0]);
+  Reader()->Close();
+
+  CTraceData empty;
+  EXPECT_EQ(empty.GetFrameCount(), 0u);
+  EXPECT_EQ(empty.NextCall(), nullptr);
+}
+
+TEST_F(TraceDataTest, FinalSwapLeavesAnUncountedEmptyFrame) {
+  TraceWriter w = Writer();
+  Call(w, 1001);
+  Call(w, 1022);
+  Call(w, 1002);
+  Call(w, 1022);
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  EXPECT_EQ(data->GetFrameCount(), 2u);
+  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{1001, 1022}, {1002, 1022}}));
+  SFrameRecord* last = data->GetFrame(3);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->m_firstCall, 4u);
+  EXPECT_EQ(last->m_lastCall, kNoLastCall);
+  EXPECT_EQ(data->GetFrameOfCall(4), 3u);
+  EXPECT_EQ(data->GetFrameOfCall(1), 1u);
+  EXPECT_EQ(data->GetFrameOfCall(2), 2u);
+  EXPECT_EQ(data->GetFrame(0), nullptr);
+  EXPECT_EQ(data->GetFrame(4), nullptr);
+  EXPECT_EQ(data->GetFrame(2)->m_fileOffset, w.RecordOffsets()[2]);
+}
+
+TEST_F(TraceDataTest, MarkerRegionSplitsTheFirstFrame) {
+  // marker, c1, c2, marker, c3, c4, swap, c5.
+  TraceWriter w = Writer();
+  w.Marker();
+  Call(w, 3001, kEs1);
+  Call(w, 3002, kEs1);
+  w.Marker(3);
+  Call(w, 1001, kEgl);
+  Call(w, 2001, kEs2);
+  Call(w, 1022, kEgl);
+  Call(w, 1003, kEgl);
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  EXPECT_EQ(data->IsMarkerSeen(), 1);
+  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{3001, 3002}, {1001, 2001, 1022}, {1003}}));
+  // Frame 2's snapshots are the state after c2: ES1 changed, EGL not yet
+  // (c3 updates the tracker after the split).
+  SFrameRecord* f2 = data->GetFrame(2);
+  EXPECT_EQ(f2->m_ownsEs1, 1);
+  EXPECT_EQ(f2->m_ownsEgl, 0);
+  EXPECT_EQ(f2->m_ownsEs2, 0);
+  EXPECT_EQ(f2->m_eglSnapshot, data->GetFrame(1)->m_eglSnapshot);
+  SFrameRecord* f3 = data->GetFrame(3);
+  EXPECT_EQ(f3->m_ownsEgl, 1);
+  EXPECT_EQ(f3->m_ownsEs1, 1);  // stays changed once changed
+  EXPECT_EQ(f3->m_ownsEs2, 1);
+}
+
+TEST_F(TraceDataTest, MarkerAfterTheFirstSwapSplitsNothing) {
+  TraceWriter w = Writer();
+  Call(w, 1001);
+  Call(w, 1022);
+  w.Marker();
+  Call(w, 1002);
+  w.Marker();
+  Call(w, 1003);
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  EXPECT_EQ(Frames(Reader()->GetTraceData()), (std::vector<std::vector<u16>>{{1001, 1022}, {1002, 1003}}));
+}
+
+TEST_F(TraceDataTest, WhichCallsUpdateTheTrackers) {
+  struct Case {
+    const char* name;
+    std::vector<u32> disabled;
+    u32 es2Error;
+    bool marker;  // c1 inside a marker region, so c2 opens frame 2
+    u8 eglOwnedByFrame2;
+    bool es2Snapshot;
+  } cases[] = {
+      {"plain", {}, 0, false, 1, true},
+      {"disabled EGL call", {1}, 0, false, 0, true},
+      {"ES2 call with a recorded error", {}, 0x502, false, 1, false},
+      {"disabled call opening frame 2 still updates", {2}, 0, true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TraceWriter w = Writer();
+    w.Header().disabledCalls = c.disabled;
+    if (c.marker) w.Marker();
+    Call(w, 1001, kEgl);  // c1
+    if (c.marker) w.Marker();
+    Call(w, 2001, kEs2, c.es2Error);  // c2
+    Call(w, 1022, 0);                 // a swap that touches no tracker
+    Call(w, 1004, kEgl);
+    ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+    CTraceData* data = Reader()->GetTraceData();
+    ASSERT_GE(data->GetFrameCount(), 2u);
+    if (!c.marker) {
+      EXPECT_EQ(data->GetFrame(2)->m_ownsEgl, c.eglOwnedByFrame2);
+    }
+    ContextState es2;
+    EXPECT_EQ(data->GetEs2Snapshot(2, es2), c.es2Snapshot);
+    if (c.marker) {
+      // The opening call's update lands after frame 2's snapshot.
+      EXPECT_EQ(data->GetFrame(2)->m_ownsEs2, 0);
+      EXPECT_EQ(data->GetFrame(3)->m_ownsEs2, 1);
+    }
+    Reader()->Close();
+  }
+}
+
+TEST_F(TraceDataTest, Snapshots) {
+  TraceWriter w = Writer();
+  Call(w, 1001, kEgl);
+  Call(w, 1022, kEgl);
+  Call(w, 1002, kEgl);
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  SEglState egl;
+  Es1ContextState es1;
+  ContextState es2;
+  for (u32 f : {1u, 2u}) {
+    EXPECT_TRUE(data->GetEglSnapshot(f, egl));
+    EXPECT_FALSE(data->GetEs1Snapshot(f, es1));
+    EXPECT_FALSE(data->GetEs2Snapshot(f, es2));
+  }
+  EXPECT_FALSE(data->GetEglSnapshot(0, egl));
+  EXPECT_FALSE(data->GetEglSnapshot(3, egl));
+}
+
+TEST_F(TraceDataTest, CursorStaysInItsFrame) {
+  TraceWriter w = Writer();
+  for (int frame = 0; frame < 4; ++frame) {
+    Call(w, static_cast<u16>(1001 + frame));
+    Call(w, 1022);
+  }
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  EXPECT_TRUE(data->SelectFrame(3, true));
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1003);
+  EXPECT_EQ(data->GetCurrentCallNumber(), 5u);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1022);
+  EXPECT_EQ(data->NextCall(), nullptr);  // frame 4 follows but is not entered
+  EXPECT_EQ(data->GetCurrentFrameNumber(), 3u);
+  EXPECT_FALSE(data->SelectFrame(3, false));  // already there
+  EXPECT_TRUE(data->SelectFrame(4, false));  // the cursor goes on from frame 3
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1004);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1022);
+  EXPECT_EQ(data->NextCall(), nullptr);
+  data->ResetCallCursor();
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1004);
+  EXPECT_FALSE(data->SelectFrame(0, true));
+  EXPECT_FALSE(data->SelectFrame(6, true));
+  data->Rewind();
+  EXPECT_EQ(data->GetCurrentFrameNumber(), 1u);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1001);
+  EXPECT_EQ(data->GetCallEntry(0), nullptr);
+  EXPECT_EQ(data->GetCallEntry(9), nullptr);
+  ASSERT_NE(data->GetCallEntry(8), nullptr);
+}
+
+TEST_F(TraceDataTest, DescriptionIsBuiltOnceAndReleased) {
+  TraceWriter w = Writer();
+  Call(w, 1001);
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  SCallEntry* entry = Reader()->GetTraceData()->GetCallEntry(1);
+  CGenCallInfo* info = entry->GetCallInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_STREQ(info->GetApiName(), "testCall");
+  EXPECT_EQ(entry->GetCallInfo(), info);
+  entry->ReleaseCallInfo();
+  EXPECT_EQ(entry->m_info, nullptr);
+  EXPECT_NE(entry->GetCallInfo(), nullptr);  // released with the call on Close
+}
+
+TEST_F(TraceDataTest, StreamingFramesStayBounded) {
+  TraceWriter w = Writer();
+  for (int i = 0; i < 50; ++i) Call(w, 1022);
+  Call(w, 1001);
+  ASSERT_EQ(Open(w.Build(), false).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  u32 calls = 0;
+  while (data->NextCall() != nullptr) ++calls;
+  EXPECT_EQ(calls, 51u);
+  EXPECT_EQ(data->GetCurrentFrameNumber(), 51u);
+  EXPECT_EQ(data->GetFrameCount(), 51u);
+  EXPECT_EQ(data->GetFrame(3), nullptr);
+}
+
+TEST(CallOverrides, ListsAndApply) {
+  CCallOverrides overrides;
+  overrides.AddDisabledCall(3);
+  overrides.AddOverride(4, {1, 2});
+  overrides.AddOverride(4, {3});
+  EXPECT_EQ(overrides.IsCallDisabled(3), 1);
+  EXPECT_EQ(overrides.IsCallDisabled(4), 0);
+  u8* data = nullptr;
+  u32 size = 0;
+  u8 flag = 0;
+  ASSERT_TRUE(overrides.GetReplacementData(4, data, size, flag));
+  EXPECT_EQ(size, 1u);
+  EXPECT_EQ(data[0], 3);
+  overrides.Apply(nullptr);  // no trace: nothing to mark
+  overrides.Clear();
+  EXPECT_EQ(overrides.IsCallDisabled(3), 0);
+  EXPECT_FALSE(overrides.GetReplacementData(4, data, size, flag));
+}
+
+}  // namespace
+}  // namespace qv::test
