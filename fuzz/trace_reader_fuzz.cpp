@@ -1,0 +1,86 @@
+// Feeds arbitrary bytes to the trace reader as a trace file: loaded whole and
+// streamed through the family factories, then loaded with a stand-in call
+// that reads a few values, so the loaded trace's frames are exercised even
+// for families that build nothing yet.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "calls/api_call.h"
+#include "trace/record_context.h"
+#include "trace/trace_data.h"
+#include "trace/trace_reader.h"
+
+namespace {
+
+class CFuzzCall : public CApiCall {
+ public:
+  explicit CFuzzCall(CTrace* trace) : CApiCall(trace) {
+    u8 bytes[5] = {};
+    const u64 n = trace->BytesLeft() < sizeof(bytes) ? trace->BytesLeft() : sizeof(bytes);
+    if (n > 0 && trace->GetFile()->Read(bytes, n, 1)) {
+      familyByte = bytes[0] % 6;
+      if (recordedError) recordedError->value = bytes[1];
+      (void)trace->GetEsTypeSize(bytes[2] % 40);  // may throw, as a value reader does
+    }
+  }
+  const char* GetApiName() const override { return "fuzzCall"; }
+};
+
+CApiCall* CreateFuzzCall(CTrace* trace, u16) { return new CFuzzCall(trace); }
+
+// One input file per fuzzing process, removed at exit.
+struct SInputFile {
+  SInputFile() {
+    char name[] = "/tmp/quorvane-fuzz-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) std::abort();
+    close(fd);
+    path = name;
+  }
+  ~SInputFile() { unlink(path.c_str()); }
+  std::string path;
+};
+
+const std::string& InputPath() {
+  static const SInputFile file;
+  return file.path;
+}
+
+void Walk(CTraceReader* reader, bool loadAll) {
+  const i32 status = reader->OpenTrace(CKvetString(InputPath().c_str()), loadAll);
+  CTraceData* data = reader->GetTraceData();
+  if (data != nullptr && status != kTraceHeaderRejected) {
+    if (loadAll) {
+      for (u32 f = 1; f <= data->GetFrameCount() + 1; ++f) {
+        data->SelectFrame(f, true);
+        while (SCallEntry* entry = data->NextCall()) entry->GetCallInfo();
+      }
+    } else {
+      for (int i = 0; i < 100000 && data->NextCall() != nullptr; ++i) {
+      }
+    }
+  }
+  reader->Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::FILE* file = std::fopen(InputPath().c_str(), "wb");
+  if (file == nullptr) return 0;
+  if (size > 0) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  CTraceReader* reader = GetTraceReader();
+  reader->SetCallFactory(nullptr);
+  Walk(reader, true);
+  Walk(reader, false);
+  reader->SetCallFactory(CreateFuzzCall);
+  Walk(reader, true);
+  Walk(reader, false);
+  reader->SetCallFactory(nullptr);
+  return 0;
+}
