@@ -366,14 +366,16 @@ i32 CTraceReader::EndWithTruncation() {
 }
 
 void CTraceReader::ProgressStep(CApiCall* call, i64 next) {
-  const float total = static_cast<float>(m_progressTotal == 0 ? 1 : m_progressTotal);
-  if (static_cast<float>(next) / total <= static_cast<float>(m_progressPosition) / total + 0.01f) return;
+  // One report per 1 % of the file; the threshold is kept as an offset so
+  // most records cost one comparison.
+  if (static_cast<u64>(next) <= m_progressThreshold) return;
   CKvetString line = CKvetString::FromFormat(text::kProgressFrame, m_traceData->GetCurrentFrameNumber());
   line.Append(call->GetApiName());
   line.Append(" ");
   m_progressTitle = line;
   m_progressText = line;
   m_progressPosition = static_cast<u64>(next);
+  m_progressThreshold = m_progressPosition + m_progressTotal / 100;
   Notify();
 }
 
@@ -401,6 +403,7 @@ i32 CTraceReader::ReadTraceRecords() {
 
 i32 CTraceReader::ReadRecordsRun() {
   m_progressTotal = static_cast<u64>(m_file.FileSize());
+  m_progressThreshold = m_progressPosition + m_progressTotal / 100;
   // Loading all: one context for the whole trace. Streaming: the context is
   // reused, since the call read with the previous one is already released.
   if (!m_streaming || m_trace == nullptr) {

@@ -82,6 +82,7 @@ class CTraceReader {
 
   u64 m_progressPosition = 0;
   u64 m_progressTotal = 100;
+  u64 m_progressThreshold = 0;
   CKvetString m_progressTitle;
   CKvetString m_progressText;
   CTrace* m_trace = nullptr;

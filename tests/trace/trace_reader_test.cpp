@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "trace/record_context.h"
+#include "trace/trace_listener.h"
 #include "trace/trace_messages.h"
 #include "trace_fixture.h"
 
@@ -513,6 +514,39 @@ TEST(ReadSized, WidthsAndFailures) {
   io.Seek(4, 2);
   EXPECT_EQ(ReadSizedU64(&io, 0, 1), 0u);
   io.Close();
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class ProgressLog : public CBasicEvent {
+ public:
+  void OnEvent(u32 key, void* data) override {
+    const auto* reader = static_cast<CTraceReader*>(data);
+    texts.emplace_back(reader->GetProgressText().CStr());
+    positions.push_back(reader->GetProgressPosition());
+  }
+  std::vector<std::string> texts;
+  std::vector<u64> positions;
+};
+
+TEST_F(ReaderTest, ProgressIsReportedAboutOncePerPercent) {
+  TraceWriter w = Writer();
+  for (int i = 0; i < 5000; ++i) Call(w, i % 50 == 49 ? 1022 : 1001);
+  ProgressLog log;
+  GetTraceListenerRegistry()->Register(0, &log);
+  const Opened o = Open(w.Build());
+  GetTraceListenerRegistry()->Unregister(0, &log);
+  ASSERT_EQ(o.status, kTraceOk);
+  ASSERT_GE(log.texts.size(), 50u);
+  EXPECT_LE(log.texts.size(), 103u);
+  EXPECT_EQ(log.texts.front(), text::kProgressRead);
+  EXPECT_EQ(log.texts.back(), text::kProgressProcessed);
+  EXPECT_EQ(log.texts[1].rfind("Frame: 1  @ ", 0), 0u) << log.texts[1];
+  EXPECT_EQ(log.texts[log.texts.size() - 2].rfind("Frame: 100  @ ", 0), 0u) << log.texts[log.texts.size() - 2];
 }
 
 }  // namespace
