@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the player and the bundled sample trace (written
+# at build time by the test trace writer), and replays it. An X display is
+# used when one is reachable; otherwise Xvfb is started for the run.
+# Extra arguments go to the player (for example --noMemory or --frame=2).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+source scripts/xvfb.sh
+qv_ensure_display
+export EGL_PLATFORM=x11
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target quorvane-playback es2_sample
+
+sample=build/sample/es2_sample.qvt
+if [ ! -x build/quorvane-playback ] || [ ! -f "$sample" ]; then
+  echo "The player or the sample trace was not built." >&2
+  exit 1
+fi
+./build/quorvane-playback "$sample" "$@"
