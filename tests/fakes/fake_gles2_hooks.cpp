@@ -1,0 +1,200 @@
+// Behaviour of the fake libGLESv2.so (OpenGL ES 2.0, 3.0 and the extensions)
+// where a call must answer more than its default.
+#include <algorithm>
+#include <string>
+
+#include "fake_gles2_decls.h"  // generated: the hook declarations
+
+namespace {
+constexpr int kLib = FAKE_LIB_GLES2;
+
+void* MapBuffer(GLenum target, int64_t length) {
+  fake::GlState& gl = fake::Gl(kLib);
+  if (length < 0) length = 0;
+  std::vector<unsigned char>& storage = gl.mapped[target];
+  storage.assign(static_cast<size_t>(length) + 1, 0);  // + 1: never a null data()
+  return storage.data();
+}
+
+GLboolean UnmapBuffer(GLenum target) {
+  fake::Gl(kLib).mapped.erase(target);
+  return GL_TRUE;
+}
+
+void WriteText(const std::string& text, GLsizei size, GLsizei* length, GLchar* out) {
+  GLsizei written = 0;
+  if (out != nullptr && size > 0) {
+    written = static_cast<GLsizei>(std::min<size_t>(text.size(), static_cast<size_t>(size) - 1));
+    std::memcpy(out, text.data(), static_cast<size_t>(written));
+    out[written] = '\0';
+  }
+  if (length != nullptr) *length = written;
+}
+
+void ObjectParam(GLenum pname, GLint* params) {
+  if (params == nullptr) return;
+  int32_t value = 0;
+  *params = fake::ObjectParam(pname, &value) ? value : 0;
+}
+
+}  // namespace
+
+#include "tests/fakes/fake_gl_common.inc"
+
+namespace fakehook {
+
+GLuint glCreateShader(fake::Rec&, GLenum) { return fake::NextName(); }
+GLuint glCreateProgram(fake::Rec&) { return fake::NextName(); }
+
+void glShaderSource(fake::Rec& rec, GLuint, GLsizei count, const GLchar* const* strings, const GLint* lengths) {
+  if (strings == nullptr || count <= 0) return;
+  std::string joined;
+  for (GLsizei i = 0; i < count; ++i) {
+    if (strings[i] == nullptr) continue;
+    if (lengths != nullptr && lengths[i] >= 0) {
+      joined.append(strings[i], static_cast<size_t>(lengths[i]));
+    } else {
+      joined.append(strings[i]);
+    }
+  }
+  rec.Block("source", joined.data(), joined.size());
+}
+
+void glGetShaderiv(fake::Rec&, GLuint, GLenum pname, GLint* params) { ObjectParam(pname, params); }
+void glGetProgramiv(fake::Rec&, GLuint, GLenum pname, GLint* params) { ObjectParam(pname, params); }
+void glGetShaderInfoLog(fake::Rec&, GLuint, GLsizei size, GLsizei* length, GLchar* log) {
+  WriteText(fake::InfoLog(), size, length, log);
+}
+void glGetProgramInfoLog(fake::Rec&, GLuint, GLsizei size, GLsizei* length, GLchar* log) {
+  WriteText(fake::InfoLog(), size, length, log);
+}
+
+GLint glGetUniformLocation(fake::Rec& rec, GLuint program, const GLchar* name) {
+  fake::Text(rec, "name", name);
+  return fake::Location(program, name);
+}
+GLint glGetAttribLocation(fake::Rec& rec, GLuint program, const GLchar* name) {
+  fake::Text(rec, "name", name);
+  return fake::Location(program, name);
+}
+void glBindAttribLocation(fake::Rec& rec, GLuint, GLuint, const GLchar* name) { fake::Text(rec, "name", name); }
+
+void glGetActiveUniform(fake::Rec&, GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
+                        GLchar* name) {
+  WriteText("", size, length, name);
+  if (count != nullptr) *count = 1;
+  if (type != nullptr) *type = GL_FLOAT;
+}
+void glGetActiveAttrib(fake::Rec&, GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
+                       GLchar* name) {
+  WriteText("", size, length, name);
+  if (count != nullptr) *count = 1;
+  if (type != nullptr) *type = GL_FLOAT_VEC4;
+}
+void glGetShaderPrecisionFormat(fake::Rec&, GLenum, GLenum, GLint* range, GLint* precision) {
+  if (range != nullptr) range[0] = range[1] = 127;
+  if (precision != nullptr) *precision = 23;
+}
+
+void glShaderBinary(fake::Rec& rec, GLsizei count, const GLuint* shaders, GLenum, const void* binary, GLsizei length) {
+  fake::ReadNames(rec, count, shaders);
+  if (length > 0) rec.Block("data", binary, static_cast<size_t>(length));
+}
+
+void glVertexAttribPointer(fake::Rec&, GLuint index, GLint size, GLenum type, GLboolean, GLsizei stride,
+                           const void* pointer) {
+  fake::ClientArray& a = State().arrays[index];
+  a.size = size;
+  a.type = type;
+  a.stride = stride;
+  a.pointer = pointer;
+  a.buffer = State().boundBuffers[GL_ARRAY_BUFFER];
+}
+void glVertexAttribIPointer(fake::Rec& rec, GLuint index, GLint size, GLenum type, GLsizei stride,
+                            const void* pointer) {
+  glVertexAttribPointer(rec, index, size, type, GL_FALSE, stride, pointer);
+}
+void glEnableVertexAttribArray(fake::Rec&, GLuint index) { State().arrays[index].enabled = true; }
+void glDisableVertexAttribArray(fake::Rec&, GLuint index) { State().arrays[index].enabled = false; }
+
+void glDrawArraysInstanced(fake::Rec& rec, GLenum, GLint first, GLsizei count, GLsizei) {
+  fake::RecordDrawArrays(rec, kLib, first, count);
+}
+void glDrawElementsInstanced(fake::Rec& rec, GLenum, GLsizei count, GLenum type, const void* indices, GLsizei) {
+  fake::RecordDrawElements(rec, kLib, count, type, indices);
+}
+void glDrawRangeElements(fake::Rec& rec, GLenum, GLuint, GLuint, GLsizei count, GLenum type, const void* indices) {
+  fake::RecordDrawElements(rec, kLib, count, type, indices);
+}
+
+void glTexImage3D(fake::Rec& rec, GLenum, GLint, GLint, GLsizei width, GLsizei height, GLsizei depth, GLint,
+                  GLenum format, GLenum type, const void* pixels) {
+  rec.Block("data", pixels, fake::ImageBytes(width, height, depth, format, type, State().unpackAlignment));
+}
+void glTexSubImage3D(fake::Rec& rec, GLenum, GLint, GLint, GLint, GLint, GLsizei width, GLsizei height,
+                     GLsizei depth, GLenum format, GLenum type, const void* pixels) {
+  rec.Block("data", pixels, fake::ImageBytes(width, height, depth, format, type, State().unpackAlignment));
+}
+void glCompressedTexImage3D(fake::Rec& rec, GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei size,
+                            const void* data) {
+  if (size > 0) rec.Block("data", data, static_cast<size_t>(size));
+}
+
+GLenum glCheckFramebufferStatus(fake::Rec&, GLenum) { return GL_FRAMEBUFFER_COMPLETE; }
+
+void* glMapBufferOES(fake::Rec&, GLenum target, GLenum) {
+  return MapBuffer(target, State().bufferSizes[State().boundBuffers[target]]);
+}
+void* glMapBufferRange(fake::Rec&, GLenum target, GLintptr, GLsizeiptr length, GLbitfield) {
+  return MapBuffer(target, length);
+}
+void* glMapBufferRangeEXT(fake::Rec&, GLenum target, GLintptr, GLsizeiptr length, GLbitfield) {
+  return MapBuffer(target, length);
+}
+GLboolean glUnmapBuffer(fake::Rec&, GLenum target) { return UnmapBuffer(target); }
+GLboolean glUnmapBufferOES(fake::Rec&, GLenum target) { return UnmapBuffer(target); }
+void glGetBufferPointerv(fake::Rec&, GLenum target, GLenum, void** params) {
+  if (params == nullptr) return;
+  auto it = State().mapped.find(target);
+  *params = it != State().mapped.end() ? it->second.data() : nullptr;
+}
+void glGetBufferPointervOES(fake::Rec& rec, GLenum target, GLenum pname, void** params) {
+  glGetBufferPointerv(rec, target, pname, params);
+}
+
+const GLubyte* glGetStringi(fake::Rec&, GLenum name, GLuint index) {
+  bool found = false;
+  const char* all = fake::GlString(kLib, name, &found);
+  static std::string word;
+  word.clear();
+  GLuint at = 0;
+  for (const char* p = all; p != nullptr && *p != '\0';) {
+    while (*p == ' ') ++p;
+    const char* end = p;
+    while (*end != '\0' && *end != ' ') ++end;
+    if (end != p && at++ == index) {
+      word.assign(p, end);
+      return reinterpret_cast<const GLubyte*>(word.c_str());
+    }
+    p = end;
+  }
+  fake_push_gl_error(GL_INVALID_VALUE);
+  return nullptr;
+}
+
+GLsync glFenceSync(fake::Rec&, GLenum, GLbitfield) {
+  return reinterpret_cast<GLsync>(static_cast<uintptr_t>(fake::NextHandle(FAKE_HANDLE_SYNC)));
+}
+GLenum glClientWaitSync(fake::Rec&, GLsync, GLbitfield, GLuint64) { return GL_ALREADY_SIGNALED; }
+
+void glMultiDrawArraysEXT(fake::Rec& rec, GLenum, const GLint* first, const GLsizei* count, GLsizei draws) {
+  if (draws <= 0 || first == nullptr || count == nullptr) return;
+  rec.Block("first", first, sizeof(GLint) * static_cast<size_t>(draws));
+  rec.Block("count", count, sizeof(GLsizei) * static_cast<size_t>(draws));
+}
+
+void glDiscardFramebufferEXT(fake::Rec& rec, GLenum, GLsizei count, const GLenum* attachments) {
+  if (count > 0) fake::Values(rec, attachments, count);
+}
+
+}  // namespace fakehook
