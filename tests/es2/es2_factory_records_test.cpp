@@ -52,7 +52,8 @@ TEST(Es2Factory, BuildsTheClassOfIdAndVersion) {
       continue;
     }
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(typeid(*call), *c.type);
+    const CApiCall& built = *call;
+    EXPECT_EQ(typeid(built), *c.type);
     EXPECT_EQ(call->GetCallId(), c.id);
     EXPECT_EQ(call->GetFamily(), 4);
     EXPECT_EQ(call->GetId(), 0) << "the reader stamps the id, not the factory";
@@ -76,7 +77,8 @@ TEST(Es2Factory, EveryIdBuildsItsOwnClass) {
       EXPECT_EQ(call->GetCallId(), id);
       EXPECT_STREQ(call->GetApiName(), GetEs2CoreEntryName(id));
       EXPECT_TRUE(categories.count(call->GetCategory())) << call->GetCategory();
-      if (classes.insert(typeid(*call).name()).second) ++perCategory[call->GetCategory()];
+      const CApiCall& built = *call;
+      if (classes.insert(typeid(built).name()).second) ++perCategory[call->GetCategory()];
     }
   }
   EXPECT_EQ(classes.size(), 145u);
