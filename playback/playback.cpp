@@ -100,7 +100,9 @@ u32 CPlayback::PlayCall(SCallEntry* entry, u8 checkErrors) {
 
 u32 CPlayback::PlayFrame(u32 frame) {
   if (m_traceData == nullptr) return 0;
-  m_traceData->SelectFrame(frame, true);
+  // A frame the trace does not have plays nothing, rather than whatever the
+  // cursor was left on.
+  if (!m_traceData->SelectFrame(frame, true)) return 1;
   for (;;) {
     SCallEntry* entry = nullptr;
     try {
@@ -112,6 +114,7 @@ u32 CPlayback::PlayFrame(u32 frame) {
       return 0;
     }
     if (entry == nullptr) return 1;
+    if (entry->m_call == nullptr) continue;
     try {
       const u32 number = m_traceData->GetCurrentCallNumber();
       CGenCallInfo* info = entry->GetCallInfo();

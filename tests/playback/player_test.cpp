@@ -267,12 +267,24 @@ TEST(BasicPlayer, ExceptionWhilePlayingEndsPlayback) {
   EXPECT_EQ(out, expected);
 }
 
-TEST(BasicPlayer, EmptyTracePlaysNothing) {
-  CTraceData data;
-  data.Reset();
+TEST(BasicPlayer, FramesOutsideTheTracePlayNothing) {
+  CTraceData empty;
+  empty.Reset();
   CPlayback player;
-  player.SetTraceData(&data);
+  player.SetTraceData(&empty);
   EXPECT_EQ(Capture([&] { player.PlayFrames(); }), "");
+
+  TraceBuilder b;
+  b.Call(kPlayedId, "glOnly").Swap();
+  player.SetTraceData(b.Done());
+  for (u32 frame : {0u, 2u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(b.Data().SelectFrame(1, true));
+    b.Data().NextCall();  // leave the cursor inside frame 1
+    u32 result = 0;
+    EXPECT_EQ(Capture([&] { result = player.PlayFrame(frame); }), "");
+    EXPECT_EQ(result, 1u);
+  }
 }
 
 }  // namespace
