@@ -4,6 +4,9 @@
 #include <string>
 
 #include "support/trace_writer.h"
+#if QV_HAVE_SAMPLE_SCENE
+#include "support/es2_sample_scene.h"
+#endif
 
 using namespace qv::test;
 
@@ -54,5 +57,13 @@ int main(int argc, char** argv) {
   TraceWriter w64(wide);
   w64.Record(1001, CallPayload(1, 0));
   put("pointers-64", w64.Build());
-  return written == 8 ? 0 : 1;
+  int expected = 8;
+#if QV_HAVE_SAMPLE_SCENE
+  // Real EGL and ES 2.0 records, so the family readers are fuzzed too.
+  SSampleOptions sample;
+  sample.frames = 2;
+  put("es2-sample", BuildEs2SampleTrace(sample));
+  ++expected;
+#endif
+  return written == expected ? 0 : 1;
 }
