@@ -1,0 +1,303 @@
+// The EGL dispatcher against the fake libEGL: what each call replays, what
+// counts as played without a replay, and the failure paths.
+#include <string>
+#include <vector>
+
+#include "egl/egl_fake_fixture.h"
+#include "egl/egl_messages.h"
+
+namespace qv::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST_F(EglFakeHostTest, EachCallReplaysItsEntryPointOrNothing) {
+  struct SCase {
+    SEglRecord record;
+    Names replayed;
+    bool played;
+  };
+  const EglRecordBuilder& egl = m_egl;
+  const SCase cases[] = {
+      {egl.ChooseConfig(kDpy, kRgba8WindowConfig, kConfig), {}, true},
+      {egl.NoArguments(1002, kEsEGLBoolean, 1), {}, true},  // copy buffers: pixmaps
+      {egl.NoArguments(1005, kEsEGLSurface, 7), {}, true},  // pixmap surface
+      {egl.NoArguments(1009, kEsEGLBoolean, 1), {}, true},
+      {egl.NoArguments(1010, kEsEGLBoolean, 1), {}, true},
+      {egl.NoArguments(1011, kEsEGLContext, 1), {}, true},
+      {egl.NoArguments(1012, kEsEGLDisplay, 1), {}, true},
+      {egl.NoArguments(1013, kEsEGLSurface, 1), {}, true},
+      {egl.GetError(EGL_SUCCESS), {}, true},
+      {egl.NoArguments(1016, kEsPointer, 0x1234), {}, true},
+      {egl.NoArguments(1019, kEsEGLBoolean, 1), {}, true},
+      {egl.NoArguments(1020, kEsPointer, 0), {}, true},
+      {egl.NoArguments(1024, kEsEGLBoolean, 1), {"eglWaitGL"}, true},
+      {egl.WaitNative(0x1234), {"eglWaitNative"}, true},
+      {egl.SwapInterval(kDpy, 2), {"eglSwapInterval"}, true},
+      {egl.BindAPI(EGL_OPENGL_ES_API), {"eglBindAPI"}, true},
+      {egl.NoArguments(1031, kEsEGLSurface, 7), {}, true},  // client-buffer pbuffer
+      {egl.NoArguments(1032, kEsEGLenum, EGL_OPENGL_ES_API), {}, true},
+      {egl.NoArguments(1033, kEsEGLBoolean, 1), {"eglReleaseThread"}, true},
+      {egl.NoArguments(1034, kEsEGLBoolean, 1), {"eglWaitClient"}, true},
+      {egl.SwapBuffers(kDpy, kSurface), {"eglSwapBuffers"}, true},
+      // Extensions are read and listed, never replayed.
+      {egl.NoArguments(1100, kEsEGLBoolean, 1), {}, false},
+      {egl.NoArguments(1104, kEsEGLImageKHR, 1), {}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.record.id);
+    EXPECT_EQ(Play(c.record), c.played);
+    EXPECT_EQ(CallsSinceClear(), c.replayed);
+  }
+  const FakeCall* native = LastCall("eglWaitNative");
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->args[0].i, EGL_CORE_NATIVE_ENGINE);  // whatever engine was recorded
+  EXPECT_EQ(LastCall("eglBindAPI")->args[0].u, static_cast<u64>(EGL_OPENGL_ES_API));
+}
+
+TEST_F(EglFakeHostTest, ACallThatFailedWhenRecordedCountsAsPlayedUnreplayed) {
+  m_egl.WithError(EGL_BAD_SURFACE);
+  for (const SEglRecord& r : {m_egl.SwapBuffers(kDpy, kSurface), m_egl.GetDisplay(kDpy, 0), m_egl.Terminate(kDpy)}) {
+    SCOPED_TRACE(r.id);
+    EXPECT_TRUE(Play(r));
+    EXPECT_EQ(fake_call_count(), 0u);
+  }
+}
+
+TEST_F(EglFakeHostTest, UnknownIdsAreReported) {
+  bool played = true;
+  const std::string out = PlayPrinting(m_egl.NoArguments(1100, kEsEGLBoolean, 1), &played);
+  EXPECT_FALSE(played);
+  EXPECT_NE(out.find(egl_text::kUnknownCall), std::string::npos);
+}
+
+TEST_F(EglFakeHostTest, ALiveErrorFailsTheCallOnlyWithErrorChecks) {
+  BringUp();
+  m_player.m_currentCallName = "stale";
+  fake_push_egl_error(EGL_BAD_SURFACE);
+  bool played = true;
+  const std::string out = PlayPrinting(m_egl.SwapBuffers(kDpy, kSurface), &played);
+  EXPECT_FALSE(played);
+  EXPECT_NE(out.find("EGL Error Code: 0x300d, Call= eglSwapBuffers"), std::string::npos) << out;
+
+  m_player.m_checkErrors = 0;
+  fake_push_egl_error(EGL_BAD_SURFACE);
+  EXPECT_TRUE(Play(m_egl.SwapBuffers(kDpy, kSurface)));
+}
+
+// The whole bring-up on 64-bit live handles: each recorded handle reaches
+// its live one at full width.
+TEST_F(EglFakeHostTest, BringUpMapsEveryRecordedHandleToItsLiveOne) {
+  BringUp(320, 240);
+  EXPECT_EQ(EglContextReady, 1);
+  EXPECT_EQ(EglObjectMaps::GetLiveDisplay(kDpy), FakeDisplay());
+  EXPECT_EQ(EglObjectMaps::GetLiveSurface(FakeDisplay(), kSurface), FakeSurface());
+  EXPECT_EQ(EglObjectMaps::GetLiveContext(FakeDisplay(), kContext), FakeContext());
+
+  const FakeCall* window = LastCall("eglCreateWindowSurface");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->args[0].u, FAKE_HANDLE_DISPLAY + 1);
+  EXPECT_EQ(window->args[1].u, fake_config_handle(0));
+  EXPECT_EQ(window->args[2].u, 0x4001u);  // the window made for recorded window 0x99
+  EXPECT_EQ(window->args[3].u, 0u);       // the recorded attrib_list is not passed
+
+  const FakeCall* context = LastCall("eglCreateContext");
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->args[1].u, fake_config_handle(0));
+  EXPECT_EQ(fake::BlockValues<EGLint>(context, "attrib_list"), kEs2ContextAttribs);
+
+  const FakeCall* current = LastCall("eglMakeCurrent");
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->args[1].u, FAKE_HANDLE_SURFACE + 1);
+  EXPECT_EQ(current->args[3].u, FAKE_HANDLE_CONTEXT + 1);
+
+  // The fake's surfaces are 640 x 480; the recorded window was 320 x 240.
+  i32 lw = -1, lh = -1, rw = -1, rh = -1;
+  EGLDisplay d = EGL_NO_DISPLAY;
+  SyncWindowGeometry(lw, lh, rw, rh, d);
+  EXPECT_EQ(lw, 640);
+  EXPECT_EQ(lh, 480);
+  EXPECT_EQ(rw, 320);
+  EXPECT_EQ(rh, 240);
+  EXPECT_EQ(d, FakeDisplay());
+
+  // The context's config came from the window surface's match: one try.
+  EXPECT_EQ(fake::Calls("eglChooseConfig").size(), 1u);
+}
+
+TEST_F(EglFakeHostTest, ASecondWindowSurfaceForAMappedSurfaceMakesNothing) {
+  BringUp();
+  const u64 windows = g_fakeWindows;
+  EXPECT_TRUE(Play(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, kRgba8WindowConfig)));
+  EXPECT_EQ(CallsSinceClear(), (Names{"eglInitialize"}));
+  EXPECT_EQ(g_fakeWindows, windows);
+}
+
+TEST_F(EglFakeHostTest, AOneByOneSurfaceIsRememberedAs640x480) {
+  fake_set_surface_size(1, 1);
+  BringUp();
+  i32 lw = -1, lh = -1, rw = -1, rh = -1;
+  EGLDisplay d = EGL_NO_DISPLAY;
+  SyncWindowGeometry(lw, lh, rw, rh, d);
+  EXPECT_EQ(lw, 640);
+  EXPECT_EQ(lh, 480);
+}
+
+TEST_F(EglFakeHostTest, AWindowSurfaceThatCannotBeMadeFailsTheCall) {
+  ASSERT_TRUE(Play(m_egl.GetDisplay(kDpy, 0)));
+  ASSERT_TRUE(Play(m_egl.CreateContext(kContext, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig)));
+  fake_push_result("eglCreateWindowSurface", 0);
+  fake_push_egl_error(EGL_SUCCESS);  // the clear before the call
+  fake_push_egl_error(EGL_BAD_NATIVE_WINDOW);
+  bool played = true;
+  const std::string out =
+      PlayPrinting(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, kRgba8WindowConfig), &played);
+  EXPECT_FALSE(played);
+  EXPECT_NE(out.find("eglCreateWindowSurface EGL Error Code: 0x300b, CallID = 1006"), std::string::npos) << out;
+  EXPECT_EQ(CallsSinceClear(), (Names{"eglInitialize", "eglCreateWindowSurface"}));
+
+  // Without error checks it counts as played; no size was queried or stored.
+  m_player.m_checkErrors = 0;
+  fake_push_result("eglCreateWindowSurface", 0);
+  EXPECT_TRUE(Play(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, kRgba8WindowConfig)));
+  i32 lw = -1, lh = -1, rw = -1, rh = -1;
+  EGLDisplay d = EGL_NO_DISPLAY;
+  SyncWindowGeometry(lw, lh, rw, rh, d);
+  EXPECT_EQ(lw, 0);
+  EXPECT_EQ(lh, 0);
+}
+
+TEST_F(EglFakeHostTest, AFailedContextCreationIsReportedAndFails) {
+  ASSERT_TRUE(Play(m_egl.GetDisplay(kDpy, 0)));
+  ASSERT_TRUE(Play(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, kRgba8WindowConfig)));
+  fake_push_egl_error(EGL_BAD_DISPLAY);  // left by eglInitialize: cleared, not blamed
+  fake_push_result("eglCreateContext", 0);
+  fake_push_egl_error(EGL_BAD_CONFIG);
+  bool played = true;
+  const std::string out =
+      PlayPrinting(m_egl.CreateContext(kContext, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig), &played);
+  EXPECT_FALSE(played);
+  EXPECT_NE(out.find("EGL Error Code: 0x3005, Call= eglCreateContext"), std::string::npos) << out;
+  EXPECT_EQ(EglObjectMaps::GetLiveContext(FakeDisplay(), kContext), EGL_NO_CONTEXT);
+}
+
+TEST_F(EglFakeHostTest, MakeCurrentIsJudgedByItsOwnError) {
+  BringUp();
+  fake_push_egl_error(EGL_BAD_MATCH);
+  bool played = true;
+  const std::string out = PlayPrinting(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext), &played);
+  EXPECT_FALSE(played);
+  EXPECT_NE(out.find("EGL Error Code: 0x3009, Call= eglMakeCurrent"), std::string::npos) << out;
+  EXPECT_EQ(CallsSinceClear(), (Names{"eglMakeCurrent"}));  // no size queries after a failure
+
+  // A failing size query is neither blamed on the call nor left pending.
+  fake_push_result("eglQuerySurface", 0);
+  fake_push_egl_error(EGL_SUCCESS);
+  fake_push_egl_error(EGL_BAD_SURFACE);
+  EXPECT_TRUE(Play(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext)));
+  EXPECT_TRUE(Play(m_egl.BindAPI(EGL_OPENGL_ES_API)));
+}
+
+TEST_F(EglFakeHostTest, MakeCurrentWithAnUnmappedContextKeepsTheGeometry) {
+  BringUp();
+  fake_set_surface_size(1024, 768);
+  EXPECT_TRUE(Play(m_egl.MakeCurrent(kDpy, kSurface, kSurface, 0x77)));
+  const FakeCall* current = LastCall("eglMakeCurrent");
+  EXPECT_EQ(current->args[3].u, 0u);
+  EXPECT_EQ(CallsSinceClear(), (Names{"eglMakeCurrent"}));
+  i32 lw = -1, lh = -1, rw = -1, rh = -1;
+  EGLDisplay d = EGL_NO_DISPLAY;
+  SyncWindowGeometry(lw, lh, rw, rh, d);
+  EXPECT_EQ(lw, 640);
+}
+
+TEST_F(EglFakeHostTest, SyncSetsSwapIntervalZeroAndSkipsTheRecordedOne) {
+  m_player.m_sync = 1;
+  BringUp();
+  const FakeCall* interval = LastCall("eglSwapInterval");
+  ASSERT_NE(interval, nullptr);
+  EXPECT_EQ(interval->args[0].u, FAKE_HANDLE_DISPLAY + 1);
+  EXPECT_EQ(interval->args[1].i, 0);
+  EXPECT_TRUE(Play(m_egl.SwapInterval(kDpy, 1)));
+  EXPECT_EQ(CallsSinceClear(), Names{});
+
+  m_player.m_sync = 0;
+  EXPECT_TRUE(Play(m_egl.SwapInterval(kDpy, 1)));
+  EXPECT_EQ(LastCall("eglSwapInterval")->args[1].i, 1);
+}
+
+// Paths without the end check leave no error behind for the next call.
+TEST_F(EglFakeHostTest, PathsWithoutTheEndCheckLeaveNoErrorPending) {
+  BringUp();
+  fake_push_egl_error(EGL_BAD_PARAMETER);
+  EXPECT_TRUE(Play(m_egl.WaitNative(EGL_CORE_NATIVE_ENGINE)));
+  EXPECT_TRUE(Play(m_egl.BindAPI(EGL_OPENGL_ES_API)));
+
+  // A surface query that fails inside eglCreateWindowSurface.
+  fake_push_result("eglQuerySurface", 0);
+  fake_push_egl_error(EGL_SUCCESS);  // config try
+  fake_push_egl_error(EGL_SUCCESS);  // clear before the call
+  fake_push_egl_error(EGL_SUCCESS);  // after the call
+  fake_push_egl_error(EGL_BAD_SURFACE);  // after the failed query
+  EXPECT_TRUE(Play(m_egl.CreateWindowSurface(0x21, kDpy, 0x34, {0x98, 320, 240}, {}, kRgba8WindowConfig)));
+  EXPECT_TRUE(Play(m_egl.BindAPI(EGL_OPENGL_ES_API)));
+}
+
+TEST_F(EglFakeHostTest, TerminateForgetsObjectsAndConfigsButKeepsTheDisplay) {
+  BringUp();
+  EXPECT_TRUE(Play(m_egl.Terminate(kDpy)));
+  EXPECT_EQ(EglContextReady, 0);
+  EXPECT_EQ(EglObjectMaps::GetLiveDisplay(kDpy), FakeDisplay());
+  EXPECT_EQ(EglObjectMaps::SurfaceCount(FakeDisplay()), 0);
+  EXPECT_EQ(EglObjectMaps::ContextCount(FakeDisplay()), 0);
+  EXPECT_EQ(EglObjectMaps::ConfigCount(FakeDisplay()), 0);
+
+  EXPECT_TRUE(Play(m_egl.Initialize(kDpy)));
+  EXPECT_EQ(LastCall("eglInitialize")->args[0].u, FAKE_HANDLE_DISPLAY + 1);
+  EXPECT_EQ(EglContextReady, 1);
+  // The config is matched again on the new display lifetime.
+  EXPECT_TRUE(Play(m_egl.CreateContext(kContext, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig)));
+  EXPECT_EQ(fake::Calls("eglChooseConfig").size(), 2u);
+}
+
+TEST_F(EglFakeHostTest, AWrongRecordedWindowSizeIsFixedByTheQueriedOne) {
+  ASSERT_TRUE(Play(m_egl.GetDisplay(kDpy, 0)));
+  ASSERT_TRUE(Play(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 1, 1}, {}, kRgba8WindowConfig)));
+  const std::string out = PlayPrinting(m_egl.QuerySurface(kDpy, kSurface, EGL_WIDTH, 1280));
+  EXPECT_NE(out.find(egl_text::kInvalidScreenSize), std::string::npos);
+  PlayPrinting(m_egl.QuerySurface(kDpy, kSurface, EGL_HEIGHT, 720));
+  i32 lw = -1, lh = -1, rw = -1, rh = -1;
+  EGLDisplay d = EGL_NO_DISPLAY;
+  SyncWindowGeometry(lw, lh, rw, rh, d);
+  EXPECT_EQ(rw, 1280);
+  EXPECT_EQ(rh, 720);
+  EXPECT_EQ(CallsSinceClear(), Names{});  // queries are not replayed
+
+  // A right size is left alone.
+  const std::string quiet = PlayPrinting(m_egl.QuerySurface(kDpy, kSurface, EGL_WIDTH, 99));
+  EXPECT_EQ(quiet.find(egl_text::kInvalidScreenSize), std::string::npos);
+}
+
+TEST_F(EglFakeHostTest, DestroyCallsForgetTheirObjects) {
+  BringUp();
+  EXPECT_TRUE(Play(m_egl.DestroySurface(kDpy, kSurface)));
+  EXPECT_EQ(LastCall("eglDestroySurface")->args[1].u, FAKE_HANDLE_SURFACE + 1);
+  EXPECT_TRUE(Play(m_egl.DestroyContext(kDpy, kContext)));
+  EXPECT_EQ(LastCall("eglDestroyContext")->args[1].u, FAKE_HANDLE_CONTEXT + 1);
+  EXPECT_EQ(EglObjectMaps::SurfaceCount(FakeDisplay()), 0);
+  EXPECT_EQ(EglObjectMaps::ContextCount(FakeDisplay()), 0);
+}
+
+TEST_F(EglFakeHostTest, PbufferSurfacesUseTheConfigAlreadyMatched) {
+  BringUp();
+  const AttribWords size = {EGL_WIDTH, 16, EGL_HEIGHT, 8, EGL_NONE};
+  EXPECT_TRUE(Play(m_egl.CreatePbufferSurface(0x21, kDpy, kConfig, size)));
+  const FakeCall* pbuffer = LastCall("eglCreatePbufferSurface");
+  ASSERT_NE(pbuffer, nullptr);
+  EXPECT_EQ(pbuffer->args[1].u, fake_config_handle(0));
+  EXPECT_EQ(fake::BlockValues<EGLint>(pbuffer, "attrib_list"), size);
+  EXPECT_NE(EglObjectMaps::GetLiveSurface(FakeDisplay(), 0x21), EGL_NO_SURFACE);
+}
+
+}  // namespace
+}  // namespace qv::test

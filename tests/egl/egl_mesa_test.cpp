@@ -1,0 +1,149 @@
+// Replays written EGL traces on the machine's Mesa under X (Xvfb in the test
+// script): the recorded bring-up opens a live window, every frame's swap is
+// replayed, and what Mesa refuses is reported as a failed call.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "egl/egl_dispatch.h"
+#include "egl/egl_host.h"
+#include "egl/egl_object_maps.h"
+#include "playback/native_windows.h"
+#include "playback/playback.h"
+#include "playback/playback_interface.h"
+#include "support/egl_records.h"
+#include "support/trace_writer.h"
+
+namespace qv::test {
+namespace {
+
+constexpr u32 kDpy = 0x1;
+constexpr u32 kConfig = 0x33;
+constexpr u32 kSurface = 0x20;
+constexpr u32 kContext = 0x30;
+constexpr u64 kWindow = 0x99;
+constexpr u32 kWidth = 320;
+constexpr u32 kHeight = 240;
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class EglOnMesa : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
+    setenv("EGL_PLATFORM", "x11", 1);
+    EglObjectMaps::ResetForTesting();
+    GetNativeWindowCache().windows.Clear();
+    m_writer.Header().typeSizes = DefaultTypeSizes();
+  }
+
+  TraceWriter& Add(const SEglRecord& record) { return m_writer.Record(record.id, record.payload); }
+
+  void BringUp(u32 surface = kSurface, u32 context = kContext) {
+    Add(m_egl.GetDisplay(kDpy, 0));
+    Add(m_egl.Initialize(kDpy));
+    Add(m_egl.ChooseConfig(kDpy, kRgba8WindowConfig, kConfig));
+    Add(m_egl.CreateWindowSurface(surface, kDpy, kConfig, {kWindow, kWidth, kHeight}, {}, kRgba8WindowConfig));
+    Add(m_egl.BindAPI(EGL_OPENGL_ES_API));
+    Add(m_egl.CreateContext(context, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig));
+    Add(m_egl.MakeCurrent(kDpy, surface, surface, context));
+  }
+
+  // Frames ending in eglSwapBuffers. frameBody adds the frame's own calls
+  // before its swap: the ES 2.0 replay tests give each frame a clear colour
+  // there and check it with the frame capture.
+  void Frames(u32 count, u32 surface = kSurface) {
+    for (u32 f = 1; f <= count; ++f) {
+      if (m_frameBody) m_frameBody(m_writer, f);
+      Add(m_egl.SwapBuffers(kDpy, surface, f));
+    }
+  }
+
+  // Writes, loads and plays the trace; the console output.
+  std::string Play() {
+    const std::string path = TempTracePath("egl_mesa.qvt");
+    EXPECT_TRUE(m_writer.WriteFile(path));
+    testing::internal::CaptureStdout();
+    {
+      PlaybackInterface front;
+      EXPECT_TRUE(front.LoadTrace(path.c_str(), 1));
+      EXPECT_TRUE(front.Play());
+    }
+    return testing::internal::GetCapturedStdout();
+  }
+
+  static std::pair<i32, i32> LiveSize() {
+    i32 lw = -1, lh = -1, rw = -1, rh = -1;
+    EGLDisplay d = EGL_NO_DISPLAY;
+    SyncWindowGeometry(lw, lh, rw, rh, d);
+    return {lw, lh};
+  }
+
+  TraceWriter m_writer;
+  EglRecordBuilder m_egl{kCurrentVersion, DefaultTypeSizes()};
+  std::function<void(TraceWriter&, u32 frame)> m_frameBody;
+};
+
+TEST_F(EglOnMesa, BringUpOpensAWindowAndEverySwapIsReplayed) {
+  BringUp();
+  Frames(4);
+  const std::string out = Play();
+  EXPECT_EQ(Count(out, "Error call:"), 0u) << out;
+  EXPECT_EQ(Count(out, "EGL Error Code"), 0u) << out;
+  EXPECT_EQ(Count(out, "eglSwapBuffers"), 4u);
+  EXPECT_EQ(EglContextReady, 1);
+  // The live surface is the window made at the recorded size.
+  EXPECT_EQ(LiveSize(), std::make_pair(static_cast<i32>(kWidth), static_cast<i32>(kHeight)));
+  const EGLDisplay d = EglObjectMaps::GetLiveDisplay(kDpy);
+  ASSERT_NE(d, EGL_NO_DISPLAY);
+  const EGLSurface s = EglObjectMaps::GetLiveSurface(d, kSurface);
+  ASSERT_NE(s, EGL_NO_SURFACE);
+  EGLint width = 0;
+  EXPECT_TRUE(GetEglHost()->eglQuerySurface(d, s, EGL_WIDTH, &width));
+  EXPECT_EQ(width, static_cast<EGLint>(kWidth));
+}
+
+// Mesa makes new configs when a display is initialised again; the old ones
+// are EGL_BAD_CONFIG, so the recorded config must be matched anew.
+TEST_F(EglOnMesa, TerminateAndInitialiseAgainMatchesTheConfigAgain) {
+  BringUp();
+  Frames(1);
+  Add(m_egl.MakeCurrent(kDpy, 0, 0, 0));
+  Add(m_egl.Terminate(kDpy));
+  BringUp(0x21, 0x31);
+  Frames(2, 0x21);
+  const std::string out = Play();
+  EXPECT_EQ(Count(out, "Error call:"), 0u) << out;
+  EXPECT_EQ(Count(out, "EGL Error Code"), 0u) << out;
+  EXPECT_EQ(EglContextReady, 1);
+}
+
+// Mesa allows one window surface per window at a time: a second recorded
+// surface on the same recorded window fails (EGL_BAD_ALLOC) while the first
+// lives, and the first keeps presenting.
+TEST_F(EglOnMesa, TwoSurfacesOnOneRecordedWindowAsMesaAllows) {
+  BringUp();
+  Add(m_egl.CreateWindowSurface(0x22, kDpy, kConfig, {kWindow, kWidth, kHeight}, {}, kRgba8WindowConfig));
+  Frames(2);
+  // Once the first is gone the second can be made.
+  Add(m_egl.MakeCurrent(kDpy, 0, 0, 0));
+  Add(m_egl.DestroySurface(kDpy, kSurface));
+  Add(m_egl.CreateWindowSurface(0x23, kDpy, kConfig, {kWindow, kWidth, kHeight}, {}, kRgba8WindowConfig));
+  Add(m_egl.MakeCurrent(kDpy, 0x23, 0x23, kContext));
+  Frames(1, 0x23);
+  const std::string out = Play();
+  EXPECT_EQ(Count(out, "Error call:eglCreateWindowSurface"), 1u) << out;
+  EXPECT_EQ(Count(out, "eglCreateWindowSurface EGL Error Code: 0x3003"), 1u) << out;
+  EXPECT_EQ(Count(out, "Error call:"), 1u) << out;
+}
+
+}  // namespace
+}  // namespace qv::test
