@@ -1,6 +1,7 @@
 // Replays written EGL traces on the machine's Mesa under X (Xvfb in the test
 // script): the recorded bring-up opens a live window, every frame's swap is
 // replayed, and what Mesa refuses is reported as a failed call.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +37,14 @@ size_t Count(const std::string& text, const std::string& what) {
 
 class EglOnMesa : public testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    // Mesa unloads its driver on eglTerminate, and LeakSanitizer then blames
+    // the driver's last allocations on an unknown module: keep it loaded.
+    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"}) {
+      if (dlopen(driver, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL) != nullptr) break;
+    }
+  }
+
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
