@@ -45,6 +45,7 @@ class EglFakeHostTest : public testing::Test {
     GetNativeWindowCache().windows.Clear();
     GetNativeWindowCache().displays.Clear();
     EglContextReady = 0;
+    g_fakeWindows = 0;
     m_player.m_windowCallbacks = {FakeOpenDisplay, FakeCreateWindow, FakeDestroyWindow, FakeProcessEvents};
     m_player.m_checkErrors = 1;
   }
