@@ -1,5 +1,7 @@
 #include "es2/es2_call.h"
 
+#include "trace/call_families.h"
+
 CEs2Call::CEs2Call(CTrace* trace) : CApiCall(trace) {
   familyByte = kFamilyByte;
   // A record too short for the error leaves it 0 (the reader gives 0).
@@ -13,3 +15,12 @@ void CEs2Call::ListParams(CCallInfo* visitor, int withData) {
 }
 
 bool CEs2Call::UpdateState(ContextState&) { return false; }
+
+// The loader's hook for family bytes 4 and 5. ES 2.0 calls apply their own
+// update; the ES 3.0 and extension families add their branches here when
+// they land (their calls are not CEs2Call objects).
+bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker) {
+  if (tracker == nullptr) return false;
+  if (auto* es2 = dynamic_cast<CEs2Call*>(call)) return es2->UpdateState(*tracker);
+  return false;
+}

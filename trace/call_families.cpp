@@ -6,4 +6,3 @@ CApiCall* CreateExtCall(CTrace*, u16) { return nullptr; }
 CApiCall* CreateEs3Call(CTrace*, u16) { return nullptr; }
 
 bool UpdateEs1Tracker(CApiCall*, Es1ContextState*) { return false; }
-bool UpdateEs2Tracker(CApiCall*, ContextState*) { return false; }

@@ -11,6 +11,7 @@
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "state/context_state.h"
+#include "trace/call_families.h"
 #include "support/es2_records.h"
 
 namespace qv::test {
@@ -142,6 +143,7 @@ TEST(Es2Factory, DefaultStateUpdateChangesNothing) {
   ASSERT_NE(call, nullptr);
   ContextState state;
   EXPECT_FALSE(static_cast<CEs2Call&>(*call).UpdateState(state));
+  EXPECT_FALSE(UpdateEs2Tracker(call.get(), &state));
 }
 
 // The calls that keep the default update: these few and every getter but
