@@ -1,9 +1,13 @@
 // The EGL dispatcher against the fake libEGL: what each call replays, what
 // counts as played without a replay, and the failure paths.
+#include <dlfcn.h>
+
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "egl/egl_fake_fixture.h"
+#include "egl/egl_host.h"
 #include "egl/egl_messages.h"
 
 namespace qv::test {
@@ -297,6 +301,47 @@ TEST_F(EglFakeHostTest, PbufferSurfacesUseTheConfigAlreadyMatched) {
   EXPECT_EQ(pbuffer->args[1].u, fake_config_handle(0));
   EXPECT_EQ(fake::BlockValues<EGLint>(pbuffer, "attrib_list"), size);
   EXPECT_NE(EglObjectMaps::GetLiveSurface(FakeDisplay(), 0x21), EGL_NO_SURFACE);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+
+namespace qv::test {
+namespace {
+
+TEST(EglHost, IsLoadedOnceWithEveryCoreEntryPointIndexedByCallId) {
+  SEglHost* host = GetEglHost();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(GetEglHost(), host);
+  const char* names[] = {"eglChooseConfig",  "eglCopyBuffers",     "eglCreateContext",    "eglCreatePbufferSurface",
+                         "eglCreatePixmapSurface", "eglCreateWindowSurface", "eglDestroyContext", "eglDestroySurface",
+                         "eglGetConfigAttrib", "eglGetConfigs",    "eglGetCurrentContext", "eglGetCurrentDisplay",
+                         "eglGetCurrentSurface", "eglGetDisplay",  "eglGetError",         "eglGetProcAddress",
+                         "eglInitialize",    "eglMakeCurrent",     "eglQueryContext",     "eglQueryString",
+                         "eglQuerySurface",  "eglSwapBuffers",     "eglTerminate",        "eglWaitGL",
+                         "eglWaitNative",    "eglBindTexImage",    "eglReleaseTexImage",  "eglSurfaceAttrib",
+                         "eglSwapInterval",  "eglBindAPI",         "eglCreatePbufferFromClientBuffer",
+                         "eglQueryAPI",      "eglReleaseThread",   "eglWaitClient"};
+  static_assert(std::size(names) == kEglEntryCount);
+  for (u32 k = 0; k < kEglEntryCount; ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_NE(host->EntryById(static_cast<u16>(kEglFirstCoreId + k)), nullptr);
+    EXPECT_EQ(host->EntryById(static_cast<u16>(kEglFirstCoreId + k)), dlsym(host->handle, names[k]));
+  }
+  EXPECT_EQ(host->EntryById(1000), nullptr);
+  EXPECT_EQ(host->EntryById(1100), nullptr);
+}
+
+TEST(EglHost, CheckEglErrorNamesTheCallAndTheErrorInLowerCaseHex) {
+  fake_reset();
+  CPlayback player;
+  player.m_currentCallName = "eglSwapBuffers";
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(CheckEglError(player));
+  fake_push_egl_error(EGL_BAD_SURFACE);
+  EXPECT_FALSE(CheckEglError(player));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "QUORVANE(M) EGL Error Code: 0x300d, Call= eglSwapBuffers\n\n");
 }
 
 }  // namespace
