@@ -335,6 +335,7 @@ TEST(EglHost, IsLoadedOnceWithEveryCoreEntryPointIndexedByCallId) {
 
 TEST(EglHost, CheckEglErrorNamesTheCallAndTheErrorInLowerCaseHex) {
   fake_reset();
+  GetEglHost();  // its load message is not part of the check's output
   CPlayback player;
   player.m_currentCallName = "eglSwapBuffers";
   testing::internal::CaptureStdout();
