@@ -14,7 +14,6 @@ namespace {
 
 // Recorded handles and names of the scene (the recording driver's values).
 constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
-constexpr u64 kWindow = 0x99;
 constexpr u32 kVertexShader = 1, kFragmentShader = 2, kProgram = 3, kTexture = 1, kBuffer = 1;
 constexpr i32 kPosLocation = 3, kUvLocation = 5, kSamplerLocation = 7, kTintLocation = 9;
 // Client addresses of the recording: only ever compared and replaced.
@@ -87,6 +86,11 @@ SampleColour SampleTint(int frame) {
   return kTints[static_cast<unsigned>(frame) % 4];
 }
 
+std::array<int, 2> SamplePixel(float x, float y, int width, int height) {
+  return {static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(width)),
+          static_cast<int>((y + 1.0f) * 0.5f * static_cast<float>(height))};
+}
+
 Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
   TraceHeader header;
   header.typeSizes = Host64TypeSizes();
@@ -98,7 +102,7 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
   s.Add(egl.Initialize(kDisplay));
   s.Add(egl.ChooseConfig(kDisplay, kRgba8WindowConfig, kConfig));
   s.Add(egl.CreateWindowSurface(kSurface, kDisplay, kConfig,
-                                {kWindow, static_cast<u32>(options.windowWidth),
+                                {options.windowHandle, static_cast<u32>(options.windowWidth),
                                  static_cast<u32>(options.windowHeight)},
                                 {}, kRgba8WindowConfig));
   s.Add(egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE},

@@ -25,6 +25,7 @@ struct SSampleOptions {
   int windowWidth = 320;   // the recorded window
   int windowHeight = 240;
   bool brokenLink = false;  // a fragment shader that cannot link with its vertex shader
+  unsigned long long windowHandle = 0x99;  // recorded native window
 };
 
 using SampleColour = std::array<int, 3>;  // 8-bit RGB
@@ -37,6 +38,10 @@ inline constexpr SampleColour kSampleTopLeft = {0, 0, 255};
 inline constexpr SampleColour kSampleTopRight = {255, 255, 255};
 // The right quad's colour in frame f (0-based).
 SampleColour SampleTint(int frame);
+
+// Where a point in normalised device coordinates lands in a width x height
+// window: {x, y} from the bottom-left corner.
+std::array<int, 2> SamplePixel(float x, float y, int width, int height);
 
 // Quads in normalised device coordinates: x from -0.9 to -0.1 (left) and
 // 0.1 to 0.9 (right), y from -0.8 to 0.8.

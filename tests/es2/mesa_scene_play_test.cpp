@@ -1,0 +1,147 @@
+// The sample scene replayed in-process on the machine's Mesa, in an X
+// window (Xvfb under scripts/test.sh): the drawn pixels are read back just
+// before each eglSwapBuffers is played.
+#include <GLES2/gl2.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/kvet_string.h"
+#include "es2/es2_host.h"
+#include "es2/es2_play_text.h"
+#include "es2/object_name_maps.h"
+#include "playback/family_dispatch.h"
+#include "playback/playback.h"
+#include "support/es2_sample_scene.h"
+#include "trace/trace_data.h"
+#include "trace/trace_reader.h"
+#include "calls/api_call.h"
+
+namespace {
+
+using qv::test::SampleColour;
+using qv::test::SSampleOptions;
+
+constexpr u16 kSwapBuffers = 1022;
+
+struct SFramePixels {
+  std::vector<SampleColour> colours;  // at the probe points, in probe order
+  GLint viewport[4] = {};
+};
+
+struct SProbe {
+  float x, y;
+};
+// Bottom-left, bottom-right, top-left, top-right of the left quad, the
+// right quad's middle and the background.
+constexpr SProbe kProbes[] = {{-0.7f, -0.5f}, {-0.3f, -0.5f}, {-0.7f, 0.5f}, {-0.3f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.95f}};
+
+i32 g_windowScale = 1;
+uintptr_t (*g_createWindow)(i32, i32, const char*) = nullptr;
+// Makes the live window a multiple of the recorded size.
+uintptr_t ScaledWindow(i32 width, i32 height, const char* title) {
+  return g_createWindow(width * g_windowScale, height * g_windowScale, title);
+}
+
+class MesaScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    setenv("EGL_PLATFORM", "x11", 0);
+  }
+
+  // Plays the trace call by call; reads the probes before every swap.
+  std::vector<SFramePixels> Play(const SSampleOptions& options, i32 windowScale = 1, bool expectPlayed = true) {
+    const std::string path =
+        qv::test::TempTracePath(std::string("sample_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    EXPECT_TRUE(qv::test::WriteEs2SampleTrace(path, options));
+    CTraceReader reader;
+    EXPECT_EQ(reader.OpenTrace(CKvetString(path.c_str()), true), kTraceOk);
+    CTraceData* data = reader.GetTraceData();
+    std::vector<SFramePixels> frames;
+    if (!data) return frames;
+    CPlayback player;
+    player.SetTraceData(data);
+    g_windowScale = windowScale;
+    g_createWindow = player.m_windowCallbacks.createWindow;
+    player.m_windowCallbacks.createWindow = ScaledWindow;
+    ClearObjectNameMaps();
+    const i32 width = options.windowWidth * windowScale, height = options.windowHeight * windowScale;
+    for (u32 n = 1; n <= data->GetCallCount(); ++n) {
+      SCallEntry* entry = data->GetCallEntry(n);
+      if (!entry) break;
+      if (entry->m_call->GetId() == kSwapBuffers) frames.push_back(ReadProbes(width, height));
+      player.m_currentCallNumber = n;
+      const u32 played = player.PlayCall(entry, 1);
+      if (expectPlayed) { EXPECT_NE(played, 0u) << entry->m_call->GetApiName() << " (call " << n << ")"; }
+    }
+    return frames;
+  }
+
+  static SFramePixels ReadProbes(i32 width, i32 height) {
+    SEs2Host* host = GetEs2Host();
+    SFramePixels out;
+    for (const SProbe& p : kProbes) {
+      const auto at = qv::test::SamplePixel(p.x, p.y, width, height);
+      GLubyte px[4] = {};
+      host->core.glReadPixels(at[0], at[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+      out.colours.push_back({px[0], px[1], px[2]});
+    }
+    host->core.glGetIntegerv(GL_VIEWPORT, out.viewport);
+    return out;
+  }
+
+  static void ExpectNear(const SampleColour& got, const SampleColour& want) {
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 2) << "channel " << c;
+  }
+};
+
+TEST_F(MesaScene, EveryFrameShowsTextureBufferClientArraysAndItsTint) {
+  SSampleOptions options;
+  const auto frames = Play(options);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames));
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    const auto& c = frames[f].colours;
+    ExpectNear(c[0], qv::test::kSampleBottomLeft);
+    ExpectNear(c[1], qv::test::kSampleBottomRight);
+    ExpectNear(c[2], qv::test::kSampleTopLeft);
+    ExpectNear(c[3], qv::test::kSampleTopRight);
+    ExpectNear(c[4], qv::test::SampleTint(static_cast<int>(f)));
+    ExpectNear(c[5], qv::test::kSampleClear);
+  }
+}
+
+TEST_F(MesaScene, AWindowOfAnotherSizeRescalesTheViewportOncePerFrame) {
+  SSampleOptions options;
+  options.windowHandle = 0x9A;
+  const auto frames = Play(options, 2);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames));
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    // Scaled from the recorded viewport, not from the already scaled one.
+    EXPECT_EQ(frames[f].viewport[2], options.windowWidth * 2);
+    EXPECT_EQ(frames[f].viewport[3], options.windowHeight * 2);
+    ExpectNear(frames[f].colours[0], qv::test::kSampleBottomLeft);
+    ExpectNear(frames[f].colours[3], qv::test::kSampleTopRight);
+    ExpectNear(frames[f].colours[4], qv::test::SampleTint(static_cast<int>(f)));
+  }
+}
+
+TEST_F(MesaScene, ALinkFailurePrintsItsStatusLine) {
+  SSampleOptions options;
+  options.frames = 1;
+  options.brokenLink = true;
+  options.windowHandle = 0x9B;
+  ::testing::internal::CaptureStdout();
+  Play(options, 1, false);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("QUORVANE(M) Playback Link Status: 0 <Link Program: "), std::string::npos) << out;
+  EXPECT_NE(out.find("Shaders("), std::string::npos);
+  EXPECT_NE(out.find("     \n Log: "), std::string::npos);
+}
+
+}  // namespace
