@@ -149,7 +149,15 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
   return true;
 }
 
+// Records of the oldest layouts list no vertex data: nothing to draw from.
+bool HasVertexData(SEs2Play& play, size_t params, const char* noDataText) {
+  if (play.info.GetParamCount() >= params) return true;
+  qv::LogMessage("%s", noDataText);
+  return false;
+}
+
 u32 PlayDrawArrays(SEs2Play& play) {
+  if (!HasVertexData(play, 5, text::kDrawArraysNoData)) return 0;
   SEs2CoreTable& h = play.host.core;
 #define GL(fn) Need(h.fn, #fn)
   const GLenum mode = play.E(0);
@@ -172,6 +180,7 @@ u32 PlayDrawArrays(SEs2Play& play) {
 }
 
 u32 PlayDrawElements(SEs2Play& play) {
+  if (!HasVertexData(play, 7, text::kDrawElementsNoData)) return 0;
   SEs2CoreTable& h = play.host.core;
 #define GL(fn) Need(h.fn, #fn)
   const GLenum mode = play.E(0);

@@ -55,13 +55,19 @@ class MesaScene : public ::testing::Test {
 
   // Plays the trace call by call; reads the probes before every swap.
   std::vector<SFramePixels> Play(const SSampleOptions& options, i32 windowScale = 1, bool expectPlayed = true) {
-    const std::string path =
-        qv::test::TempTracePath(std::string("sample_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = std::string("sample_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    const std::string path = qv::test::TempTracePath(name);
     EXPECT_TRUE(qv::test::WriteEs2SampleTrace(path, options));
     CTraceReader reader;
     EXPECT_EQ(reader.OpenTrace(CKvetString(path.c_str()), true), kTraceOk);
     CTraceData* data = reader.GetTraceData();
     std::vector<SFramePixels> frames;
+    struct SClose {
+      CTraceReader& r;
+      ~SClose() { r.Close(); }
+    } close{reader};
     if (!data) return frames;
     CPlayback player;
     player.SetTraceData(data);
@@ -99,8 +105,14 @@ class MesaScene : public ::testing::Test {
   }
 };
 
-TEST_F(MesaScene, EveryFrameShowsTextureBufferClientArraysAndItsTint) {
+// Version 14 records name each block's attribute; 13 gives them in attribute
+// order only.
+class MesaSceneVersions : public MesaScene, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(MesaSceneVersions, EveryFrameShowsTextureBufferClientArraysAndItsTint) {
   SSampleOptions options;
+  options.traceVersion = GetParam();
+  options.windowHandle = 0x90 + GetParam();
   const auto frames = Play(options);
   ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames));
   for (size_t f = 0; f < frames.size(); ++f) {
@@ -114,6 +126,8 @@ TEST_F(MesaScene, EveryFrameShowsTextureBufferClientArraysAndItsTint) {
     ExpectNear(c[5], qv::test::kSampleClear);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RecordVersions, MesaSceneVersions, ::testing::Values(13u, 14u));
 
 TEST_F(MesaScene, AWindowOfAnotherSizeRescalesTheViewportOncePerFrame) {
   SSampleOptions options;

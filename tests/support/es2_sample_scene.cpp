@@ -94,9 +94,11 @@ std::array<int, 2> SamplePixel(float x, float y, int width, int height) {
 Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
   TraceHeader header;
   header.typeSizes = Host64TypeSizes();
+  header.version = options.traceVersion;
   TraceWriter trace(header);
   SceneWriter s(trace);
-  EglRecordBuilder egl(kCurrentVersion, Host64TypeSizes());
+  EglRecordBuilder egl(options.traceVersion, Host64TypeSizes());
+  const bool withKinds = options.traceVersion >= 14;
 
   s.Add(egl.GetDisplay(kDisplay, 0));
   s.Add(egl.Initialize(kDisplay));
@@ -179,7 +181,7 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
     s.Add(2004, SceneWriter::Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
     s.AttribPointer(kUvLocation, kLeftUvAddress);
     s.Tint(1.0f, 1.0f, 1.0f);
-    s.Add(2041, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{kLeftUvAddress, leftUv, kUvLocation}}, true,
+    s.Add(2041, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{kLeftUvAddress, leftUv, kUvLocation}}, withKinds,
                               Host64TypeSizes()));
     // Right quad: everything from client memory, the frame's tint.
     s.AttribPointer(kPosLocation, kRightPosAddress);
@@ -189,9 +191,11 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
     s.Add(2042, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7300, indices, 0x7300,
                                 {{kRightPosAddress, rightPositions, kPosLocation},
                                  {kRightUvAddress, rightUv, kUvLocation}},
-                                true, Host64TypeSizes()));
+                                withKinds, Host64TypeSizes()));
     s.Add(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f + 1)));
   }
+  s.Add(egl.MakeCurrent(kDisplay, 0, 0, 0));
+  s.Add(egl.Terminate(kDisplay));
   return trace.Build();
 }
 

@@ -26,6 +26,9 @@ struct SSampleOptions {
   int windowHeight = 240;
   bool brokenLink = false;  // a fragment shader that cannot link with its vertex shader
   unsigned long long windowHandle = 0x99;  // recorded native window
+  // From 14 the draws record each block's attribute index; before, the
+  // blocks only come in attribute order.
+  unsigned traceVersion = kCurrentVersion;
 };
 
 using SampleColour = std::array<int, 3>;  // 8-bit RGB
