@@ -1,6 +1,8 @@
 // The sample scene replayed in-process on the machine's Mesa, in an X
 // window (Xvfb under scripts/test.sh): the drawn pixels are read back just
-// before each eglSwapBuffers is played.
+// before each eglSwapBuffers is played. Each test plays its own trace with
+// its own recorded window and expects a process of its own (as ctest runs
+// them): the EGL objects of one trace stay mapped after it.
 #include <GLES2/gl2.h>
 
 #include <cstdlib>
@@ -54,7 +56,8 @@ class MesaScene : public ::testing::Test {
   }
 
   // Plays the trace call by call; reads the probes before every swap.
-  std::vector<SFramePixels> Play(const SSampleOptions& options, i32 windowScale = 1, bool expectPlayed = true) {
+  std::vector<SFramePixels> Play(SSampleOptions options, i32 windowScale = 1, bool expectPlayed = true) {
+    options.terminate = false;
     std::string name = std::string("sample_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : name)
       if (c == '/') c = '_';

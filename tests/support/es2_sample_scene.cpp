@@ -194,8 +194,10 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
                                 withKinds, Host64TypeSizes()));
     s.Add(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f + 1)));
   }
-  s.Add(egl.MakeCurrent(kDisplay, 0, 0, 0));
-  s.Add(egl.Terminate(kDisplay));
+  if (options.terminate) {
+    s.Add(egl.MakeCurrent(kDisplay, 0, 0, 0));
+    s.Add(egl.Terminate(kDisplay));
+  }
   return trace.Build();
 }
 

@@ -29,6 +29,10 @@ struct SSampleOptions {
   // From 14 the draws record each block's attribute index; before, the
   // blocks only come in attribute order.
   unsigned traceVersion = kCurrentVersion;
+  // End with eglMakeCurrent(none) and eglTerminate, as an application does.
+  // In-process tests leave it out: Mesa unloads its driver on terminate,
+  // which LeakSanitizer then reports as leaks.
+  bool terminate = true;
 };
 
 using SampleColour = std::array<int, 3>;  // 8-bit RGB
