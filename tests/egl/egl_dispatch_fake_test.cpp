@@ -292,6 +292,30 @@ TEST_F(EglFakeHostTest, DestroyCallsForgetTheirObjects) {
   EXPECT_EQ(EglObjectMaps::ContextCount(FakeDisplay()), 0);
 }
 
+// The live library gets a bounded, terminated copy of a recorded list,
+// whatever the recording left out.
+TEST_F(EglFakeHostTest, AttributeListsReachTheLibraryBoundedAndTerminated) {
+  struct SCase {
+    AttribWords recorded;
+    AttribWords live;
+  };
+  const SCase cases[] = {
+      {{EGL_CONTEXT_CLIENT_VERSION, 2}, {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE}},
+      {{EGL_CONTEXT_CLIENT_VERSION, 2, EGL_CONTEXT_MAJOR_VERSION}, {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE}},
+      {{EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE, 7, 8}, {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE}},
+      {{EGL_NONE}, {EGL_NONE}},
+  };
+  ASSERT_TRUE(Play(m_egl.GetDisplay(kDpy, 0)));
+  u32 context = kContext;
+  for (const SCase& c : cases) {
+    ASSERT_TRUE(Play(m_egl.CreateContext(++context, kDpy, kConfig, 0, c.recorded, kRgba8WindowConfig)));
+    EXPECT_EQ(fake::BlockValues<EGLint>(LastCall("eglCreateContext"), "attrib_list"), c.live);
+  }
+  // No list at all: null.
+  ASSERT_TRUE(Play(m_egl.CreateContext(++context, kDpy, kConfig, 0, {}, kRgba8WindowConfig)));
+  EXPECT_EQ(LastCall("eglCreateContext")->args[3].u, 0u);
+}
+
 TEST_F(EglFakeHostTest, PbufferSurfacesUseTheConfigAlreadyMatched) {
   BringUp();
   const AttribWords size = {EGL_WIDTH, 16, EGL_HEIGHT, 8, EGL_NONE};
