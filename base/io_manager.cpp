@@ -1,5 +1,7 @@
 #include "base/io_manager.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -38,6 +40,12 @@ bool MemoryManager::Open(const CKvetString& path) {
   }
   std::FILE* file = std::fopen(path.CStr(), "rb");
   if (file == nullptr) return false;
+  // A directory or a device opens too, but has no size to trust.
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return false;
+  }
   if (fseeko(file, 0, SEEK_END) != 0) {
     std::fclose(file);
     return false;

@@ -104,6 +104,8 @@ TEST_F(FileWindow, CloseAndReopen) {
   ASSERT_TRUE(m.Read(&b, 1));
   EXPECT_EQ(b, Pattern(1)[0]);
   EXPECT_FALSE(m.Open(TempTracePath("missing.bin").c_str()));
+  EXPECT_FALSE(m.Open("/tmp"));  // not a regular file
+  EXPECT_FALSE(m.Open("/dev/null"));
 }
 
 TEST_F(FileWindow, IOManagerTurnsWindowFailuresIntoResults) {
