@@ -10,6 +10,10 @@
 
 namespace {
 
+// Opened as the player's loader does: the search uses this executable's run
+// path (a plain dlopen under ASan is made from the sanitizer's interceptor).
+void* Open(const char* name) { return dlmopen(LM_ID_BASE, name, RTLD_LAZY); }
+
 template <typename F>
 F Lookup(void* library, const char* name) {
   return reinterpret_cast<F>(dlsym(library, name));
@@ -19,9 +23,9 @@ class FakeHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_reset();
-    egl = dlopen("libEGL.so", RTLD_LAZY);
-    gles2 = dlopen("libGLESv2.so", RTLD_LAZY);
-    gles1 = dlopen("libGLES_CM.so", RTLD_LAZY);
+    egl = Open("libEGL.so");
+    gles2 = Open("libGLESv2.so");
+    gles1 = Open("libGLES_CM.so");
     ASSERT_NE(egl, nullptr) << dlerror();
     ASSERT_NE(gles2, nullptr) << dlerror();
     ASSERT_NE(gles1, nullptr) << dlerror();
