@@ -7,7 +7,8 @@
 #define QV_ES2_CAT_I(a, b) a##b
 
 // Expands the rest only for the row of an id's first record version, which
-// names the host entry point (the later layouts of the draws share it).
+// names the host entry point (the later layouts of the draws share it). A
+// row with a new version number needs its line here.
 #define QV_ES2_IF_FIRST_VERSION(ver, ...) QV_ES2_CAT(QV_ES2_IF_FIRST_VERSION_, ver)(__VA_ARGS__)
 #define QV_ES2_IF_FIRST_VERSION_1(...) __VA_ARGS__
 #define QV_ES2_IF_FIRST_VERSION_7(...)
