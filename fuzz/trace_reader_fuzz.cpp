@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/io_manager.h"
 #include "calls/api_call.h"
 #include "trace/record_context.h"
 #include "trace/trace_data.h"
@@ -78,9 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader->SetCallFactory(nullptr);
   Walk(reader, true);
   Walk(reader, false);
+  // The stand-in walks run over a window smaller than most records, so every
+  // read crosses slices.
   reader->SetCallFactory(CreateFuzzCall);
+  GetMemoryManager()->SetCapacity(1 + size % 61);
   Walk(reader, true);
   Walk(reader, false);
+  GetMemoryManager()->SetCapacity(MemoryManager::kDefaultCapacity);
   reader->SetCallFactory(nullptr);
   return 0;
 }
