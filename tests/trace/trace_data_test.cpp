@@ -1,11 +1,14 @@
 #include "trace/trace_data.h"
 
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include "calls/call_info.h"
 #include "state/context_state.h"
 #include "state/egl_state.h"
 #include "state/es1_context_state.h"
+#include "support/egl_records.h"
+#include "support/es2_records.h"
 #include "trace_fixture.h"
 
 namespace qv::test {
@@ -243,6 +246,43 @@ TEST(CallOverrides, ListsAndApply) {
   overrides.Clear();
   EXPECT_EQ(overrides.IsCallDisabled(3), 0);
   EXPECT_FALSE(overrides.GetReplacementData(4, data, size, flag));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// With the real families: EGL keeps its recorded error out of the base's
+// holder, so a failed EGL call still updates the tracker; a failed ES 2.0
+// call does not.
+TEST_F(TraceDataTest, RecordedErrorsOfTheFamilies) {
+  Reader()->SetCallFactory(nullptr);
+  TraceHeader header;
+  header.typeSizes = Host64TypeSizes();
+  TraceWriter w(header);
+  EglRecordBuilder egl(kCurrentVersion);
+  EglRecordBuilder failing(kCurrentVersion);
+  failing.WithError(EGL_BAD_DISPLAY);
+  const SEglRecord getDisplay = failing.GetDisplay(1, 0);
+  w.Record(getDisplay.id, getDisplay.payload);
+  w.Record(2016, Es2Payload(0x502).Scalar(kEsGLbitfield, 0x4000).Payload());
+  const SEglRecord swap = egl.SwapBuffers(1, 2);
+  w.Record(swap.id, swap.payload);
+  w.Record(2016, Es2Payload(0).Scalar(kEsGLbitfield, 0x4000).Payload());
+  ASSERT_EQ(Open(w.Build()).status, kTraceOk);
+  CTraceData* data = Reader()->GetTraceData();
+  ASSERT_EQ(data->GetCallCount(), 4u);
+  EXPECT_EQ(data->GetCallEntry(1)->m_call->GetFamily(), 1);
+  EXPECT_EQ(data->GetCallEntry(2)->m_call->GetFamily(), 4);
+  ASSERT_EQ(data->GetFrameCount(), 2u);
+  EXPECT_EQ(data->GetFrame(2)->m_ownsEgl, 1);
+  EXPECT_EQ(data->GetFrame(2)->m_ownsEs2, 0);
+  ContextState es2;
+  // Once any ES 2.0 state changed, every frame answers (frame 2 shares frame 1's).
+  EXPECT_TRUE(data->GetEs2Snapshot(2, es2));
+  Reader()->Close();
 }
 
 }  // namespace
