@@ -116,6 +116,23 @@ void glVertexAttribIPointer(fake::Rec& rec, GLuint index, GLint size, GLenum typ
 }
 void glEnableVertexAttribArray(fake::Rec&, GLuint index) { State().arrays[index].enabled = true; }
 void glDisableVertexAttribArray(fake::Rec&, GLuint index) { State().arrays[index].enabled = false; }
+// The array state above, as the replay of a draw asks for it.
+void glGetVertexAttribiv(fake::Rec&, GLuint index, GLenum pname, GLint* params) {
+  if (params == nullptr) return;
+  const fake::ClientArray& a = State().arrays[index];
+  switch (pname) {
+    case GL_VERTEX_ATTRIB_ARRAY_ENABLED: *params = a.enabled ? 1 : 0; break;
+    case GL_VERTEX_ATTRIB_ARRAY_SIZE: *params = a.size; break;
+    case GL_VERTEX_ATTRIB_ARRAY_TYPE: *params = static_cast<GLint>(a.type); break;
+    case GL_VERTEX_ATTRIB_ARRAY_STRIDE: *params = a.stride; break;
+    case GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: *params = static_cast<GLint>(a.buffer); break;
+    default: *params = 0; break;
+  }
+}
+void glGetVertexAttribPointerv(fake::Rec&, GLuint index, GLenum pname, void** pointer) {
+  if (pointer == nullptr) return;
+  *pointer = pname == GL_VERTEX_ATTRIB_ARRAY_POINTER ? const_cast<void*>(State().arrays[index].pointer) : nullptr;
+}
 
 void glDrawArraysInstanced(fake::Rec& rec, GLenum, GLint first, GLsizei count, GLsizei) {
   fake::RecordDrawArrays(rec, kLib, first, count);

@@ -1,0 +1,527 @@
+// The ES 2.0 replay against the fake libGLESv2, whose live names (1001,
+// 1002, ...) and locations (100 + k) are never the recorded ones: each case
+// plays a few records through the dispatcher and asserts what reached the
+// library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "egl/egl_dispatch.h"
+#include "egl/egl_object_maps.h"
+#include "es2/es2_host.h"
+#include "es2/es2_play.h"
+#include "es2/es2_play_text.h"
+#include "es2/object_name_maps.h"
+#include "playback/family_dispatch.h"
+#include "playback/playback.h"
+#include "support/es2_records.h"
+#include "tests/fakes/fake_host.h"
+
+namespace {
+
+using namespace qv::test;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+namespace text = qv::es2_play_text;
+
+constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
+constexpr u32 kLive2 = FAKE_GL_NAME_BASE + 2;
+
+std::vector<u8> Floats(std::initializer_list<float> v) {
+  std::vector<u8> out(v.size() * 4);
+  std::memcpy(out.data(), std::data(v), out.size());
+  return out;
+}
+
+class Es2PlayOnFake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_reset();
+    ClearObjectNameMaps();
+    ObjectNameMaps::m_viewportChanged = 0;
+    EglContextReady = 1;
+    m_player.m_checkErrors = 1;
+    m_player.m_defaultFramebufferKnown = 1;  // the cases that want the read clear it
+    GetEs2Host();
+    fake_reset();
+  }
+  void TearDown() override {
+    EglContextReady = 0;
+    ClearObjectNameMaps();
+  }
+
+  // Plays one record; the call and its blocks live until the case ends, as
+  // client arrays point into them.
+  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
+    auto file = std::make_unique<Es2RecordFile>(w, version);
+    std::unique_ptr<CApiCall> call = file->Build(id);
+    EXPECT_NE(call, nullptr) << id;
+    if (!call) return 0;
+    call->SetId(id);
+    auto info = std::make_unique<CGenCallInfo>();
+    call->ListParams(info.get(), 1);
+    const u32 result = PlayEs2CallInfo(m_player, *call, *info);
+    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
+    return result;
+  }
+  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
+    CaptureStdout();
+    const u32 r = Play(id, w);
+    if (result) *result = r;
+    return GetCapturedStdout();
+  }
+
+  // Record builders of the calls the cases use.
+  static RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }
+  static RecordWriter Enum(u32 v) { return Gl().Scalar(kEsGLenum, v); }
+  static RecordWriter Bind(u32 target, u32 name) { return Gl().Scalar(kEsGLenum, target).Scalar(kEsGLuint, name); }
+  static RecordWriter Names(i32 n, const std::vector<u64>& names) {
+    return Gl().SignedScalar(kEsGLsizei, n).Array(names.empty() ? 0 : 0x5000, kEsGLuint,
+                                                  static_cast<u32>(names.size()), names);
+  }
+  static RecordWriter Uint(u32 v) { return Gl().Scalar(kEsGLuint, v); }
+  static RecordWriter CreateShader(u32 recorded, u32 type) {
+    return Gl().Scalar(kEsGLuint, recorded).Scalar(kEsGLenum, type);
+  }
+  static RecordWriter Pair(u32 a, u32 b) { return Gl().Scalar(kEsGLuint, a).Scalar(kEsGLuint, b); }
+  static RecordWriter Location(i32 ret, u32 program, const char* name) {
+    return Gl().SignedScalar(kEsGLint, ret).Scalar(kEsGLuint, program).String(0x6000, name);
+  }
+  static RecordWriter AttribPointer(u32 index, u64 pointer, i32 size = 2) {
+    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, 0x1406)
+        .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(pointer);
+  }
+  static RecordWriter Viewport(i32 x, i32 y, i32 w, i32 h) {
+    return Gl().SignedScalar(kEsGLint, x).SignedScalar(kEsGLint, y).SignedScalar(kEsGLsizei, w)
+        .SignedScalar(kEsGLsizei, h);
+  }
+
+  // A program (recorded 3) with shaders 1 and 2, linked and current.
+  void MakeProgram() {
+    ASSERT_EQ(Play(2027, CreateShader(1, 0x8B31)), 1u);
+    ASSERT_EQ(Play(2027, CreateShader(2, 0x8B30)), 1u);
+    ASSERT_EQ(Play(2026, Uint(3)), 1u);
+    ASSERT_EQ(Play(2002, Pair(3, 1)), 1u);
+    ASSERT_EQ(Play(2002, Pair(3, 2)), 1u);
+    ASSERT_EQ(Play(2090, Uint(3)), 1u);
+    ASSERT_EQ(Play(2131, Uint(3)), 1u);
+  }
+
+  static std::vector<std::string> Calls() { return fake::CallNames({"glGetError"}); }
+  static const FakeCall* Last(const char* name) {
+    const auto calls = fake::Calls(name);
+    return calls.empty() ? nullptr : calls.back();
+  }
+
+  struct SKept {
+    std::unique_ptr<Es2RecordFile> file;
+    std::unique_ptr<CApiCall> call;
+    std::unique_ptr<CGenCallInfo> info;
+  };
+  CPlayback m_player;
+  std::vector<SKept> m_kept;
+};
+
+// ---- Entry policy ----------------------------------------------------------
+
+TEST_F(Es2PlayOnFake, RecordedErrorIsSkippedByDefaultAndReplayedOnRequest) {
+  m_player.m_defaultFramebufferKnown = 0;
+  u32 result = 0;
+  std::string out = PlayPrinting(2043, Gl(0x0500).Scalar(kEsGLenum, 0x0B71), &result);
+  EXPECT_EQ(result, 1u);
+  EXPECT_NE(out.find("QUORVANE(M) Es2 Call: (Original Call return GL_ERROR. Skipped on Playback) glEnable\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Default FBO"), std::string::npos);
+  EXPECT_EQ(fake_call_count(), 0u);
+
+  m_player.m_skipCallOnError = 0;  // --noSkipCallOnError
+  out = PlayPrinting(2043, Gl(0x0500).Scalar(kEsGLenum, 0x0B71), &result);
+  EXPECT_EQ(result, 1u);
+  ASSERT_NE(Last("glEnable"), nullptr);
+  EXPECT_EQ(Last("glEnable")->args[0].u, 0x0B71u);
+}
+
+TEST_F(Es2PlayOnFake, DefaultFramebufferIsReadAndPrintedOnceAndNothingRunsWithoutContext) {
+  EglContextReady = 0;
+  u32 result = 1;
+  std::string out = PlayPrinting(2043, Enum(0x0B71), &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find(std::string("QUORVANE(M) ") + text::kInvalidContext), std::string::npos) << out;
+  EXPECT_EQ(fake_call_count(), 0u);
+
+  EglContextReady = 1;
+  m_player.m_defaultFramebufferKnown = 0;
+  const int32_t fbo = 7;
+  fake_set_integers(0x8CA6, &fbo, 1);
+  out = PlayPrinting(2043, Enum(0x0B71));
+  out += PlayPrinting(2043, Enum(0x0B71));
+  EXPECT_EQ(m_player.m_defaultFramebuffer, 7u);
+  ASSERT_NE(out.find("QUORVANE(M) Default FBO: 7\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Default FBO"), out.rfind("Default FBO")) << "printed once";
+
+  // The recorder's mark for the window framebuffer binds the live default.
+  ASSERT_EQ(Play(2005, Bind(0x8D40, 0xFFFFFFFF)), 1u);
+  EXPECT_EQ(Last("glBindFramebuffer")->args[1].u, 7u);
+  ASSERT_EQ(Play(2005, Bind(0x8D40, 0)), 1u);
+  EXPECT_EQ(Last("glBindFramebuffer")->args[1].u, 0u);
+}
+
+TEST_F(Es2PlayOnFake, LiveErrorIsPrintedWithTheCallAndFailsIt) {
+  fake_push_gl_error(0x0502);
+  u32 result = 1;
+  const std::string out = PlayPrinting(2043, Enum(0x0B71), &result);
+  EXPECT_EQ(result, 0u);
+  // The code is printed through its own width, not whatever the stack held.
+  EXPECT_NE(out.find("QUORVANE(M) OGLES2 Error Code: 0x502, Call= glEnable\n"), std::string::npos) << out;
+  EXPECT_EQ(m_player.m_lastGlError, 0x0502u);
+}
+
+TEST_F(Es2PlayOnFake, MissingEntryPointIsReportedNotCalled) {
+  SEs2Host* host = GetEs2Host();
+  auto saved = host->core.glClear;
+  host->core.glClear = nullptr;
+  u32 result = 1;
+  const std::string out = PlayPrinting(2016, Gl().Scalar(kEsGLbitfield, 0x4000), &result);
+  host->core.glClear = saved;
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find("glClear is missing from the host library"), std::string::npos) << out;
+}
+
+// ---- Buffers, textures, framebuffers ---------------------------------------
+
+TEST_F(Es2PlayOnFake, BindCreatesOnFirstUseAndReusesAfterwards) {
+  ASSERT_EQ(Play(2004, Bind(0x8892, 5)), 1u);
+  ASSERT_EQ(Play(2004, Bind(0x8892, 5)), 1u);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"glGenBuffers", "glBindBuffer", "glBindBuffer"}));
+  EXPECT_EQ(fake::Calls("glBindBuffer")[1]->args[1].u, kLive1);
+
+  ASSERT_EQ(Play(2006, Bind(0x8D41, 8)), 1u);
+  EXPECT_EQ(Last("glBindRenderbuffer")->args[1].u, kLive2);
+  ASSERT_EQ(Play(2005, Bind(0x8D40, 9)), 1u);
+  EXPECT_EQ(Last("glBindFramebuffer")->args[1].u, FAKE_GL_NAME_BASE + 3);
+  EXPECT_EQ(ObjectNameMaps::m_viewportChanged, 1);
+  // Texture 0 is the default texture: bound as 0, nothing made.
+  fake_reset();
+  ASSERT_EQ(Play(2007, Bind(0x0DE1, 0)), 1u);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"glBindTexture"}));
+  EXPECT_EQ(Last("glBindTexture")->args[1].u, 0u);
+}
+
+TEST_F(Es2PlayOnFake, GenTexturesAfterALazyBindMakesNothing) {
+  ASSERT_EQ(Play(2007, Bind(0x0DE1, 4)), 1u);
+  fake_reset();
+  ASSERT_EQ(Play(2054, Names(3, {4, 5, 6})), 1u);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(5), 0u);
+  ASSERT_EQ(Play(2007, Bind(0x0DE1, 5)), 1u);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"glGenTextures", "glBindTexture"}));
+}
+
+TEST_F(Es2PlayOnFake, GenAndDeleteWalkAtMostTheRecordedNames) {
+  struct SCase {
+    const char* what;
+    i32 n;
+    std::vector<u64> names;
+    size_t live;
+  };
+  const SCase cases[] = {{"n as recorded", 2, {10, 11}, 2}, {"n past the list", 5, {12}, 1},
+                         {"negative n", -1, {13}, 0},      {"empty list", 3, {}, 0}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_reset();
+    ASSERT_EQ(Play(2050, Names(c.n, c.names)), 1u);
+    const auto gens = fake::Calls("glGenBuffers");
+    ASSERT_EQ(gens.size(), c.live ? 1u : 0u);
+    if (c.live) {
+      EXPECT_EQ(gens[0]->args[0].i, static_cast<i64>(c.live));
+    }
+    ASSERT_EQ(Play(2029, Names(c.n, c.names)), 1u);
+    EXPECT_EQ(fake::Calls("glDeleteBuffers").size(), c.live ? 1u : 0u);
+    for (u64 name : c.names) EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(static_cast<u32>(name)), ObjectNameMaps::kUnknownName);
+  }
+}
+
+TEST_F(Es2PlayOnFake, DeleteOfUnknownNamesPassesTheirMarks) {
+  ASSERT_EQ(Play(2031, Names(1, {9})), 1u);
+  EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteTextures"), "names"), std::vector<u32>{0});
+  ASSERT_EQ(Play(2029, Names(1, {9})), 1u);
+  EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteBuffers"), "names"), std::vector<u32>{0xFFFFFFFFu});
+  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(9), 0u);
+}
+
+// ---- Uploads ---------------------------------------------------------------
+
+TEST_F(Es2PlayOnFake, ShortUploadBlocksArePaddedAndAbsentOnesStayNull) {
+  u32 result = 0;
+  std::string out = PlayPrinting(2013,
+                                 Gl().Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 16)
+                                     .DataBlock(0x9000, {1, 2, 3, 4}).Scalar(kEsGLenum, 0x88E4),
+                                 &result);
+  EXPECT_EQ(result, 1u);
+  EXPECT_NE(out.find("QUORVANE(W) WARNING: glBufferData: the recorded block holds 4 bytes, the library reads 16"),
+            std::string::npos)
+      << out;
+  std::string bytes = fake::BlockBytes(Last("glBufferData"), "data");
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(bytes, std::string("\x01\x02\x03\x04", 4) + std::string(12, '\0'));
+
+  // No block: storage only.
+  ASSERT_EQ(Play(2013, Gl().Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 64).DataBlock(0, {})
+                           .Scalar(kEsGLenum, 0x88E4)),
+            1u);
+  EXPECT_EQ(Last("glBufferData")->args[2].u, 0u);
+
+  // A 3x2 RGB image at alignment 4 reads a 12-byte row and a 9-byte row.
+  out = PlayPrinting(2106, Es2TexImage2D(0x0DE1, 0, 0x1907, 3, 2, 0, 0x1907, 0x1401, 0x8000,
+                                         std::vector<u8>(9, 7), 4));
+  EXPECT_NE(out.find("the recorded block holds 9 bytes, the library reads 21"), std::string::npos) << out;
+  EXPECT_EQ(fake::BlockBytes(Last("glTexImage2D"), "data").size(), 21u);
+
+  out = PlayPrinting(2022, Gl().Scalar(kEsGLenum, 0x0DE1).SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, 0x8D64)
+                           .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLint, 0)
+                           .SignedScalar(kEsGLsizei, 8).DataBlock(0x8000, {1, 2}));
+  EXPECT_EQ(fake::BlockBytes(Last("glCompressedTexImage2D"), "data").size(), 8u);
+}
+
+TEST_F(Es2PlayOnFake, VectorCallsPassNoMoreThanWasRecorded) {
+  MakeProgram();
+  ASSERT_EQ(Play(2077, Location(2, 3, "uColor")), 1u);
+  // count 3 with one vec4 recorded.
+  ASSERT_EQ(Play(2125, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 3)
+                           .FloatArray(0x7000, 1, {1, 2, 3, 4})),
+            1u);
+  const FakeCall* u = Last("glUniform4fv");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->args[0].i, FAKE_LOCATION_BASE);
+  EXPECT_EQ(u->args[1].i, 1);
+  EXPECT_EQ(fake::BlockValues<float>(u, "values"), (std::vector<float>{1, 2, 3, 4}));
+  // count 0 and no values: a legal no-op call.
+  ASSERT_EQ(Play(2113, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 0).ArrayHeader(0, 0)), 1u);
+  EXPECT_EQ(Last("glUniform1fv")->args[1].i, 0);
+  // glTexParameterfv without values: not sent at all.
+  fake_reset();
+  ASSERT_EQ(Play(2108, Gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLenum, 0x2801).ArrayHeader(0, 0)), 1u);
+  EXPECT_TRUE(fake::Calls("glTexParameterfv").empty());
+}
+
+// ---- Shaders, programs, locations ------------------------------------------
+
+TEST_F(Es2PlayOnFake, ProgramBookkeepingDefersDeletesAndFreesRecordedNames) {
+  MakeProgram();
+  // A second create of a recorded name that has a shader fails.
+  EXPECT_EQ(Play(2027, CreateShader(1, 0x8B31)), 0u);
+  // Deleted while current: only marked, gone at the next glUseProgram.
+  ASSERT_EQ(Play(2032, Uint(3)), 1u);
+  ASSERT_NE(ObjectNameMaps::FindProgram(3), nullptr);
+  ASSERT_EQ(Play(2131, Uint(0)), 1u);
+  EXPECT_EQ(ObjectNameMaps::FindProgram(3), nullptr);
+  EXPECT_EQ(ObjectNameMaps::FindShader(1)->attachCount, 0);
+
+  // Detach then delete: the recorded name can be created again.
+  ASSERT_EQ(Play(2026, Uint(4)), 1u);
+  ASSERT_EQ(Play(2002, Pair(4, 2)), 1u);
+  ASSERT_EQ(Play(2034, Uint(2)), 1u);
+  ASSERT_NE(ObjectNameMaps::FindShader(2), nullptr);  // still attached
+  ASSERT_EQ(Play(2035, Pair(4, 2)), 1u);
+  EXPECT_EQ(ObjectNameMaps::FindShader(2), nullptr);
+  EXPECT_EQ(Play(2027, CreateShader(2, 0x8B30)), 1u);
+}
+
+TEST_F(Es2PlayOnFake, UnknownProgramsAndShadersFailWithAMessage) {
+  u32 result = 1;
+  std::string out = PlayPrinting(2131, Uint(42), &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find("glUseProgram names program 42"), std::string::npos) << out;
+  out = PlayPrinting(2021, Uint(43), &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find("glCompileShader names shader 43"), std::string::npos) << out;
+  EXPECT_EQ(fake_call_count(), 0u);
+}
+
+TEST_F(Es2PlayOnFake, LocationsMapOnlyWhileTheirProgramIsCurrent) {
+  MakeProgram();
+  ASSERT_EQ(Play(2077, Location(2, 3, "uTint")), 1u);
+  ASSERT_EQ(Play(2058, Location(1, 3, "aPos")), 1u);
+  ASSERT_EQ(Play(2114, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLint, 5)), 1u);
+  EXPECT_EQ(Last("glUniform1i")->args[0].i, FAKE_LOCATION_BASE);
+  ASSERT_EQ(Play(2044, Uint(1)), 1u);
+  EXPECT_EQ(Last("glEnableVertexAttribArray")->args[0].u, FAKE_LOCATION_BASE + 1u);
+  // An index without an entry goes as recorded.
+  ASSERT_EQ(Play(2139, Gl().Scalar(kEsGLuint, 6).Float(kEsGLfloat, 1).Float(kEsGLfloat, 2).Float(kEsGLfloat, 3)
+                           .Float(kEsGLfloat, 4)),
+            1u);
+  EXPECT_EQ(Last("glVertexAttrib4f")->args[0].u, 6u);
+
+  ASSERT_EQ(Play(2131, Uint(0)), 1u);
+  ASSERT_EQ(Play(2114, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLint, 5)), 1u);
+  EXPECT_EQ(Last("glUniform1i")->args[0].i, -1);
+}
+
+TEST_F(Es2PlayOnFake, StringsAreTerminatedAndPointersZeroExtended) {
+  MakeProgram();
+  // A name recorded without characters reaches the library as "".
+  ASSERT_EQ(Play(2003, Gl().Scalar(kEsGLuint, 3).Scalar(kEsGLuint, 1).String(0, "")), 1u);
+  EXPECT_EQ(fake::BlockBytes(Last("glBindAttribLocation"), "name"), "");
+  // A 32-bit recorder's offset above 2 GiB stays positive.
+  RecordWriter w = Es2Payload(0, Host32TypeSizes());
+  w.Scalar(kEsGLuint, 0).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406).Scalar(kEsGLboolean, 0)
+      .SignedScalar(kEsGLsizei, 0).Pointer(0x80000000u);
+  ASSERT_EQ(Play(2141, w), 1u);
+  EXPECT_EQ(Last("glVertexAttribPointer")->args[5].u, 0x80000000u);
+  // GLintptr keeps its sign.
+  ASSERT_EQ(Play(2014, Gl().Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLintptr, -4).SignedScalar(kEsGLsizeiptr, 2)
+                           .DataBlock(0x9000, {1, 2})),
+            1u);
+  EXPECT_EQ(Last("glBufferSubData")->args[1].i, -4);
+}
+
+// ---- Draws -----------------------------------------------------------------
+
+class Es2DrawOnFake : public Es2PlayOnFake {
+ protected:
+  void SetUp() override {
+    Es2PlayOnFake::SetUp();
+    const int32_t attribs = 8;
+    fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
+    MakeProgram();
+  }
+  // Client arrays at recorded indices, pointed at addresses of the recording.
+  void ClientArray(u32 index, u64 address, i32 size = 2) {
+    ASSERT_EQ(Play(2044, Uint(index)), 1u);
+    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
+  }
+  static RecordWriter DrawArrays(i32 count, const std::vector<SEs2DrawBlock>& blocks, bool v14) {
+    return Es2DrawArrays(0x0004, 0, count, blocks, v14);
+  }
+};
+
+TEST_F(Es2DrawOnFake, ClientArraysGetTheirBlocksInBothRecordVersions) {
+  const std::vector<u8> b0 = Floats({1, 1, 1, 1, 1, 1}), b1 = Floats({2, 2, 2, 2, 2, 2});
+  ClientArray(3, 0x7000);
+  ClientArray(1, 0x7100);
+  // Before version 14: blocks in attribute order.
+  ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7100, b0}, {0x7000, b1}}, false), 13), 1u);
+  const FakeCall* draw = Last("glDrawArrays");
+  ASSERT_NE(draw, nullptr);
+  EXPECT_EQ(fake::BlockBytes(draw, "array 1"), std::string(b0.begin(), b0.end()));
+  EXPECT_EQ(fake::BlockBytes(draw, "array 3"), std::string(b1.begin(), b1.end()));
+  // Version 14: by recorded kind, the last block of a kind winning.
+  const std::vector<u8> b2 = Floats({3, 3, 3, 3, 3, 3});
+  ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, b0, 1}, {0x7000, b1, 3}, {0x7100, b2, 1}}, true)), 1u);
+  draw = Last("glDrawArrays");
+  EXPECT_EQ(fake::BlockBytes(draw, "array 1"), std::string(b2.begin(), b2.end()));
+  EXPECT_EQ(fake::BlockBytes(draw, "array 3"), std::string(b1.begin(), b1.end()));
+}
+
+TEST_F(Es2DrawOnFake, KindsMatchTheRecordedIndexNotTheLiveLocation) {
+  ASSERT_EQ(Play(2058, Location(0, 3, "aPos")), 1u);  // recorded 0, live 100
+  ClientArray(0, 0x7000);
+  const std::vector<u8> block = Floats({4, 4, 4, 4, 4, 4});
+  ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, block, 0}}, true)), 1u);
+  EXPECT_EQ(fake::BlockBytes(Last("glDrawArrays"), std::string("array " + std::to_string(FAKE_LOCATION_BASE)).c_str()),
+            std::string(block.begin(), block.end()));
+}
+
+TEST_F(Es2DrawOnFake, DrawsWithoutUsableDataAreNotIssued) {
+  ClientArray(2, 0x7000);
+  const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
+  struct SCase {
+    const char* what;
+    u16 id;
+    RecordWriter record;
+    const char* message;
+  };
+  const std::vector<u8> indices = {0, 0, 1, 0, 2, 0};
+  const std::vector<u8> bigIndex = {0, 0, 9, 0, 2, 0};
+  const SCase cases[] = {
+      {"no blocks", 2041, DrawArrays(3, {}, false), "an enabled client-side array has no recorded vertex data"},
+      {"no block of the kind", 2041, DrawArrays(3, {{0x7000, full, 5}}, true), text::kDrawArraysNoData},
+      {"short block", 2041, DrawArrays(4, {{0x7000, full, 2}}, true), "the draw reads 32"},
+      {"no indices", 2042, Es2DrawElements(0x0004, 3, 0x1403, 0, {}, 0, {{0x7000, full, 2}}, true),
+       text::kNoIndices},
+      {"short indices", 2042, Es2DrawElements(0x0004, 4, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
+       "the recorded index block holds 6 bytes, the draw reads 8"},
+      {"index past the block", 2042,
+       Es2DrawElements(0x0004, 3, 0x1403, 0x7300, bigIndex, 0x7300, {{0x7000, full, 2}}, true), "the draw reads 80"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    u32 result = 1;
+    const std::string out = PlayPrinting(c.id, c.record, &result);
+    EXPECT_EQ(result, 0u);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_TRUE(fake::Calls("glDrawArrays").empty());
+    EXPECT_TRUE(fake::Calls("glDrawElements").empty());
+  }
+  // The array buffer binding is restored after a refused draw as well.
+  EXPECT_EQ(Last("glBindBuffer")->args[1].u, 0u);
+}
+
+TEST_F(Es2DrawOnFake, DrawElementsWithAnElementBufferPassesTheOffset) {
+  const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
+  ClientArray(2, 0x7000);
+  ASSERT_EQ(Play(2004, Bind(0x8893, 12)), 1u);  // GL_ELEMENT_ARRAY_BUFFER
+  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
+  fake_set_integers(0x8895, &elementBuffer, 1);
+  ASSERT_EQ(Play(2042, Es2DrawElements(0x0004, 3, 0x1403, 0, {}, 0x40, {{0x7000, full, 2}}, true)), 1u);
+  EXPECT_EQ(Last("glDrawElements")->args[3].u, 0x40u);
+}
+
+TEST_F(Es2DrawOnFake, EitherForcedCheckOfDrawElementsFailsItWithChecksOn) {
+  const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
+  const std::vector<u8> indices = {0, 0, 1, 0, 2, 0};
+  ClientArray(2, 0x7000);
+  fake_push_gl_error(0x0501);
+  u32 result = 1;
+  const std::string out =
+      PlayPrinting(2042, Es2DrawElements(0x0004, 3, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
+                   &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find("OGLES2 Error Code: 0x501"), std::string::npos) << out;
+  EXPECT_EQ(fake::Calls("glDrawElements").size(), 1u);
+}
+
+TEST_F(Es2DrawOnFake, ViewportRescaleStartsFromTheRecordedViewportEveryTime) {
+  int32_t liveWidth = 720, liveHeight = 1280, recordedWidth = 480, recordedHeight = 800;
+  EGLDisplay display = reinterpret_cast<EGLDisplay>(FAKE_HANDLE_DISPLAY + 1);
+  SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);
+  ClientArray(2, 0x7000);
+  const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
+  ASSERT_EQ(Play(2142, Viewport(240, 0, 240, 800)), 1u);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    fake_reset();
+    const int32_t attribs = 8;
+    fake_set_integers(0x8869, &attribs, 1);
+    // The live viewport already scaled: a rescale from it would grow.
+    const int32_t live[4] = {360, 0, 360, 1280};
+    fake_set_integers(0x0BA2, live, 4);
+    ASSERT_EQ(Play(2005, Bind(0x8D40, 0)), 1u);
+    ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, full, 2}}, true)), 1u);
+    const auto viewports = fake::Calls("glViewport");
+    ASSERT_EQ(viewports.size(), 1u);
+    EXPECT_EQ(viewports[0]->args[0].i, 360);
+    EXPECT_EQ(viewports[0]->args[2].i, 360);
+    EXPECT_EQ(viewports[0]->args[3].i, 1280);
+    // A second draw: the mark is spent.
+    ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, full, 2}}, true)), 1u);
+    EXPECT_EQ(fake::Calls("glViewport").size(), 1u);
+  }
+  // A recorded size of 0 is no scale at all.
+  liveWidth = 720, liveHeight = 1280, recordedWidth = 0, recordedHeight = 800;
+  SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);
+  fake_reset();
+  const int32_t attribs = 8;
+  fake_set_integers(0x8869, &attribs, 1);
+  ASSERT_EQ(Play(2142, Viewport(0, 0, 480, 800)), 1u);
+  ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, full, 2}}, true)), 1u);
+  EXPECT_EQ(fake::Calls("glViewport").size(), 1u);
+}
+
+}  // namespace
