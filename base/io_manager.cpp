@@ -40,6 +40,9 @@ bool MemoryManager::Open(const CKvetString& path) {
   }
   std::FILE* file = std::fopen(path.CStr(), "rb");
   if (file == nullptr) return false;
+  // The window is the buffer: every read is a large block into it or straight
+  // into the caller's memory, so the stream's own buffer would only copy twice.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   // A directory or a device opens too, but has no size to trust.
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -1,6 +1,7 @@
 #include "trace/trace_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -547,6 +548,46 @@ TEST_F(ReaderTest, ProgressIsReportedAboutOncePerPercent) {
   EXPECT_EQ(log.texts.back(), text::kProgressProcessed);
   EXPECT_EQ(log.texts[1].rfind("Frame: 1  @ ", 0), 0u) << log.texts[1];
   EXPECT_EQ(log.texts[log.texts.size() - 2].rfind("Frame: 100  @ ", 0), 0u) << log.texts[log.texts.size() - 2];
+}
+
+}  // namespace
+}  // namespace qv::test
+
+
+namespace qv::test {
+namespace {
+
+// Cuts the open file short when the reader announces it was opened, so the
+// header read fails inside the file window.
+class TruncateOnOpen : public CBasicEvent {
+ public:
+  explicit TruncateOnOpen(std::string path) : m_path(std::move(path)) {}
+  void OnEvent(u32, void* data) override {
+    const auto* reader = static_cast<CTraceReader*>(data);
+    if (std::string(reader->GetProgressText().CStr()) == text::kProgressRead) {
+      EXPECT_EQ(::truncate(m_path.c_str(), 2), 0);
+    }
+  }
+
+ private:
+  std::string m_path;
+};
+
+TEST_F(ReaderTest, FileFailureWhileReadingTheHeaderRejectsTheTrace) {
+  for (bool loadAll : {true, false}) {
+    SCOPED_TRACE(loadAll);
+    const std::string path = TempTracePath("vanishing.trace");
+    ASSERT_TRUE(SmallTrace().WriteFile(path));
+    GetMemoryManager()->SetCapacity(4);  // the header cannot come from the first window
+    TruncateOnOpen cutter(path);
+    GetTraceListenerRegistry()->Register(0, &cutter);
+    const Opened o = OpenPath(path, loadAll);
+    GetTraceListenerRegistry()->Unregister(0, &cutter);
+    GetMemoryManager()->SetCapacity(MemoryManager::kDefaultCapacity);
+    EXPECT_EQ(o.status, kTraceHeaderRejected);
+    EXPECT_EQ(o.err, std::string(text::kExceptionOccurred) + "\n");
+    EXPECT_EQ(Reader()->GetTraceData(), nullptr);
+  }
 }
 
 }  // namespace
