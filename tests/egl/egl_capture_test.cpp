@@ -1,0 +1,105 @@
+// The player itself, run with the frame-capture wrapper in front of Mesa's
+// libEGL: a written EGL trace presents every recorded frame, each at the size
+// of the window the trace recorded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/egl_records.h"
+#include "support/frame_image.h"
+#include "support/subprocess.h"
+#include "support/trace_writer.h"
+
+namespace qv::test {
+namespace {
+
+constexpr u32 kDpy = 0x1;
+constexpr u32 kConfig = 0x33;
+constexpr u32 kSurface = 0x20;
+constexpr u32 kContext = 0x30;
+constexpr u64 kWindow = 0x99;
+constexpr u32 kWidth = 320;
+constexpr u32 kHeight = 240;
+
+class EglCapturedFrames : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
+    if (PlaybackExecutable().empty()) GTEST_SKIP() << "no player in this build";
+    m_writer.Header().typeSizes = DefaultTypeSizes();
+  }
+
+  void Add(const SEglRecord& record) { m_writer.Record(record.id, record.payload); }
+
+  // Display, initialise, config, window surface, context, make current, then
+  // the frames. frameBody adds a frame's own calls before its swap: the ES 2.0
+  // replay gives each frame a clear colour there, and checkFrame checks the
+  // captured image of that frame.
+  void WriteTrace(u32 frames) {
+    Add(m_egl.GetDisplay(kDpy, 0));
+    Add(m_egl.Initialize(kDpy));
+    Add(m_egl.ChooseConfig(kDpy, kRgba8WindowConfig, kConfig));
+    Add(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {kWindow, kWidth, kHeight}, {}, kRgba8WindowConfig));
+    Add(m_egl.BindAPI(EGL_OPENGL_ES_API));
+    Add(m_egl.CreateContext(kContext, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig));
+    Add(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext));
+    for (u32 f = 1; f <= frames; ++f) {
+      if (m_frameBody) m_frameBody(m_writer, f);
+      Add(m_egl.SwapBuffers(kDpy, kSurface, f));
+    }
+  }
+
+  // Plays the trace in the player with the capture wrapper; the frames'
+  // image files, in swap order.
+  std::vector<std::string> PlayCaptured(ProcessResult* result) {
+    const std::string trace = TempTracePath("egl_capture.qvt");
+    EXPECT_TRUE(m_writer.WriteFile(trace));
+    char dir[] = "/tmp/qv_egl_frames_XXXXXX";
+    EXPECT_NE(mkdtemp(dir), nullptr);
+    m_dir = dir;
+    *result = RunProcess({PlaybackExecutable(), trace}, CaptureEnvironment(m_dir));
+    return CapturedFrames(m_dir);
+  }
+
+  void TearDown() override {
+    if (!m_dir.empty()) {
+      for (const std::string& f : CapturedFrames(m_dir)) std::remove(f.c_str());
+      rmdir(m_dir.c_str());
+    }
+  }
+
+  TraceWriter m_writer;
+  EglRecordBuilder m_egl{kCurrentVersion, DefaultTypeSizes()};
+  std::function<void(TraceWriter&, u32 frame)> m_frameBody;
+  std::function<void(const FrameImage&, u32 frame)> m_checkFrame;
+  std::string m_dir;
+};
+
+TEST_F(EglCapturedFrames, EveryFrameIsPresentedAtTheRecordedWindowSize) {
+  constexpr u32 kFrames = 4;
+  WriteTrace(kFrames);
+  ProcessResult run;
+  const std::vector<std::string> frames = PlayCaptured(&run);
+  ASSERT_TRUE(run.started) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("EGL Error Code"), std::string::npos) << run.out;
+  ASSERT_EQ(frames.size(), kFrames) << run.out << run.err;
+  for (u32 f = 0; f < kFrames; ++f) {
+    SCOPED_TRACE(f);
+    std::string error;
+    std::optional<FrameImage> image = FrameImage::Load(frames[f], &error);
+    ASSERT_TRUE(image.has_value()) << error;
+    EXPECT_EQ(image->Width(), static_cast<int>(kWidth));
+    EXPECT_EQ(image->Height(), static_cast<int>(kHeight));
+    if (m_checkFrame) m_checkFrame(*image, f + 1);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
