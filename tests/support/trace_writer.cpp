@@ -147,10 +147,30 @@ void TraceWriter::Poke32(Bytes& bytes, std::size_t offset, std::uint32_t v) {
   for (int i = 0; i < 4 && offset + i < bytes.size(); ++i) bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+namespace {
+
+// One directory per process, removed when the process ends.
+struct STempDirectory {
+  STempDirectory()
+      : owner(::getpid()), path(std::filesystem::temp_directory_path() / ("quorvane-" + std::to_string(owner))) {
+    std::filesystem::create_directories(path);
+  }
+  ~STempDirectory() {
+    // A forked child that exits must not take its parent's files with it.
+    if (::getpid() != owner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  pid_t owner;
+  std::filesystem::path path;
+};
+
+}  // namespace
+
 std::string TempTracePath(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("quorvane-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+  static const STempDirectory directory;
+  std::filesystem::create_directories(directory.path);
+  return (directory.path / name).string();
 }
 
 }  // namespace qv::test
