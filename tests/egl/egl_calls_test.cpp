@@ -50,6 +50,9 @@ TEST(EglFactory, PicksTheLayoutOfTheTraceVersion) {
       {1022, 0, nullptr},                      {1035, 14, nullptr},
       {1099, 14, nullptr},                     {1106, 14, nullptr},
       {1000, 14, nullptr},
+      // Layouts older than the traces the reader admits are not built.
+      {1006, 6, nullptr},                      {1017, 6, nullptr},
+      {1014, 6, "CEgl_eglGetDisplay_v6"},      {1014, 5, nullptr},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " v" << c.version);
