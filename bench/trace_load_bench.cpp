@@ -5,6 +5,7 @@
 // to tell the reader's cost from the call classes'.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,17 +61,53 @@ struct SBenchTrace {
     path = TempTracePath("bench.trace");
     if (!TraceWriter::WriteBytes(path, file)) std::abort();
   }
-  ~SBenchTrace() { std::remove(path.c_str()); }
 };
 
-const SBenchTrace& Trace() {
-  static const SBenchTrace trace;
+// Written by a child process, so the writer's buffers never count in this
+// process's peak resident size.
+struct SBenchFile {
+  std::string path;
+  size_t bytes = 0;
+  SBenchFile() {
+    path = qv::test::TempTracePath("bench.trace");
+    const pid_t child = fork();
+    if (child == 0) {
+      SBenchTrace trace;
+      _exit(trace.path == path ? 0 : 1);
+    }
+    int status = 1;
+    if (child < 0 || waitpid(child, &status, 0) != child || status != 0) std::abort();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) std::abort();
+    fseeko(file, 0, SEEK_END);
+    bytes = static_cast<size_t>(ftello(file));
+    std::fclose(file);
+  }
+  ~SBenchFile() { std::remove(path.c_str()); }
+};
+
+const SBenchFile& Trace() {
+  static const SBenchFile trace;
   return trace;
 }
 
 double HeapMiB() {
   const struct mallinfo2 info = mallinfo2();
   return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Peak resident size of the process so far (it only grows: the streamed run
+// is registered first so its figure is its own).
+double PeakRssMiB() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof(line), status)) {
+    if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+  }
+  std::fclose(status);
+  return kib / 1024.0;
 }
 
 // The reader prints a few lines per open; keep them out of the report.
@@ -90,11 +127,12 @@ void Report(benchmark::State& state, double records, double peakHeap, double bas
                                               benchmark::Counter::kIsRate);
   state.counters["peak_heap_MiB"] = peakHeap - baseHeap;
   state.counters["trace_MiB"] = static_cast<double>(Trace().bytes) / (1024.0 * 1024.0);
+  state.counters["process_peak_rss_MiB"] = PeakRssMiB();
 }
 
 void LoadAll(benchmark::State& state, bool testCalls) {
   i32 status = 0;
-  const SBenchTrace& trace = Trace();
+  const SBenchFile& trace = Trace();
   CTraceReader* reader = GetTraceReader();
   reader->SetCallFactory(testCalls ? qv::test::CreateTestCall : nullptr);
   const double base = HeapMiB();
@@ -122,7 +160,7 @@ void BM_LoadAll(benchmark::State& state) { LoadAll(state, false); }
 void BM_LoadAllStandInCalls(benchmark::State& state) { LoadAll(state, true); }
 
 void BM_Streamed(benchmark::State& state) {
-  const SBenchTrace& trace = Trace();
+  const SBenchFile& trace = Trace();
   CTraceReader* reader = GetTraceReader();
   const double base = HeapMiB();
   double peak = base;
@@ -145,9 +183,9 @@ void BM_Streamed(benchmark::State& state) {
   Report(state, records, peak, base);
 }
 
+BENCHMARK(BM_Streamed)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadAllStandInCalls)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Streamed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
