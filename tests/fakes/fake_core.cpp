@@ -369,6 +369,11 @@ FAKE_EXPORT void fake_reset(void) {
   fake::ResetLocked(s);
 }
 
+FAKE_EXPORT void fake_clear_log(void) {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  S().log.clear();
+}
+
 FAKE_EXPORT void fake_set_recording(int on) {
   std::lock_guard<std::mutex> lock(S().mutex);
   S().recording = on != 0;

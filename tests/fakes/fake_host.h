@@ -79,6 +79,9 @@ typedef struct FakeCall {
 
 // Clears the log and every scripted setting; counters start again.
 void fake_reset(void);
+// Clears only the log (earlier FakeCall pointers become invalid); scripted
+// state, counters and live objects stay.
+void fake_clear_log(void);
 // Recording off makes every entry point do almost nothing (benchmarks);
 // scripted results still apply.
 void fake_set_recording(int on);
