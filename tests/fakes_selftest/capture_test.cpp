@@ -29,8 +29,11 @@ class CaptureTest : public ::testing::Test {
     std::remove((dir + "/last.png").c_str());
     rmdir(dir.c_str());
   }
-  ProcessResult Probe(const std::vector<std::string>& colours, std::map<std::string, std::string> env) {
-    std::vector<std::string> argv = {QV_CAPTURE_PROBE, "96", "64"};
+  ProcessResult Probe(const std::vector<std::string>& colours, std::map<std::string, std::string> env,
+                      const char* mode = nullptr) {
+    std::vector<std::string> argv = {QV_CAPTURE_PROBE};
+    if (mode != nullptr) argv.push_back(mode);
+    argv.insert(argv.end(), {"96", "64"});
     argv.insert(argv.end(), colours.begin(), colours.end());
     // Mesa and Xlib keep allocations until exit; the probe's leaks are not ours.
     env["ASAN_OPTIONS"] = "detect_leaks=0";
@@ -57,6 +60,21 @@ TEST_F(CaptureTest, OneImagePerSwapWithTheClearedColour) {
     for (const auto& [x, y] : {std::pair{0, 0}, {95, 63}, {48, 32}}) {
       EXPECT_TRUE(frame->Near(x, y, expected[i])) << x << "," << y;
     }
+  }
+}
+
+// An ES 1.1 context, and a framebuffer object bound at the swap: the
+// capture reads the window's frame and leaves the binding as it was.
+TEST_F(CaptureTest, Es1ContextAndBoundFramebuffer) {
+  for (const char* mode : {"--es1", "--fbo"}) {
+    SCOPED_TRACE(mode);
+    for (const std::string& f : CapturedFrames(dir)) std::remove(f.c_str());
+    const ProcessResult run = Probe({"0,255,0", "255,0,255"}, CaptureEnvironment(dir), mode);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(CapturedFrames(dir).size(), 2u);
+    const std::optional<FrameImage> last = FrameImage::Load(CaptureFramePath(dir, 1));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->Near(50, 20, {255, 0, 255}));
   }
 }
 
