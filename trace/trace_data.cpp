@@ -1,5 +1,7 @@
 #include "trace/trace_data.h"
 
+#include <new>
+
 #include "base/log.h"
 #include "calls/api_call.h"
 #include "calls/call_info.h"
@@ -124,7 +126,13 @@ void CTraceData::Reserve(u64 fileSize, u8 recordedWithData, u8 headerByte, u32 v
   // make its memory grow with the trace.
   if (m_reader == nullptr) {
     const u64 wanted = fileSize / 40;
-    if (wanted > m_calls.capacity() && wanted <= m_calls.max_size()) m_calls.reserve(static_cast<size_t>(wanted));
+    if (wanted > m_calls.capacity() && wanted <= m_calls.max_size()) {
+      // Only a hint: a trace too large to reserve for still loads call by call.
+      try {
+        m_calls.reserve(static_cast<size_t>(wanted));
+      } catch (const std::bad_alloc&) {
+      }
+    }
   }
   m_recordedWithData = recordedWithData;
   m_headerByte = headerByte;
