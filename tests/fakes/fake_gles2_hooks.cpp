@@ -1,6 +1,7 @@
 // Behaviour of the fake libGLESv2.so (OpenGL ES 2.0, 3.0 and the extensions)
 // where a call must answer more than its default.
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "fake_gles2_decls.h"  // generated: the hook declarations
@@ -182,16 +183,16 @@ void glGetBufferPointervOES(fake::Rec& rec, GLenum target, GLenum pname, void** 
 const GLubyte* glGetStringi(fake::Rec&, GLenum name, GLuint index) {
   bool found = false;
   const char* all = fake::GlString(kLib, name, &found);
-  static std::string word;
-  word.clear();
+  // Kept for the process: a caller may hold on to the strings, as it may
+  // with a real library's.
+  static std::set<std::string> kept;
   GLuint at = 0;
   for (const char* p = all; p != nullptr && *p != '\0';) {
     while (*p == ' ') ++p;
     const char* end = p;
     while (*end != '\0' && *end != ' ') ++end;
     if (end != p && at++ == index) {
-      word.assign(p, end);
-      return reinterpret_cast<const GLubyte*>(word.c_str());
+      return reinterpret_cast<const GLubyte*>(kept.emplace(p, end).first->c_str());
     }
     p = end;
   }

@@ -48,17 +48,24 @@ typedef struct FakeArg {
 
 // A copy of data the call was given, taken the way the real library reads it
 // (so reading past a short array shows under AddressSanitizer). Labels:
-//   "data"        glBufferData/glBufferSubData bytes, glTex(Sub)Image2D /
-//                 glCompressedTex(Sub)Image2D pixels, glReadPixels none
+//   "data"        glBufferData/glBufferSubData bytes (the given size),
+//                 glTex(Sub)Image2D/3D pixels (size from format, type and the
+//                 unpack alignment in force), glCompressedTex(Sub)Image2D /
+//                 glShaderBinary bytes
 //   "source"      glShaderSource: the strings joined (each bounded by its length)
 //   "values"      glUniform*v / glUniformMatrix*v / glVertexAttrib*v /
-//                 glTexParameter*v and the like: the elements passed
+//                 glTexParameter*v, ES 1.1 matrices, lights, materials, fog,
+//                 texture env, clip planes: the elements passed
 //   "names"       glGen*/glDelete*: the names written or read
+//   "name"        glGetUniformLocation/glGetAttribLocation/glBindAttribLocation
+//                 and eglGetProcAddress: the name asked for
 //   "attrib_list" EGL attribute lists up to and including EGL_NONE
 //   "indices"     glDrawElements client-side indices
-//   "array N"     glDrawArrays/glDrawElements: the bytes the draw reads from
-//                 client array N (ES 2.0 attribute index, or for ES 1.1:
-//                 0 vertex, 1 normal, 2 color, 3 point size, 8+u tex coord u)
+//   "array N"     glDrawArrays/glDrawElements (and the instanced / range
+//                 forms): the bytes the draw reads from client array N (ES 2.0
+//                 attribute index, or for ES 1.1: 0 vertex, 1 normal, 2 color,
+//                 3 point size, 4 matrix index, 5 weight, 8+u tex coord unit u)
+//   "first", "count"  glMultiDrawArraysEXT
 typedef struct FakeBlock {
   const char* label;
   const void* data;
