@@ -18,4 +18,16 @@ if [ ! -x build/quorvane-playback ] || [ ! -f "$sample" ]; then
   echo "The player or the sample trace was not built." >&2
   exit 1
 fi
-./build/quorvane-playback "$sample" "$@"
+# The last frame is kept as a picture by the test frame-capture wrapper
+# (tests/capture): its libEGL.so is found first, the system's libraries after.
+cmake --build build -j"$(nproc)" --target qv_capture_egl >/dev/null 2>&1 || true
+picture=build/sample/last_frame.png
+capture_lib=build/tests/capture/lib
+if [ -f "$capture_lib/libEGL.so" ]; then
+  rm -f "$picture"
+  LD_LIBRARY_PATH="$capture_lib:build/hostlibs${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QV_CAPTURE_FILE="$picture" \
+    ./build/quorvane-playback "$sample" "$@"
+  if [ -f "$picture" ]; then echo "Last frame: $picture"; fi
+else
+  ./build/quorvane-playback "$sample" "$@"
+fi
