@@ -29,7 +29,11 @@ TEST(SampleCapture, EveryCapturedFrameShowsTheScene) {
   const std::string dir = TempTracePath("capture_frames");
   std::filesystem::create_directories(dir);
 
-  const ProcessResult run = RunProcess({player, trace}, CaptureEnvironment(dir));
+  auto env = CaptureEnvironment(dir);
+  // The sample ends with eglTerminate, on which Mesa unloads its driver; an
+  // instrumented player would then report the driver's own allocations.
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  const ProcessResult run = RunProcess({player, trace}, env);
   ASSERT_TRUE(run.started) << run.err;
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
