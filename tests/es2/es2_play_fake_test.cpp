@@ -21,6 +21,7 @@
 #include "playback/playback.h"
 #include "support/es2_records.h"
 #include "tests/fakes/fake_host.h"
+#include "trace/trace_data.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ class Es2PlayOnFake : public ::testing::Test {
     EXPECT_NE(call, nullptr) << id;
     if (!call) return 0;
     call->SetId(id);
+    call->overrideMark = m_overrideMark;
     auto info = std::make_unique<CGenCallInfo>();
     call->ListParams(info.get(), 1);
     const u32 result = PlayEs2CallInfo(m_player, *call, *info);
@@ -124,6 +126,7 @@ class Es2PlayOnFake : public ::testing::Test {
     std::unique_ptr<CGenCallInfo> info;
   };
   CPlayback m_player;
+  u8 m_overrideMark = 0;  // given to the calls Play builds
   std::vector<SKept> m_kept;
 };
 
@@ -191,6 +194,57 @@ TEST_F(Es2PlayOnFake, MissingEntryPointIsReportedNotCalled) {
   host->core.glClear = saved;
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("glClear is missing from the host library"), std::string::npos) << out;
+}
+
+TEST_F(Es2PlayOnFake, QueriesAndTheirOwnErrorRulesByCallId) {
+  MakeProgram();
+  struct SCase {
+    const char* what;
+    u16 id;
+    RecordWriter record;
+    u32 result;
+    const char* liveCall;   // the entry point that must (or, null, must not) be called
+    bool errorStillPending;
+  };
+  const SCase cases[] = {
+      {"glGetIntegerv is not sent but checks", 2064, Gl().Scalar(kEsGLenum, 0x0BA2).Array(0x7000, kEsGLint, 1, {0}), 0,
+       nullptr, false},
+      {"glIsTexture returns at once", 2088, Gl().Scalar(kEsGLboolean, 1).Scalar(kEsGLuint, 1), 1, nullptr, true},
+      {"glReleaseShaderCompiler drops its error", 2094, Gl(), 1, "glReleaseShaderCompiler", false},
+      {"glUseProgram is not checked", 2131, Uint(3), 1, "glUseProgram", true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_reset();
+    fake_push_gl_error(0x0502);
+    CaptureStdout();
+    EXPECT_EQ(Play(c.id, c.record), c.result);
+    GetCapturedStdout();
+    if (c.liveCall) {
+      EXPECT_EQ(fake::Calls(c.liveCall).size(), 1u);
+    } else {
+      EXPECT_EQ(fake::CallNames({"glGetError"}), std::vector<std::string>{});
+    }
+    EXPECT_EQ(GetEs2Host()->core.glGetError(), c.errorStillPending ? 0x0502u : 0u);
+  }
+}
+
+TEST_F(Es2PlayOnFake, ShaderSourceTakesTheHeaderReplacementOfAMarkedCall) {
+  ASSERT_EQ(Play(2027, CreateShader(1, 0x8B31)), 1u);
+  CTraceData trace;
+  trace.GetOverrides().AddOverride(7, {'v', 'o', 'i', 'd'});
+  m_player.SetTraceData(&trace);
+  m_player.m_currentCallNumber = 7;
+  const RecordWriter source = Es2ShaderSource(1, 1, 0x4000, {{0x4100, "recorded text"}}, {});
+  ASSERT_EQ(Play(2099, source), 1u);
+  EXPECT_EQ(fake::BlockBytes(Last("glShaderSource"), "source"), "recorded text");
+  m_overrideMark = 1;
+  ASSERT_EQ(Play(2099, source), 1u);
+  EXPECT_EQ(fake::BlockBytes(Last("glShaderSource"), "source"), "void");
+  m_player.m_currentCallNumber = 8;  // no replacement for this call
+  ASSERT_EQ(Play(2099, source), 1u);
+  EXPECT_EQ(fake::BlockBytes(Last("glShaderSource"), "source"), "recorded text");
+  m_player.SetTraceData(nullptr);
 }
 
 // ---- Buffers, textures, framebuffers ---------------------------------------
