@@ -81,6 +81,9 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
 #define GL(fn) Need(h.fn, #fn)
   GLint attribs = 0;
   GL(glGetIntegerv)(kMaxVertexAttribs, &attribs);
+  // Drivers have 16 to 32; a wild answer must not size the tables below.
+  constexpr GLint kMostAttribs = 256;
+  if (attribs > kMostAttribs) attribs = kMostAttribs;
   const std::vector<SDataPtr*>& blocks = args.blocks->items;
   const std::vector<int>& kinds = args.kinds->items;
   const bool kindsRecorded = !kinds.empty() && kinds[0] != -1;

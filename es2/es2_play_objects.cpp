@@ -62,8 +62,10 @@ u32 LiveOrNew(u32 recorded, u32 live, u32 unknown, GenFn gen, SetFn set) {
 void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
   if (!ObjectNameMaps::m_viewportChanged) return;
   ObjectNameMaps::m_viewportChanged = 0;
+  // Also called from the ES 3.0 draws: reports nothing, throws nothing.
+  if (!host.core.glGetIntegerv || !host.core.glViewport) return;
   GLint bound = 0;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(kFramebufferBinding, &bound);
+  host.core.glGetIntegerv(kFramebufferBinding, &bound);
   i32 liveWidth = -1, liveHeight = -1, recordedWidth = -1, recordedHeight = -1;
   EGLDisplay display = nullptr;
   SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);
@@ -81,9 +83,9 @@ void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
     if (d < -2147483648.0) return i32{-2147483647 - 1};
     return static_cast<i32>(d);
   };
-  Need(host.core.glViewport, "glViewport")(toInt(sx * v[0]), toInt(sy * v[1]),
-                                           toInt(static_cast<double>(v[2]) / recordedWidth * liveWidth),
-                                           toInt(static_cast<double>(v[3]) / recordedHeight * liveHeight));
+  host.core.glViewport(toInt(sx * v[0]), toInt(sy * v[1]),
+                       toInt(static_cast<double>(v[2]) / recordedWidth * liveWidth),
+                       toInt(static_cast<double>(v[3]) / recordedHeight * liveHeight));
 }
 
 namespace qv::es2play {
