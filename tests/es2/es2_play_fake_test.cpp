@@ -387,6 +387,21 @@ TEST_F(Es2PlayOnFake, ProgramBookkeepingDefersDeletesAndFreesRecordedNames) {
   EXPECT_EQ(Play(2027, CreateShader(2, 0x8B30)), 1u);
 }
 
+TEST_F(Es2PlayOnFake, FailedLinkPrintsItsStatusWithAnEmptyLogWhenNoneIsWritten) {
+  MakeProgram();
+  fake_set_object_param(0x8B82, 0);  // GL_LINK_STATUS
+  // A library that writes neither the log nor the shader names.
+  fake_push_result("glGetProgramInfoLog", 0);
+  fake_push_result("glGetAttachedShaders", 0);
+  u32 result = 0;
+  const std::string out = PlayPrinting(2090, Uint(3), &result);
+  EXPECT_EQ(result, 1u);  // a failed link alone is no failed call
+  const std::string live = std::to_string(FAKE_GL_NAME_BASE + 3);
+  EXPECT_NE(out.find("QUORVANE(M) Playback Link Status: 0 <Link Program: " + live + "> Shaders(0,0)     \n Log: \n"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(Es2PlayOnFake, UnknownProgramsAndShadersFailWithAMessage) {
   u32 result = 1;
   std::string out = PlayPrinting(2131, Uint(42), &result);
