@@ -1,5 +1,7 @@
 #include "trace/trace_data.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "base/log.h"
@@ -285,6 +287,15 @@ u32 CTraceData::GetFrameCount() const {
 }
 
 u32 CTraceData::GetFrameOfCall(u32 index) const {
+  // Asked once per logged call: frames are kept in call order, so a binary
+  // search finds the candidate; the scan stays for any frame list that is not.
+  const auto after = std::upper_bound(m_frames.begin(), m_frames.end(), index,
+                                      [](u32 value, const auto& frame) { return value < frame->m_firstCall; });
+  if (after != m_frames.begin()) {
+    const SFrameRecord& frame = **std::prev(after);
+    const bool firstMatch = std::prev(after) == m_frames.begin() || (*std::prev(after, 2))->m_lastCall < index;
+    if (index <= frame.m_lastCall && firstMatch) return frame.m_number;
+  }
   for (const auto& frame : m_frames) {
     if (frame->m_firstCall <= index && index <= frame->m_lastCall) return frame->m_number;
   }
