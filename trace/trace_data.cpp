@@ -204,9 +204,10 @@ void CTraceData::OpenFrame(bool splitBefore) {
   }
   frame->m_number = ++m_frameTotal;
   m_frames.push_back(std::move(frame));
-  // Streaming keeps frame 1 (which owns the shared snapshots) and the frame
-  // being filled, so its memory does not grow with the trace.
-  if (m_reader != nullptr && m_frames.size() > 2) m_frames.erase(m_frames.begin() + 1, m_frames.end() - 1);
+  // Streaming keeps frame 1 (which owns the shared snapshots), the frame just
+  // closed (its swap is still the call being played) and the frame being
+  // filled, so its memory does not grow with the trace.
+  if (m_reader != nullptr && m_frames.size() > 3) m_frames.erase(m_frames.begin() + 1, m_frames.end() - 2);
   m_currentFrame = m_frames.size() - 1;
 }
 

@@ -222,11 +222,16 @@ TEST_F(TraceDataTest, StreamingFramesStayBounded) {
   ASSERT_EQ(Open(w.Build(), false).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   u32 calls = 0;
-  while (data->NextCall() != nullptr) ++calls;
+  while (data->NextCall() != nullptr) {
+    ++calls;
+    // The player logs each streamed call with the frame it belongs to: swap n
+    // ends frame n, even after the frames before it were dropped.
+    EXPECT_EQ(data->GetFrameOfCall(data->GetCurrentCallNumber() - 1), calls) << calls;
+  }
   EXPECT_EQ(calls, 51u);
   EXPECT_EQ(data->GetCurrentFrameNumber(), 51u);
   EXPECT_EQ(data->GetFrameCount(), 51u);
-  EXPECT_EQ(data->GetFrame(3), nullptr);
+  EXPECT_EQ(data->GetFrame(4), nullptr);
 }
 
 TEST(CallOverrides, ListsAndApply) {
