@@ -162,9 +162,9 @@ class CEs2_glDrawElements_v14 : public CEs2_glDrawElements_v14_Base {
   SEs2VertexBlocks m_blocks;
 };
 
-// glShaderSource: shader 0, count 1, string 2, length 3, then with data the
-// joined text source 4 (pointer 0, so it prints "NULL"; its length field is
-// the joined length + 1). It also keeps its own 1-based call number, the
+// glShaderSource: shader 0, count 1, string 2, length 3, then the joined
+// text source 4, marked as data but listed whatever withData says (pointer
+// 0, so it prints "NULL"; its length field is the joined length + 1). It also keeps its own 1-based call number, the
 // key of the trace header's replacement sources.
 class CEs2_glShaderSource_v1 : public CEs2_glShaderSource_v1_Base {
  public:

@@ -61,6 +61,7 @@ TEST(Es2ShaderSource, ListsTheJoinedTextAsData) {
   EXPECT_EQ(list.texts[1], "2");
   EXPECT_EQ(list.texts[3], "{ 11, 4 }");
   EXPECT_EQ(list.texts[4], "NULL") << "the joined text has pointer 0";
+  EXPECT_EQ(ListEs2Call(*call, 0).names, list.names) << "source is listed without data too";
   auto& source = dynamic_cast<CEs2_glShaderSource_v1&>(*call).m_source;
   EXPECT_STREQ(source.FullText().CStr(), "void main(){}\n");
 }
