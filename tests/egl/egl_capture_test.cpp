@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "support/egl_records.h"
+#include "support/es2_records.h"
 #include "support/frame_image.h"
 #include "support/subprocess.h"
 #include "support/trace_writer.h"
@@ -98,6 +101,40 @@ TEST_F(EglCapturedFrames, EveryFrameIsPresentedAtTheRecordedWindowSize) {
     EXPECT_EQ(image->Width(), static_cast<int>(kWidth));
     EXPECT_EQ(image->Height(), static_cast<int>(kHeight));
     if (m_checkFrame) m_checkFrame(*image, f + 1);
+  }
+}
+
+// Each frame clears to a colour of its own; the capture of each swap shows
+// that frame's colour, so no swap presents a stale or a later frame.
+TEST_F(EglCapturedFrames, EachFrameShowsItsOwnClearColour) {
+  const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  m_frameBody = [&](TraceWriter& trace, u32 frame) {
+    const Rgb& c = colours[frame - 1];
+    trace.Record(2017, Es2Payload(0, DefaultTypeSizes())
+                           .Float(kEsGLclampf, c.r / 255.0f)
+                           .Float(kEsGLclampf, c.g / 255.0f)
+                           .Float(kEsGLclampf, c.b / 255.0f)
+                           .Float(kEsGLclampf, 1.0f)
+                           .Payload());
+    trace.Record(2016, Es2Payload(0, DefaultTypeSizes()).Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
+  };
+  WriteTrace(std::size(colours));
+  ProcessResult run;
+  const std::vector<std::string> frames = PlayCaptured(&run);
+  ASSERT_TRUE(run.started) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  ASSERT_EQ(frames.size(), std::size(colours)) << run.out << run.err;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    std::optional<FrameImage> image = FrameImage::Load(frames[f]);
+    ASSERT_TRUE(image.has_value());
+    for (auto [x, y] : {std::pair{0, 0}, {static_cast<int>(kWidth) / 2, static_cast<int>(kHeight) / 2},
+                        {static_cast<int>(kWidth) - 1, static_cast<int>(kHeight) - 1}}) {
+      const Rgb p = image->Pixel(x, y);
+      EXPECT_TRUE(image->Near(x, y, colours[f])) << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " "
+                                                  << int(p.b);
+    }
   }
 }
 
