@@ -112,6 +112,125 @@ TEST(EglCalls, ConsumeTheirWholeRecord) {
   }
 }
 
+// The rows the bring-up records above do not reach, each written field by
+// field in its recorded form: consumed exactly (a wrong value type shifts the
+// rest, handles being 8 bytes and EGLints 4 here) and listed by the names and
+// in the order the dispatcher indexes.
+TEST(EglCalls, EveryOtherRowReadsAndListsItsFieldsInOrder) {
+  EglRecordBuilder egl(14);
+  constexpr u64 kPtr = 0x7f1000;
+  auto start = [&](int returnType, u64 ret) {
+    RecordWriter w = egl.Writer();
+    w.SignedScalar(kEsEGLint, EGL_SUCCESS).Scalar(returnType, ret);
+    return w;
+  };
+  auto list = [&](RecordWriter& w) { w.Array(kPtr, kEsEGLint, 3, {EGL_RED_SIZE, 8, EGL_NONE}); };
+  struct SCase {
+    u16 id;
+    RecordWriter record;
+    const char* names;
+  };
+  std::vector<SCase> cases;
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20).PixmapDesc(0x55, {1, 2, 3, 4});
+    cases.push_back({1002, w, "dpy surface target "});
+  }
+  {
+    RecordWriter w = start(kEsEGLSurface, 0x21);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLConfig, 0x33).PixmapDesc(0x55, {1, 2});
+    list(w);
+    cases.push_back({1005, w, "dpy config pixmap attrib_list "});
+  }
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLConfig, 0x33).SignedScalar(kEsEGLint, EGL_RED_SIZE);
+    w.Array(kPtr, kEsEGLint, 1, {8});
+    cases.push_back({1009, w, "dpy config attribute value "});
+  }
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Array(kPtr, kEsEGLConfig, 2, {0x33, 0x34}).SignedScalar(kEsEGLint, 2);
+    w.Array(kPtr + 16, kEsEGLint, 1, {2});
+    cases.push_back({1010, w, "dpy configs config_size num_config "});
+  }
+  cases.push_back({1011, start(kEsEGLContext, 0x30), ""});
+  cases.push_back({1012, start(kEsEGLDisplay, 1), ""});
+  cases.push_back({1013, start(kEsEGLSurface, 0x20).SignedScalar(kEsEGLint, EGL_DRAW), "readdraw "});
+  cases.push_back({1015, start(kEsEGLint, EGL_SUCCESS), ""});
+  cases.push_back({1016, start(kEsPointer, 0x1234).String(kPtr, "eglSwapBuffersWithDamageKHR"), "procname "});
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLContext, 0x30).SignedScalar(kEsEGLint, EGL_CONFIG_ID);
+    w.Array(kPtr, kEsEGLint, 1, {5});
+    cases.push_back({1019, w, "dpy ctx attribute value "});
+  }
+  {
+    RecordWriter w = egl.Writer();
+    w.SignedScalar(kEsEGLint, EGL_SUCCESS).String(kPtr, "1.4").Scalar(kEsEGLDisplay, 1);
+    w.SignedScalar(kEsEGLint, EGL_VERSION);
+    cases.push_back({1020, w, "dpy name "});
+  }
+  cases.push_back({1024, start(kEsEGLBoolean, 1), ""});
+  for (u16 id : {u16{1026}, u16{1027}}) {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x21).SignedScalar(kEsEGLint, EGL_BACK_BUFFER);
+    cases.push_back({id, w, "dpy surface buffer "});
+  }
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20).SignedScalar(kEsEGLint, EGL_SWAP_BEHAVIOR);
+    w.SignedScalar(kEsEGLint, EGL_BUFFER_PRESERVED);
+    cases.push_back({1028, w, "dpy surface attribute value "});
+  }
+  {
+    RecordWriter w = start(kEsEGLSurface, 0x22);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLenum, EGL_OPENVG_IMAGE).Scalar(kEsEGLClientBuffer, 0x9000);
+    w.Scalar(kEsEGLConfig, 0x33);
+    list(w);
+    cases.push_back({1031, w, "dpy buftype buffer config attrib_list "});
+  }
+  cases.push_back({1032, start(kEsEGLenum, EGL_OPENGL_ES_API), ""});
+  cases.push_back({1033, start(kEsEGLBoolean, 1), ""});
+  cases.push_back({1034, start(kEsEGLBoolean, 1), ""});
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20);
+    for (i64 v : {0, 0, 320, 240}) w.SignedScalar(kEsEGLint, v);
+    cases.push_back({1100, w, "dpy draw left top width height "});
+  }
+  cases.push_back(
+      {1101, start(kEsEGLClientBuffer, 0x9000).Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20), "dpy draw "});
+  {
+    RecordWriter w = start(kEsEGLBoolean, 1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20);
+    list(w);
+    cases.push_back({1102, w, "display surface attrib_list "});
+  }
+  cases.push_back(
+      {1103, start(kEsEGLBoolean, 1).Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20), "display surface "});
+  {
+    RecordWriter w = start(kEsEGLImageKHR, 0x7000);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLContext, 0x30).Scalar(kEsEGLenum, 0x30B1);
+    w.Scalar(kEsEGLClientBuffer, 0x9000);
+    list(w);
+    cases.push_back({1104, w, "dpy ctx target buffer attrib_list "});
+  }
+  cases.push_back({1105, start(kEsEGLBoolean, 1).Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLImageKHR, 0x7000), "dpy image "});
+
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    SBuilt built = Build({c.id, c.record.Payload()}, 14);
+    ASSERT_NE(built.call, nullptr);
+    EXPECT_EQ(built.consumed, static_cast<i64>(c.record.Size()));
+    CGenCallInfo info;
+    built.call->ListParams(&info, 1);
+    EXPECT_EQ(Names(info), c.names);
+    EXPECT_NE(info.GetReturnValue(), nullptr);
+    EXPECT_EQ(built.call->GetCallId(), c.id);
+  }
+}
+
 TEST(EglCalls, ListInDispatcherOrderWithHiddenMembersOnlyWithData) {
   EglRecordBuilder egl(14);
   struct SCase {
