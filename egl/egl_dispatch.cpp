@@ -114,9 +114,14 @@ bool PlayMakeCurrent(CPlayback& player, const CGenCallInfo& info) {
   const EGLSurface draw = EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1));
   const EGLSurface read = EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 2));
   const EGLContext ctx = EglObjectMaps::GetLiveContext(d, Recorded<TEGLContext>(info, 3));
-  host->eglMakeCurrent(d, draw, read, ctx);
+  const EGLBoolean made = host->eglMakeCurrent(d, draw, read, ctx);
   // The call's own error decides, before anything else can take it.
   const bool ok = EndCheck(player);
+  if (made != EGL_TRUE) {
+    // Without error checks too: nothing became current to sync or size.
+    DropPendingError();
+    return ok;
+  }
   if (!ok || ctx == EGL_NO_CONTEXT) return ok;
   if (player.m_sync) {
     host->eglSwapInterval(d, 0);

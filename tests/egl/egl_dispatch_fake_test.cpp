@@ -200,6 +200,17 @@ TEST_F(EglFakeHostTest, MakeCurrentIsJudgedByItsOwnError) {
   fake_push_egl_error(EGL_BAD_SURFACE);
   EXPECT_TRUE(Play(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext)));
   EXPECT_TRUE(Play(m_egl.BindAPI(EGL_OPENGL_ES_API)));
+
+  // Without error checks a refused make-current counts as played, but
+  // nothing is synced or sized on it.
+  m_player.m_checkErrors = 0;
+  m_player.m_sync = 1;
+  fake_push_result("eglMakeCurrent", EGL_FALSE);
+  fake_push_egl_error(EGL_BAD_MATCH);
+  EXPECT_TRUE(Play(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext)));
+  EXPECT_EQ(CallsSinceClear(), (Names{"eglMakeCurrent"}));
+  m_player.m_checkErrors = 1;
+  EXPECT_TRUE(Play(m_egl.BindAPI(EGL_OPENGL_ES_API)));  // the refusal's error is not left behind
 }
 
 TEST_F(EglFakeHostTest, MakeCurrentWithAnUnmappedContextKeepsTheGeometry) {
