@@ -325,6 +325,19 @@ TEST_F(EglFakeHostTest, AttributeListsReachTheLibraryBoundedAndTerminated) {
   // No list at all: null.
   ASSERT_TRUE(Play(m_egl.CreateContext(++context, kDpy, kConfig, 0, {}, kRgba8WindowConfig)));
   EXPECT_EQ(LastCall("eglCreateContext")->args[3].u, 0u);
+
+  // The config's list is matched from the same bounded copy: a new recorded
+  // config per case, so each is asked for.
+  const SCase configCases[] = {
+      {{EGL_RED_SIZE, 8}, {EGL_RED_SIZE, 8, EGL_NONE}},
+      {{EGL_RED_SIZE, 8, EGL_GREEN_SIZE}, {EGL_RED_SIZE, 8, EGL_NONE}},
+      {{EGL_RED_SIZE, 8, EGL_NONE, EGL_BLUE_SIZE, 99}, {EGL_RED_SIZE, 8, EGL_NONE}},
+  };
+  u32 config = 0x40;
+  for (const SCase& c : configCases) {
+    ASSERT_TRUE(Play(m_egl.CreateContext(++context, kDpy, ++config, 0, kEs2ContextAttribs, c.recorded)));
+    EXPECT_EQ(fake::BlockValues<EGLint>(LastCall("eglChooseConfig"), "attrib_list"), c.live);
+  }
 }
 
 TEST_F(EglFakeHostTest, PbufferSurfacesUseTheConfigAlreadyMatched) {
