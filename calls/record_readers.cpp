@@ -81,13 +81,23 @@ bool ReadBlockBytes(CTrace& trace, u8* out, u64 size) {
 }  // namespace qv
 
 u32 ReadSizedU32(IOManager* stream, i32 width, u32 count) {
-  const u32 n = static_cast<u32>(width < 0 ? -width : width);
-  u8 bytes[128] = {};
-  const u32 take = (n == 0) ? 4 : n;
-  const bool ok = stream->Read(bytes, take, count);
+  // 64-bit magnitude: -INT_MIN does not fit an i32.
+  const u64 n = width < 0 ? u64(0) - u64(i64(width)) : u64(width);
+  const u64 take = (n == 0) ? 4 : n;
+  const u32 keep = static_cast<u32>(std::min<u64>(take, 4));
+  u8 bytes[4] = {};
+  const bool ok = stream->Read(bytes, keep, count);
+  // The bytes past the kept four are dropped, also after a failed read, in
+  // slices so a caller's width never sizes a buffer.
+  u8 scratch[64];
+  for (u64 left = take - keep; left > 0;) {
+    const u64 slice = std::min<u64>(left, sizeof scratch);
+    stream->Read(scratch, slice, 1);
+    left -= slice;
+  }
   if (!ok) return 0;
   u32 v = 0;
-  for (u32 i = 0; i < std::min<u32>(take, 4); ++i) v |= u32(bytes[i]) << (8 * i);
+  for (u32 i = 0; i < keep; ++i) v |= u32(bytes[i]) << (8 * i);
   return v;
 }
 

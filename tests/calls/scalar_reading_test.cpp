@@ -218,5 +218,40 @@ TEST(ScalarReading, HeaderWordsAtWidthZero) {
   EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), 0), 14u);
 }
 
+// The stream-level rule (no record bound): the value is the first four
+// bytes, the rest of the width is dropped, whatever width the caller gives.
+TEST(ScalarReading, SizedReadsStraightFromTheStream) {
+  struct Case {
+    const char* what;
+    i32 width;
+    std::vector<u8> bytes;
+    u32 value;
+  };
+  std::vector<u8> wide(300, 0x77);
+  wide[0] = 0x0D;
+  wide[1] = wide[2] = wide[3] = 0;
+  const Case cases[] = {
+      {"width 0", 0, {1, 2, 3, 4}, 0x04030201},
+      {"width -2 zero-extends", -2, {0xFF, 0xFF}, 65535},
+      {"width 8 keeps the low word", 8, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 1},
+      {"width wider than any table entry", 300, wide, 13},
+      {"negative width wider than any table entry", -300, wide, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordWriter w;
+    w.Bytes(c.bytes.data(), c.bytes.size()).U32(kSentinel);
+    RecordFile file(w);
+    EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), c.width), c.value);
+    EXPECT_EQ(file.Consumed(), static_cast<i64>(c.bytes.size()));
+    EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), 4), kSentinel);
+  }
+  // Past the end of the file: 0.
+  RecordWriter w;
+  w.Bytes({1, 2});
+  RecordFile file(w, -1, /*withNextRecord=*/false);
+  EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), 4), 0u);
+}
+
 }  // namespace
 }  // namespace qv::test
