@@ -5,24 +5,9 @@
 // read and write the public members below; the analysis player builds on it.
 #include "base/kvet_string.h"
 #include "base/types.h"
-#include "playback/native_windows.h"
-
-// The name-table accessors are empty objects that reach process-wide tables;
-// each family brings its own. A member appears here as soon as its family's
-// header exists, so a family landing needs no change to the player. These
-// headers must not include this one.
-#if __has_include("egl/egl_object_maps.h")
 #include "egl/egl_object_maps.h"
-#define QV_PLAYER_HAS_EGL_MAPS 1
-#endif
-#if __has_include("es1/es1_object_name_maps.h")
-#include "es1/es1_object_name_maps.h"
-#define QV_PLAYER_HAS_ES1_MAPS 1
-#endif
-#if __has_include("es2/object_name_maps.h")
 #include "es2/object_name_maps.h"
-#define QV_PLAYER_HAS_ES2_MAPS 1
-#endif
+#include "playback/native_windows.h"
 
 class CTraceData;
 struct SCallEntry;
@@ -63,15 +48,9 @@ class CPlayback {
 
   CTraceData* m_traceData = nullptr;  // not owned
   WindowSystemCallbacks m_windowCallbacks{};
-#ifdef QV_PLAYER_HAS_EGL_MAPS
+  // Empty accessors of the process-wide name tables.
   EglObjectMaps m_eglObjectMaps;
-#endif
-#ifdef QV_PLAYER_HAS_ES1_MAPS
-  Es1ObjectNameMaps m_es1ObjectNameMaps;  // its constructor maps name 0 to 0
-#endif
-#ifdef QV_PLAYER_HAS_ES2_MAPS
   ObjectNameMaps m_objectNameMaps;
-#endif
   // Live GL_FRAMEBUFFER_BINDING at the first ES 2.0/3.0 call played with a
   // ready context; whichever dispatcher reads it sets the known mark first.
   u32 m_defaultFramebuffer = 0;
