@@ -2,7 +2,7 @@
 
 #include "calls/call_info.h"
 
-CApiCall::CApiCall(CTrace* context) : recordedError(std::make_unique<TGLError>()), trace(context) {}
+CApiCall::CApiCall(CTrace* context) : trace(context) {}
 
 CApiCall::~CApiCall() = default;
 

@@ -12,8 +12,6 @@
 //     info->AddParameter("target", &m_target, 0);
 //     info->AddParameter("buffer", &m_buffer, 0);
 //   }
-#include <memory>
-
 #include "base/kvet_string.h"
 #include "base/types.h"
 #include "calls/value_types.h"
@@ -42,12 +40,13 @@ class CApiCall {
   u16 GetId() const { return callId; }
   void SetId(u16 id) { callId = id; }
   u8 GetFamily() const { return familyByte; }
-  TGLError* GetRecordedError() const { return recordedError.get(); }
+  TGLError* GetRecordedError() { return &recordedError; }
+  const TGLError* GetRecordedError() const { return &recordedError; }
   CTrace* GetTrace() const { return trace; }
 
   u16 callId = 0;     // stamped by the trace reader after the factory built the call
   u8 familyByte = 0;  // 1 EGL, 2 ES 1.1, 3/5 extension on ES 1.1/2.0, 4 ES 2.0/3.0
-  std::unique_ptr<TGLError> recordedError;  // GL error of the GL families; 0 otherwise
+  TGLError recordedError;  // GL error of the GL families; 0 otherwise
   u8 overrideMark = 0;  // disabled or overridden by the trace header
   CTrace* trace = nullptr;  // not owned
 };

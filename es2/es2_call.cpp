@@ -5,13 +5,13 @@
 CEs2Call::CEs2Call(CTrace* trace) : CApiCall(trace) {
   familyByte = kFamilyByte;
   // A record too short for the error leaves it 0 (the reader gives 0).
-  recordedError->Read(*trace);
+  recordedError.Read(*trace);
 }
 
 void CEs2Call::ListParams(CCallInfo* visitor, int withData) {
   CApiCall::ListParams(visitor, withData);
   visitor->SetApiFamily(kFamilyTag);
-  visitor->SetError(recordedError.get());
+  visitor->SetError(&recordedError);
 }
 
 bool CEs2Call::UpdateState(ContextState&) { return false; }

@@ -24,7 +24,7 @@ class CFuzzCall : public CApiCall {
     const u64 n = trace->BytesLeft() < sizeof(bytes) ? trace->BytesLeft() : sizeof(bytes);
     if (n > 0 && trace->GetFile()->Read(bytes, n, 1)) {
       familyByte = bytes[0] % 6;
-      if (recordedError) recordedError->value = bytes[1];
+      recordedError.value = bytes[1];
       (void)trace->GetEsTypeSize(bytes[2] % 40);  // may throw, as a value reader does
     }
   }

@@ -147,8 +147,7 @@ SFrameRecord* CTraceData::CurrentFrame() const {
 }
 
 void CTraceData::UpdateTrackers(CApiCall* call) {
-  const TGLError* error = call->GetRecordedError();
-  if (error != nullptr && error->value != 0) return;
+  if (call->GetRecordedError()->value != 0) return;
   switch (call->GetFamily()) {
     case 1:
       UpdateEglTracker(call, m_eglTracker.get());

@@ -21,7 +21,7 @@ class CFakeBindCall : public CApiCall {
  public:
   explicit CFakeBindCall(CTrace* trace) : CApiCall(trace) {
     familyByte = 4;
-    recordedError->Read(*trace);
+    recordedError.Read(*trace);
     m_result.Read(*trace);
     m_target.Read(*trace);
     m_names.Read(*trace);
@@ -32,7 +32,7 @@ class CFakeBindCall : public CApiCall {
   void ListParams(CCallInfo* info, int withData) override {
     CApiCall::ListParams(info, withData);
     info->SetApiFamily("ES2");
-    info->SetError(recordedError.get());
+    info->SetError(&recordedError);
     info->SetReturnValue(&m_result);
     info->AddParameter("target", &m_target, 0);
     info->AddParameter("names", &m_names, 0);

@@ -18,8 +18,8 @@ CTestCall::CTestCall(CTrace* trace) : CApiCall(trace) {
     familyByte = family;
   }
   std::uint8_t error[4] = {};
-  if (trace->BytesLeft() >= 4 && file->Read(error, 4, 1) && recordedError) {
-    recordedError->value = error[0] | (error[1] << 8) | (error[2] << 16) | (static_cast<std::uint32_t>(error[3]) << 24);
+  if (trace->BytesLeft() >= 4 && file->Read(error, 4, 1)) {
+    recordedError.value = error[0] | (error[1] << 8) | (error[2] << 16) | (static_cast<std::uint32_t>(error[3]) << 24);
   }
   ++s_live;
 }
