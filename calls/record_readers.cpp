@@ -103,19 +103,28 @@ u32 ReadSizedU32(IOManager* stream, i32 width, u32 count) {
 
 // ---- composites ----
 
-void SDataPtr::Read(CTrace& trace) {
+namespace {
+
+// A pointer, its 4-byte size and that many bytes, read whatever the pointer
+// says: the recorder wrote the bytes.
+void ReadPointedBlock(CTrace& trace, TPointer& pointer, u32& size, std::unique_ptr<u8[]>& data) {
   data.reset();
   size = 0;
-  position = 0;
   pointer.Read(trace);
   const u32 n = qv::ReadRawU32(trace);
   qv::CheckBlockSize(trace, n);
   if (n == 0) return;
-  // Read whatever the pointer says: the recorder wrote the bytes.
   data = std::make_unique<u8[]>(n);
   size = n;
   qv::ReadBlockBytes(trace, data.get(), n);
-  position = trace.GetFile()->Tell();
+}
+
+}  // namespace
+
+void SDataPtr::Read(CTrace& trace) {
+  position = 0;
+  ReadPointedBlock(trace, pointer, size, data);
+  if (size != 0) position = trace.GetFile()->Tell();
 }
 
 void SDataPtr::Assign(const void* bytes, u32 n) {
@@ -126,17 +135,7 @@ void SDataPtr::Assign(const void* bytes, u32 n) {
   if (bytes) std::memcpy(data.get(), bytes, n);
 }
 
-void SImageData::Read(CTrace& trace) {
-  data.reset();
-  size = 0;
-  pointer.Read(trace);
-  const u32 n = qv::ReadRawU32(trace);
-  qv::CheckBlockSize(trace, n);
-  if (n == 0) return;
-  data = std::make_unique<u8[]>(n);
-  size = n;
-  qv::ReadBlockBytes(trace, data.get(), n);
-}
+void SImageData::Read(CTrace& trace) { ReadPointedBlock(trace, pointer, size, data); }
 
 void SString::Read(CTrace& trace) {
   characters.reset();
