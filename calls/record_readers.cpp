@@ -103,6 +103,9 @@ u32 ReadSizedU32(IOManager* stream, i32 width, u32 count) {
 
 // ---- composites ----
 
+// Blocks read from the record are not zeroed first: ReadBlockBytes overwrites
+// every byte or, when the read fails, zero-fills them.
+
 namespace {
 
 // A pointer, its 4-byte size and that many bytes, read whatever the pointer
@@ -114,7 +117,7 @@ void ReadPointedBlock(CTrace& trace, TPointer& pointer, u32& size, std::unique_p
   const u32 n = qv::ReadRawU32(trace);
   qv::CheckBlockSize(trace, n);
   if (n == 0) return;
-  data = std::make_unique<u8[]>(n);
+  data = std::make_unique_for_overwrite<u8[]>(n);
   size = n;
   qv::ReadBlockBytes(trace, data.get(), n);
 }
@@ -144,7 +147,7 @@ void SString::Read(CTrace& trace) {
   // The recorder writes no characters for a null pointer.
   if (pointer.IsNull() || length == 0) return;
   qv::CheckBlockSize(trace, length);
-  characters = std::make_unique<char[]>(u64(length) + 1);
+  characters = std::make_unique_for_overwrite<char[]>(u64(length) + 1);
   qv::ReadBlockBytes(trace, reinterpret_cast<u8*>(characters.get()), length);
   characters[length] = '\0';
 }
@@ -177,7 +180,7 @@ void SEglNativePixmapDesc::Read(CTrace& trace) {
     bytes.Clear();
     return;
   }
-  auto buffer = std::make_unique<u8[]>(length);
+  auto buffer = std::make_unique_for_overwrite<u8[]>(length);
   qv::ReadBlockBytes(trace, buffer.get(), length);
   bytes.Assign(reinterpret_cast<const char*>(buffer.get()), length);
 }
