@@ -319,6 +319,17 @@ TEST(FixedBlockReading, ElementsOnlyBehindANonNullPointer) {
   EXPECT_EQ(ReadRawU32(file.Trace()), kSentinel);
 }
 
+TEST(FixedBlockReading, PointerWithAZeroLowWordIsFollowedByItsElements) {
+  RecordWriter w;
+  w.FloatBlock(u64(1) << 32, {1.0f, 2.0f}).U32(kSentinel);
+  RecordFile file(w);
+  SPtr<TfloatType<22>, 2, 1> v;
+  v.Read(file.Trace());
+  EXPECT_EQ(v.GetValues()[1], 2.0f);
+  EXPECT_STREQ(v.ShortText().CStr(), "[ 1.000000; 2.000000 ]");
+  EXPECT_EQ(ReadRawU32(file.Trace()), kSentinel);
+}
+
 TEST(FixedBlockReading, BlockCutByTheRecordEndReadsZeros) {
   RecordWriter w;
   w.Pointer(0x40).Float(kEsGLfloat, 2.0f);  // one float of three
