@@ -41,10 +41,10 @@ CKvetString ParameterText(const CGenCallInfo& info) {
   const auto* params = info.GetParams();
   if (params == nullptr) return out;
   out.Append(" (");
-  CKvetString one;
   for (const SApiTypeBase* value : *params) {
+    // A fresh text each time: a block list writes nothing into it.
+    CKvetString one;
     if (value != nullptr) value->ToText(one, nullptr);
-    else one = "";
     out.Append(one);
     out.Append(" , ");
   }

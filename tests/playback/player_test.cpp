@@ -19,6 +19,7 @@
 #include "base/log.h"
 #include "calls/api_call.h"
 #include "calls/call_info.h"
+#include "calls/composite_types.h"
 #include "calls/value_types.h"
 #include "playback/playback.h"
 #include "playback/playback_text.h"
@@ -34,8 +35,9 @@ constexpr u16 kSwapId = 1022;
 
 class CTestCall : public CApiCall {
  public:
-  CTestCall(u16 id, const char* name, std::vector<int> params = {}, bool returns = false)
-      : CApiCall(nullptr), m_name(name), m_returns(returns) {
+  CTestCall(u16 id, const char* name, std::vector<int> params = {}, bool returns = false,
+            bool blockList = false)
+      : CApiCall(nullptr), m_name(name), m_returns(returns), m_blockList(blockList) {
     SetId(id);
     for (int p : params) m_params.push_back(std::make_unique<TintType<17>>(p));
     m_return.value = 7;
@@ -47,12 +49,15 @@ class CTestCall : public CApiCall {
     info->SetError(&m_error);
     if (m_returns) info->SetReturnValue(&m_return);
     for (auto& p : m_params) info->AddParameter("p", p.get(), 0);
+    if (m_blockList) info->AddParameter("vertexData", &m_blocks, 1);
   }
   const char* GetApiName() const override { return m_name; }
 
  private:
   const char* m_name;
   bool m_returns;
+  bool m_blockList;
+  SVectorData<int> m_blocks;  // a draw's block list: writes no text of its own
   std::vector<std::unique_ptr<TintType<17>>> m_params;
   TuintType<21> m_return;
   TuintType<21> m_error;
@@ -64,6 +69,10 @@ class TraceBuilder {
   TraceBuilder() { m_data.Reset(); }
   TraceBuilder& Call(u16 id, const char* name, std::vector<int> params = {}, bool returns = false) {
     m_data.AddCall(new CTestCall(id, name, std::move(params), returns), 0, 0, 0, 1);
+    return *this;
+  }
+  TraceBuilder& CallWithBlockList(u16 id, const char* name, std::vector<int> params) {
+    m_data.AddCall(new CTestCall(id, name, std::move(params), false, true), 0, 0, 0, 1);
     return *this;
   }
   TraceBuilder& Swap() {
@@ -143,6 +152,18 @@ TEST(BasicPlayer, LogsEveryCallInOrder) {
   EXPECT_EQ(data.GetCallEntry(1)->m_info, nullptr);
   EXPECT_NE(data.GetCallEntry(2)->m_info, nullptr);
   EXPECT_NE(data.GetCallEntry(3)->m_info, nullptr);
+}
+
+// A parameter that writes no text prints as nothing, not as the text of the
+// parameter before it.
+TEST(BasicPlayer, ParameterWithoutTextPrintsNothing) {
+  TraceBuilder b;
+  b.CallWithBlockList(kPlayedId, "glDrawArrays", {4, 0, 3}).Swap();
+  CPlayback player;
+  player.SetTraceData(b.Done());
+  const u32 base = CPlayback::LoggedCallCount();
+  const std::string out = Capture([&] { player.PlayFrames(); });
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), FrameLine(1, base + 1, "glDrawArrays", " (4 , 0 , 3 ,  , )", ""));
 }
 
 TEST(BasicPlayer, SkipRangePlaysTheFramesOutsideIt) {
