@@ -54,6 +54,11 @@ class Es2PlayOnFake : public ::testing::Test {
   void TearDown() override {
     EglContextReady = 0;
     ClearObjectNameMaps();
+    // Attribute tables outlive the reset by design, and the fake hands every
+    // case the same live program names: undo the entries a case recorded so
+    // the next case starts without them.
+    for (u32 program = FAKE_GL_NAME_BASE; program < FAKE_GL_NAME_BASE + 16; ++program)
+      for (i32 recorded = 0; recorded < 16; ++recorded) ObjectNameMaps::SetAttribLocation(program, recorded, -1);
   }
 
   // Plays one record; the call and its blocks live until the case ends, as
@@ -495,6 +500,38 @@ TEST_F(Es2DrawOnFake, KindsMatchTheRecordedIndexNotTheLiveLocation) {
   ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, block, 0}}, true)), 1u);
   EXPECT_EQ(fake::BlockBytes(Last("glDrawArrays"), std::string("array " + std::to_string(FAKE_LOCATION_BASE)).c_str()),
             std::string(block.begin(), block.end()));
+}
+
+TEST_F(Es2DrawOnFake, AnUnmappedIndexThatIsAnotherIndexsLiveLocationIsServedOnce) {
+  // Live locations inside the attribute range: recorded 0 lives at 100, and
+  // index 100 has no entry of its own.
+  const int32_t attribs = FAKE_LOCATION_BASE + 8;
+  fake_set_integers(0x8869, &attribs, 1);
+  ASSERT_EQ(Play(2058, Location(0, 3, "aPos")), 1u);
+  const std::vector<u8> block = Floats({5, 5, 5, 5, 5, 5});
+  const std::string live = "array " + std::to_string(FAKE_LOCATION_BASE);
+  struct SCase {
+    const char* what;
+    u32 version;
+    bool v14;
+  };
+  // Served again under index 100, the array would find no block of kind
+  // 100, or take a second block that does not exist.
+  for (const SCase& c : {SCase{"kinds recorded", 14, true}, SCase{"blocks in order", 13, false}}) {
+    SCOPED_TRACE(c.what);
+    fake_reset();
+    fake_set_integers(0x8869, &attribs, 1);
+    ClientArray(0, 0x7000);
+    u32 result = 0;
+    CaptureStdout();
+    result = Play(2041, DrawArrays(3, {{0x7000, block, 0}}, c.v14), c.version);
+    const std::string out = GetCapturedStdout();
+    EXPECT_EQ(result, 1u) << out;
+    const FakeCall* draw = Last("glDrawArrays");
+    ASSERT_NE(draw, nullptr) << out;
+    EXPECT_EQ(fake::BlockBytes(draw, live.c_str()), std::string(block.begin(), block.end()));
+    EXPECT_EQ(fake::Calls("glVertexAttribPointer").size(), 2u) << "the recorded one and the draw's";
+  }
 }
 
 TEST_F(Es2DrawOnFake, DrawsWithoutUsableDataAreNotIssued) {
