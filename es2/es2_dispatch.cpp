@@ -256,7 +256,6 @@ u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
     qv::LogMessage("%s", text::kInvalidContext);
     return 0;
   }
-  if (id < kEs2FirstCallId || id > kEs2LastCallId) return 0;
   SEs2Host* host = GetEs2Host();
   if (!host) return 0;
   try {
@@ -268,6 +267,7 @@ u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       qv::LogMessage(text::kDefaultFbo, fbo);
     }
     if (player.m_checkErrors) player.m_currentCallName = call.GetApiName();
+    if (id < kEs2FirstCallId || id > kEs2LastCallId) return 0;
     SEs2Play play{player, call, info, *host};
     const u32 result = Dispatch(play, id);
     if (result != kGoOn) return result;
