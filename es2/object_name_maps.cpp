@@ -4,8 +4,10 @@
 
 #include "playback/family_dispatch.h"
 
-// Provided by the extension family; until it is linked in, the fetch counts
-// as failed and is tried again on the next use.
+// Provided by the extension family; until it is linked in, the address is
+// null, the fetch counts as failed and is tried again on the next use. Drop
+// the weak mark when it lands: a weak reference pulls no member out of the
+// core archive, so the definition could be left out unnoticed.
 bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
 
 namespace {
@@ -217,6 +219,9 @@ void ObjectNameMaps::ClearObjectNameMaps() {
   tables.uniformLocations.Clear();
   tables.buffers.Clear();
   tables.currentProgram = 0;
+  // A new context starts with the surface's own viewport: until the trace
+  // sets one, there is nothing recorded to rescale from.
+  g_recordedViewportKnown = false;
   // Name 0 is the default object of every kind (no entry for shader 0).
   SetVertexArray(0, 0);
   SetFramebuffer(0, 0);

@@ -105,7 +105,7 @@ class ObjectNameMaps {
   static u8 m_viewportChanged;
   // The viewport as the trace set it (last replayed glViewport or restored
   // viewport): a rescale starts from it, never from the already rescaled
-  // live one. Survives ClearObjectNameMaps.
+  // live one. Forgotten by ClearObjectNameMaps; none known, no rescale.
   static void SetRecordedViewport(i32 x, i32 y, i32 width, i32 height);
   static bool GetRecordedViewport(i32 viewport[4]);
 

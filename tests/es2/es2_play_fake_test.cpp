@@ -619,11 +619,19 @@ TEST_F(Es2DrawOnFake, ViewportRescaleStartsFromTheRecordedViewportEveryTime) {
     ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, full, 2}}, true)), 1u);
     EXPECT_EQ(fake::Calls("glViewport").size(), 1u);
   }
+  const int32_t attribs = 8;
+  // After a reset (a new context) the old recorded viewport no longer holds.
+  ClearObjectNameMaps();
+  fake_reset();
+  fake_set_integers(0x8869, &attribs, 1);
+  ClientArray(2, 0x7000);
+  ASSERT_EQ(Play(2005, Bind(0x8D40, 0)), 1u);
+  ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, full, 2}}, true)), 1u);
+  EXPECT_TRUE(fake::Calls("glViewport").empty());
   // A recorded size of 0 is no scale at all.
   liveWidth = 720, liveHeight = 1280, recordedWidth = 0, recordedHeight = 800;
   SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);
   fake_reset();
-  const int32_t attribs = 8;
   fake_set_integers(0x8869, &attribs, 1);
   ASSERT_EQ(Play(2142, Viewport(0, 0, 480, 800)), 1u);
   ASSERT_EQ(Play(2041, DrawArrays(3, {{0x7000, full, 2}}, true)), 1u);
