@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/kvet_string.h"
+#include "egl/egl_object_maps.h"
 #include "es2/es2_host.h"
 #include "es2/es2_play_text.h"
 #include "es2/object_name_maps.h"
@@ -78,6 +79,9 @@ class MesaScene : public ::testing::Test {
     g_createWindow = player.m_windowCallbacks.createWindow;
     player.m_windowCallbacks.createWindow = ScaledWindow;
     ClearObjectNameMaps();
+    // Every case's trace names the same recorded surface; without a fresh
+    // map a case would draw into the window the previous case made.
+    EglObjectMaps::ResetForTesting();
     const i32 width = options.windowWidth * windowScale, height = options.windowHeight * windowScale;
     for (u32 n = 1; n <= data->GetCallCount(); ++n) {
       SCallEntry* entry = data->GetCallEntry(n);
