@@ -1,5 +1,7 @@
 #include "egl/egl_calls.h"
 
+#include <iterator>
+
 #include "calls/call_info.h"
 #include "state/egl_state.h"
 #include "trace/record_context.h"
@@ -17,6 +19,14 @@ void CEglCall::ListParams(CCallInfo* visitor, int withData) {
 
 bool CEglCall::UpdateState(SEglState*) { return false; }
 
+const SEglCallRow kEglCallRows[] = {
+#define CALL(id, function, layout, from, host, ret, state, params) \
+  {id, #function, "CEgl_" #function "_v" #layout, layout, from, host, state},
+#include "egl/egl_calls.def"
+#undef CALL
+};
+const u32 kEglCallRowCount = std::size(kEglCallRows);
+
 namespace {
 
 using CreateFn = CApiCall* (*)(CTrace*);
@@ -26,51 +36,29 @@ CApiCall* Create(CTrace* trace) {
   return new C(trace);
 }
 
-struct SFactoryRow {
-  SEglCallRow row;
-  CreateFn create;
-};
-
-const SFactoryRow kFactoryRows[] = {
-#define CALL(id, function, layout, from, host, ret, state, params) \
-  {{id, #function, "CEgl_" #function "_v" #layout, layout, from, host, state}, &Create<QV_EGL_CLASS(function, layout)>},
+// Row for row with kEglCallRows.
+constexpr CreateFn kCreate[] = {
+#define CALL(id, function, layout, from, host, ret, state, params) &Create<QV_EGL_CLASS(function, layout)>,
 #include "egl/egl_calls.def"
 #undef CALL
 };
+static_assert(std::size(kCreate) == std::size(kEglCallRows));
 
-constexpr u32 kRowCount = sizeof(kFactoryRows) / sizeof(kFactoryRows[0]);
+}  // namespace
 
-const SFactoryRow* FindFactoryRow(u16 id, u32 version) {
+const SEglCallRow* FindEglCallRow(u16 id, u32 version) {
   if (version == 0) return nullptr;
-  const SFactoryRow* best = nullptr;
-  for (const SFactoryRow& r : kFactoryRows) {
-    if (r.row.id == id && r.row.fromVersion <= version &&
-        (!best || r.row.fromVersion > best->row.fromVersion)) {
-      best = &r;
-    }
+  const SEglCallRow* best = nullptr;
+  for (const SEglCallRow& r : kEglCallRows) {
+    if (r.id == id && r.fromVersion <= version && (!best || r.fromVersion > best->fromVersion)) best = &r;
   }
   return best;
 }
 
-}  // namespace
-
-const SEglCallRow kEglCallRows[] = {
-#define CALL(id, function, layout, from, host, ret, state, params) \
-  {id, #function, "CEgl_" #function "_v" #layout, layout, from, host, state},
-#include "egl/egl_calls.def"
-#undef CALL
-};
-const u32 kEglCallRowCount = kRowCount;
-
-const SEglCallRow* FindEglCallRow(u16 id, u32 version) {
-  const SFactoryRow* r = FindFactoryRow(id, version);
-  return r ? &r->row : nullptr;
-}
-
 CApiCall* CreateEglCall(CTrace* trace, u16 id) {
   if (!trace) return nullptr;
-  const SFactoryRow* r = FindFactoryRow(id, trace->GetVersion());
-  return r ? r->create(trace) : nullptr;
+  const SEglCallRow* r = FindEglCallRow(id, trace->GetVersion());
+  return r ? kCreate[r - kEglCallRows](trace) : nullptr;
 }
 
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker) {
