@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 #include "base/log.h"
 #include "calls/egl_value_types.h"
@@ -275,8 +276,7 @@ struct SNamedValue {
 };
 
 // Prints the name of value from names, else value by fallback.
-template <size_t N>
-void PrintNamed(EGLint value, const SNamedValue (&names)[N], const char* fallback) {
+void PrintNamed(EGLint value, std::span<const SNamedValue> names, const char* fallback) {
   for (const SNamedValue& n : names) {
     if (n.value == value) {
       qv::LogMessage("%s", n.name);
@@ -301,6 +301,21 @@ constexpr SNamedValue kDontCareNames[] = {{EGL_DONT_CARE, "EGL_DONT_CARE"}};
 constexpr SNamedValue kTransparentTypeNames[] = {{EGL_NONE, "EGL_NONE"}, {EGL_TRANSPARENT_RGB, "EGL_TRANSPARENT_RGB"}};
 constexpr SNamedValue kColorBufferNames[] = {{EGL_LUMINANCE_BUFFER, "EGL_LUMINANCE_BUFFER"}, {EGL_RGB_BUFFER, "EGL_RGB_BUFFER"}};
 
+// The kinds printed as a name from a list, else as a number.
+struct SNamedKind {
+  EPrintKind kind;
+  std::span<const SNamedValue> names;
+  const char* fallback;
+};
+constexpr SNamedKind kNamedKinds[] = {
+    {EPrintKind::kCaveat, kCaveatNames, text::kUndefinedValue},
+    {EPrintKind::kTriState, kTriStateNames, text::kUndefinedValue},
+    {EPrintKind::kVisualType, kVisualTypeNames, text::kPlainValue},
+    {EPrintKind::kDontCareInt, kDontCareNames, text::kPlainValue},
+    {EPrintKind::kTransparentType, kTransparentTypeNames, text::kUndefinedValue},
+    {EPrintKind::kColorBufferType, kColorBufferNames, text::kUndefinedValue},
+};
+
 }  // namespace
 
 void PrintEglConfig(EGLConfig config, EGLDisplay liveDisplay) {
@@ -310,44 +325,15 @@ void PrintEglConfig(EGLConfig config, EGLDisplay liveDisplay) {
     if (row.kind == EPrintKind::kNothing) continue;
     EGLint value = 0;
     host->eglGetConfigAttrib(liveDisplay, config, row.attribute, &value);
-    switch (row.kind) {
-      case EPrintKind::kInt:
-        qv::LogMessage(row.name, value);
-        break;
-      case EPrintKind::kCaveat:
-        qv::LogMessage("%s", row.name);
-        PrintNamed(value, kCaveatNames, text::kUndefinedValue);
-        break;
-      case EPrintKind::kTriState:
-        qv::LogMessage("%s", row.name);
-        PrintNamed(value, kTriStateNames, text::kUndefinedValue);
-        break;
-      case EPrintKind::kVisualType:
-        qv::LogMessage("%s", row.name);
-        PrintNamed(value, kVisualTypeNames, text::kPlainValue);
-        break;
-      case EPrintKind::kDontCareInt:
-        qv::LogMessage("%s", row.name);
-        PrintNamed(value, kDontCareNames, text::kPlainValue);
-        break;
-      case EPrintKind::kTransparentType:
-        qv::LogMessage("%s", row.name);
-        PrintNamed(value, kTransparentTypeNames, text::kUndefinedValue);
-        break;
-      case EPrintKind::kColorBufferType:
-        qv::LogMessage("%s", row.name);
-        PrintNamed(value, kColorBufferNames, text::kUndefinedValue);
-        break;
-      case EPrintKind::kSurfaceBits:
-        qv::LogMessage("%s", row.name);
-        PrintBits(value, kSurfaceBits);
-        break;
-      case EPrintKind::kRenderableBits:
-        qv::LogMessage("%s", row.name);
-        PrintBits(value, kRenderableBits);
-        break;
-      case EPrintKind::kNothing:
-        break;
+    if (row.kind == EPrintKind::kInt) {
+      qv::LogMessage(row.name, value);
+    } else {
+      qv::LogMessage("%s", row.name);
+      if (row.kind == EPrintKind::kSurfaceBits) PrintBits(value, kSurfaceBits);
+      if (row.kind == EPrintKind::kRenderableBits) PrintBits(value, kRenderableBits);
+      for (const SNamedKind& named : kNamedKinds) {
+        if (named.kind == row.kind) PrintNamed(value, named.names, named.fallback);
+      }
     }
     qv::LogMessage("%s", text::kNewLine);
   }
