@@ -14,8 +14,8 @@
 #include "egl/egl_object_maps.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
-#include "playback/playback_interface.h"
 #include "support/egl_records.h"
+#include "support/played_trace.h"
 #include "support/trace_writer.h"
 
 namespace qv::test {
@@ -28,12 +28,6 @@ constexpr u32 kContext = 0x30;
 constexpr u64 kWindow = 0x99;
 constexpr u32 kWidth = 320;
 constexpr u32 kHeight = 240;
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class EglOnMesa : public testing::Test {
  protected:
@@ -77,17 +71,7 @@ class EglOnMesa : public testing::Test {
   }
 
   // Writes, loads and plays the trace; the console output.
-  std::string Play() {
-    const std::string path = TempTracePath("egl_mesa.qvt");
-    EXPECT_TRUE(m_writer.WriteFile(path));
-    testing::internal::CaptureStdout();
-    {
-      PlaybackInterface front;
-      EXPECT_TRUE(front.LoadTrace(path.c_str(), 1));
-      EXPECT_TRUE(front.Play());
-    }
-    return testing::internal::GetCapturedStdout();
-  }
+  std::string Play() { return PlayWrittenTrace(m_writer, "egl_mesa.qvt"); }
 
   static std::pair<i32, i32> LiveSize() {
     i32 lw = -1, lh = -1, rw = -1, rh = -1;
@@ -105,9 +89,9 @@ TEST_F(EglOnMesa, BringUpOpensAWindowAndEverySwapIsReplayed) {
   BringUp();
   Frames(4);
   const std::string out = Play();
-  EXPECT_EQ(Count(out, "Error call:"), 0u) << out;
-  EXPECT_EQ(Count(out, "EGL Error Code"), 0u) << out;
-  EXPECT_EQ(Count(out, "eglSwapBuffers"), 4u);
+  EXPECT_EQ(CountOf(out, "Error call:"), 0u) << out;
+  EXPECT_EQ(CountOf(out, "EGL Error Code"), 0u) << out;
+  EXPECT_EQ(CountOf(out, "eglSwapBuffers"), 4u);
   EXPECT_EQ(EglContextReady, 1);
   // The live surface is the window made at the recorded size.
   EXPECT_EQ(LiveSize(), std::make_pair(static_cast<i32>(kWidth), static_cast<i32>(kHeight)));
@@ -130,8 +114,8 @@ TEST_F(EglOnMesa, TerminateAndInitialiseAgainMatchesTheConfigAgain) {
   BringUp(0x21, 0x31);
   Frames(2, 0x21);
   const std::string out = Play();
-  EXPECT_EQ(Count(out, "Error call:"), 0u) << out;
-  EXPECT_EQ(Count(out, "EGL Error Code"), 0u) << out;
+  EXPECT_EQ(CountOf(out, "Error call:"), 0u) << out;
+  EXPECT_EQ(CountOf(out, "EGL Error Code"), 0u) << out;
   EXPECT_EQ(EglContextReady, 1);
 }
 
@@ -149,9 +133,9 @@ TEST_F(EglOnMesa, TwoSurfacesOnOneRecordedWindowAsMesaAllows) {
   Add(m_egl.MakeCurrent(kDpy, 0x23, 0x23, kContext));
   Frames(1, 0x23);
   const std::string out = Play();
-  EXPECT_EQ(Count(out, "Error call:eglCreateWindowSurface"), 1u) << out;
-  EXPECT_EQ(Count(out, "eglCreateWindowSurface EGL Error Code: 0x3003"), 1u) << out;
-  EXPECT_EQ(Count(out, "Error call:"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "Error call:eglCreateWindowSurface"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "eglCreateWindowSurface EGL Error Code: 0x3003"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "Error call:"), 1u) << out;
 }
 
 }  // namespace

@@ -6,13 +6,12 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "playback/playback_interface.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
+#include "support/played_trace.h"
 #include "support/trace_writer.h"
 #include "tests/fakes/fake_host.h"
 
@@ -57,26 +56,7 @@ TraceWriter FourFrames(std::vector<u32> disabled) {
 u32 FrameCall(int frame, int k) { return static_cast<u32>(kSetupCalls + kCallsPerFrame * (frame - 1) + k); }
 
 std::string PlayTrace(const TraceWriter& trace, i32 rangeStart, i32 rangeEnd) {
-  const std::string path = TempTracePath("player_fake_test.trace");
-  EXPECT_TRUE(trace.WriteFile(path));
-  std::fflush(stdout);
-  testing::internal::CaptureStdout();
-  {
-    PlaybackInterface frontEnd;
-    EXPECT_TRUE(frontEnd.LoadTrace(path.c_str(), 1));
-    frontEnd.SetOption(PlaybackInterface::kOptionSkipRangeStart, rangeStart);
-    frontEnd.SetOption(PlaybackInterface::kOptionSkipRangeEnd, rangeEnd);
-    EXPECT_TRUE(frontEnd.Play());
-  }
-  std::fflush(stdout);
-  std::remove(path.c_str());
-  return testing::internal::GetCapturedStdout();
-}
-
-size_t Count(const std::string& out, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
-  return n;
+  return PlayWrittenTrace(trace, "player_fake_test.trace", 1, rangeStart, rangeEnd);
 }
 
 std::vector<double> ClearReds() {
@@ -94,12 +74,12 @@ TEST_F(PlayerOnFakeHost, SkipRangeAndDisabledCallsAreNotReplayed) {
   // Frame 2 skipped; frame 3's glClearColor disabled (logged, not replayed).
   const std::string out = PlayTrace(FourFrames({FrameCall(3, 1)}), 2, 2);
 
-  EXPECT_EQ(Count(out, "Frame(P): 1 "), static_cast<size_t>(kSetupCalls + kCallsPerFrame)) << out;
-  EXPECT_EQ(Count(out, "Frame(P): 2 "), 0u);
-  EXPECT_EQ(Count(out, "Frame(P): 3 "), static_cast<size_t>(kCallsPerFrame));
-  EXPECT_EQ(Count(out, "Frame(P): 4 "), static_cast<size_t>(kCallsPerFrame));
-  EXPECT_EQ(Count(out, "Error call:"), 0u) << out;
-  EXPECT_EQ(Count(out, "Aborting"), 0u);
+  EXPECT_EQ(CountOf(out, "Frame(P): 1 "), static_cast<size_t>(kSetupCalls + kCallsPerFrame)) << out;
+  EXPECT_EQ(CountOf(out, "Frame(P): 2 "), 0u);
+  EXPECT_EQ(CountOf(out, "Frame(P): 3 "), static_cast<size_t>(kCallsPerFrame));
+  EXPECT_EQ(CountOf(out, "Frame(P): 4 "), static_cast<size_t>(kCallsPerFrame));
+  EXPECT_EQ(CountOf(out, "Error call:"), 0u) << out;
+  EXPECT_EQ(CountOf(out, "Aborting"), 0u);
 
   const std::vector<double> reds = ClearReds();
   ASSERT_EQ(reds.size(), 2u);
@@ -111,7 +91,7 @@ TEST_F(PlayerOnFakeHost, SkipRangeAndDisabledCallsAreNotReplayed) {
 
 TEST_F(PlayerOnFakeHost, InvalidRangePlaysEveryFrame) {
   const std::string out = PlayTrace(FourFrames({}), 3, 9);
-  EXPECT_EQ(Count(out, "Disabling SkipFrameRange. Range is not valid.  3-9"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "Disabling SkipFrameRange. Range is not valid.  3-9"), 1u) << out;
   EXPECT_EQ(ClearReds().size(), 4u);
   EXPECT_EQ(fake::Calls("eglSwapBuffers").size(), 4u);
 }
@@ -124,8 +104,8 @@ TEST_F(PlayerOnFakeHost, LiveErrorIsReportedAndPlaybackGoesOn) {
   fake_push_gl_error(GL_NO_ERROR);  // glClearColor of frame 1
   fake_push_gl_error(GL_INVALID_OPERATION);  // glClear of frame 1
   const std::string out = PlayTrace(FourFrames({}), -1, -1);
-  EXPECT_EQ(Count(out, "Error call:glClear 2016"), 1u) << out;
-  EXPECT_EQ(Count(out, "PlayCall Error: Unrecognized/Error call"), 1u);
+  EXPECT_EQ(CountOf(out, "Error call:glClear 2016"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "PlayCall Error: Unrecognized/Error call"), 1u);
   EXPECT_EQ(fake::Calls("eglSwapBuffers").size(), 4u);
 }
 

@@ -4,12 +4,11 @@
 // when the whole trace is loaded, so nothing reaches a host library.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "playback/playback_interface.h"
 #include "playback/playback_text.h"
+#include "support/played_trace.h"
 #include "support/test_calls.h"
 #include "support/trace_writer.h"
 #include "trace/trace_reader.h"
@@ -31,26 +30,7 @@ class WrittenTrace : public testing::Test {
   // Loads and plays the file through a front end; the front end's options
   // are set as main sets them. Returns the console output.
   static std::string Play(const TraceWriter& writer, u8 loadInMemory, i32 rangeStart = -1, i32 rangeEnd = -1) {
-    const std::string path = qv::test::TempTracePath("written_trace_test.trace");
-    EXPECT_TRUE(writer.WriteFile(path));
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    {
-      PlaybackInterface frontEnd;
-      EXPECT_TRUE(frontEnd.LoadTrace(path.c_str(), loadInMemory));
-      frontEnd.SetOption(PlaybackInterface::kOptionSkipRangeStart, rangeStart);
-      frontEnd.SetOption(PlaybackInterface::kOptionSkipRangeEnd, rangeEnd);
-      EXPECT_TRUE(frontEnd.Play());
-    }
-    std::fflush(stdout);
-    std::remove(path.c_str());
-    return testing::internal::GetCapturedStdout();
-  }
-
-  static size_t Count(const std::string& out, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
-    return n;
+    return qv::test::PlayWrittenTrace(writer, "written_trace_test.trace", loadInMemory, rangeStart, rangeEnd);
   }
 };
 
@@ -63,12 +43,12 @@ TEST_F(WrittenTrace, LoadedFramesHonourTheSkipRangeAndDisabledSwaps) {
     writer.Record(kSwapId, TestCallPayload());
   }
   const std::string out = Play(writer, 1, 2, 2);
-  EXPECT_EQ(Count(out, "Frame(P): 1 "), 3u);
-  EXPECT_EQ(Count(out, "Frame(P): 2 "), 0u);
-  EXPECT_EQ(Count(out, "Frame(P): 3 "), 3u);
-  EXPECT_EQ(Count(out, "Error call:testCall 1103"), 4u);
-  EXPECT_EQ(Count(out, "Error call:eglSwapBuffers"), 0u);  // disabled: logged only
-  EXPECT_EQ(Count(out, "Aborting"), 0u);
+  EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 1 "), 3u);
+  EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 2 "), 0u);
+  EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 3 "), 3u);
+  EXPECT_EQ(qv::test::CountOf(out, "Error call:testCall 1103"), 4u);
+  EXPECT_EQ(qv::test::CountOf(out, "Error call:eglSwapBuffers"), 0u);  // disabled: logged only
+  EXPECT_EQ(qv::test::CountOf(out, "Aborting"), 0u);
 }
 
 // Streaming reads each record while the frame loop asks for the next call; a
@@ -91,7 +71,7 @@ TEST_F(WrittenTrace, StreamingStopsAtARecordThatCannotBeRead) {
     writer.Record(kNoDispatcherId, TestCallPayload());
     // The range is not used when streaming.
     const std::string out = Play(writer, 0, 1, 1);
-    EXPECT_EQ(Count(out, "Frame(P): "), 3u) << out;
+    EXPECT_EQ(qv::test::CountOf(out, "Frame(P): "), 3u) << out;
     EXPECT_TRUE(out.ends_with(c.ending)) << out;
   }
 }
@@ -103,8 +83,8 @@ TEST_F(WrittenTrace, LoadedTraceKeepsTheCallsBeforeABadRecord) {
   for (int i = 0; i < 3; ++i) writer.Record(kNoDispatcherId, TestCallPayload());
   writer.Record(kNoDispatcherId, {qv::test::kThrowOther});
   const std::string out = Play(writer, 1);
-  EXPECT_EQ(Count(out, "Frame(P): 1 "), 3u) << out;
-  EXPECT_EQ(Count(out, "Aborting"), 0u);
+  EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 1 "), 3u) << out;
+  EXPECT_EQ(qv::test::CountOf(out, "Aborting"), 0u);
 }
 
 }  // namespace
