@@ -15,6 +15,21 @@ constexpr u64 kReadSlice = 4u << 20;
 
 u64 BytesLeft(CTrace& trace) { return trace.BytesLeft(); }
 
+// Takes the n bytes of one field (n <= 128). A field cut by the record's end
+// reads as failed and takes the bytes of it that the record holds, so the
+// next field is not read out of them; nothing past the end is touched.
+bool ReadField(CTrace& trace, u8* out, u32 n) {
+  const u64 left = trace.BytesLeft();
+  if (left < n) {
+    if (left > 0) {
+      u8 dropped[128];
+      trace.GetFile()->Read(dropped, left, 1);
+    }
+    return false;
+  }
+  return trace.GetFile()->Read(out, n, 1);
+}
+
 u32 LittleEndianU32(const u8* b) {
   return u32(b[0]) | (u32(b[1]) << 8) | (u32(b[2]) << 16) | (u32(b[3]) << 24);
 }
@@ -30,9 +45,8 @@ u32 RecordedWidth(CTrace& trace, int esType) {
 u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
   if (nonZeroTail) *nonZeroTail = false;
   const u32 n = RecordedWidth(trace, esType);  // at most 128
-  if (BytesLeft(trace) < n) return 0;
   u8 bytes[128] = {};
-  if (!trace.GetFile()->Read(bytes, n, 1)) return 0;
+  if (!ReadField(trace, bytes, n)) return 0;
   u64 v = 0;
   for (u32 i = 0; i < std::min<u32>(n, 8); ++i) v |= u64(bytes[i]) << (8 * i);
   if (nonZeroTail)
@@ -42,9 +56,8 @@ u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
 
 float ReadFloatValue(CTrace& trace, int esType) {
   if (trace.GetEsTypeSize(esType) != 4) throw std::logic_error(kFloatWidthError);
-  if (BytesLeft(trace) < 4) return 0.0f;
   u8 bytes[4] = {};
-  if (!trace.GetFile()->Read(bytes, 4, 1)) return 0.0f;
+  if (!ReadField(trace, bytes, 4)) return 0.0f;
   const u32 bits = LittleEndianU32(bytes);
   float f;
   std::memcpy(&f, &bits, sizeof f);
@@ -52,9 +65,8 @@ float ReadFloatValue(CTrace& trace, int esType) {
 }
 
 u32 ReadRawU32(CTrace& trace) {
-  if (BytesLeft(trace) < 4) return 0;
   u8 bytes[4] = {};
-  if (!trace.GetFile()->Read(bytes, 4, 1)) return 0;
+  if (!ReadField(trace, bytes, 4)) return 0;
   return LittleEndianU32(bytes);
 }
 

@@ -5,8 +5,8 @@
 // They are the same as the value's own `Read(CTrace&)` (value_types.h).
 //
 // Rules every reader keeps:
-//  - nothing is read past the end of the current record: a scalar the record
-//    no longer holds reads 0 and consumes nothing;
+//  - nothing is read past the end of the current record: a scalar, size or
+//    count cut by it reads 0 and takes what is left of the record;
 //  - a block, string, pixel or pixmap size, and the bytes of a counted
 //    array's elements, are checked against the bytes left in the record
 //    before anything is allocated: more throws std::logic_error(kBlockSizeError);

@@ -60,8 +60,8 @@ constexpr bool IsWideEsType(int esType) { return esType == 0 || esType == 30 || 
 namespace qv {
 // Scalar rule: reads the value of Es type esType from the record at its
 // recorded width, zero-extended, keeping the low 8 bytes (the callers keep
-// 4 of them unless the type is wide). Reads nothing and gives 0 when the
-// record holds fewer bytes than the width; a failed read gives 0.
+// 4 of them unless the type is wide). A value cut by the record's end gives 0
+// and takes the rest of the record; a failed read gives 0.
 // nonZeroTail, when given, tells whether a byte past the 8th was non-zero.
 u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail = nullptr);
 // Float rule: the width must be exactly 4.

@@ -187,6 +187,32 @@ TEST(ScalarReading, ValuePastTheRecordEndReadsZero) {
   }
 }
 
+// A field cut by the record's end takes the rest of the record with it, so
+// the fields after it read 0 instead of being read out of its bytes.
+TEST(ScalarReading, CutFieldTakesTheRestOfTheRecord) {
+  RecordWriter w;
+  w.Bytes({0x10, 0, 0, 0, 0x10, 0});  // six bytes of an eight-byte pointer
+  {
+    RecordFile file(w);
+    SDataPtr d;
+    d.Read(file.Trace());  // the size is not read out of the pointer's bytes
+    EXPECT_TRUE(d.pointer.IsNull());
+    EXPECT_EQ(d.size, 0u);
+    EXPECT_EQ(file.Consumed(), 6);
+  }
+  {
+    RecordFile file(w);
+    TuintType<21> a, b;
+    a.Read(file.Trace());  // four of six bytes
+    b.Read(file.Trace());  // two of four: cut
+    EXPECT_EQ(a.value, 0x10u);
+    EXPECT_EQ(b.value, 0u);
+    EXPECT_EQ(file.Consumed(), 6);
+    EXPECT_EQ(ReadRawU32(file.Trace()), 0u);  // and the next record stays unread
+    EXPECT_EQ(file.Consumed(), 6);
+  }
+}
+
 // The record claims more than the file holds: a failed read gives 0.
 TEST(ScalarReading, FailedReadGivesZero) {
   RecordWriter w;
