@@ -346,6 +346,25 @@ TEST_F(Es2PlayOnFake, ShortUploadBlocksArePaddedAndAbsentOnesStayNull) {
                            .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLint, 0)
                            .SignedScalar(kEsGLsizei, 8).DataBlock(0x8000, {1, 2}));
   EXPECT_EQ(fake::BlockBytes(Last("glCompressedTexImage2D"), "data").size(), 8u);
+
+  // glShaderBinary: the live shader names, and length bytes of the binary.
+  ASSERT_EQ(Play(2027, CreateShader(1, 0x8B31)), 1u);
+  ASSERT_EQ(Play(2098, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}).Scalar(kEsGLenum, 0x1234)
+                           .DataBlock(0x9000, {9, 9}).SignedScalar(kEsGLsizei, 6)),
+            1u);
+  EXPECT_EQ(fake::BlockValues<u32>(Last("glShaderBinary"), "names"),
+            std::vector<u32>{ObjectNameMaps::FindShader(1)->liveName});
+  EXPECT_EQ(fake::BlockBytes(Last("glShaderBinary"), "data"), std::string("\x09\x09\0\0\0\0", 6));
+
+  // A size no upload has is a damaged record: refused, not allocated.
+  fake_reset();
+  out = PlayPrinting(2013,
+                     Gl().Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 0x40000000)
+                         .DataBlock(0x9000, {1, 2, 3, 4}).Scalar(kEsGLenum, 0x88E4),
+                     &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find("the library would read 1073741824; not replayed"), std::string::npos) << out;
+  EXPECT_TRUE(fake::Calls("glBufferData").empty());
 }
 
 TEST_F(Es2PlayOnFake, VectorCallsPassNoMoreThanWasRecorded) {
