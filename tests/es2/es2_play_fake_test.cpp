@@ -602,14 +602,30 @@ TEST_F(Es2DrawOnFake, EitherForcedCheckOfDrawElementsFailsItWithChecksOn) {
   const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
   const std::vector<u8> indices = {0, 0, 1, 0, 2, 0};
   ClientArray(2, 0x7000);
-  fake_push_gl_error(0x0501);
-  u32 result = 1;
-  const std::string out =
-      PlayPrinting(2042, Es2DrawElements(0x0004, 3, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
-                   &result);
-  EXPECT_EQ(result, 0u);
-  EXPECT_NE(out.find("OGLES2 Error Code: 0x501"), std::string::npos) << out;
-  EXPECT_EQ(fake::Calls("glDrawElements").size(), 1u);
+  struct SCase {
+    const char* what;
+    std::vector<u32> errors;  // what the live glGetError answers in turn
+    u8 checks;
+    u32 result;
+  };
+  const SCase cases[] = {
+      {"left before the draw", {0x0501}, 1, 0},
+      {"raised by the draw", {0, 0x0501}, 1, 0},
+      {"checks off: printed all the same", {0, 0x0501}, 0, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_clear_log();
+    for (u32 e : c.errors) fake_push_gl_error(e);
+    m_player.m_checkErrors = c.checks;
+    u32 result = 7;
+    const std::string out =
+        PlayPrinting(2042, Es2DrawElements(0x0004, 3, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
+                     &result);
+    EXPECT_EQ(result, c.result);
+    EXPECT_NE(out.find("OGLES2 Error Code: 0x501"), std::string::npos) << out;
+    EXPECT_EQ(fake::Calls("glDrawElements").size(), 1u);
+  }
 }
 
 TEST_F(Es2DrawOnFake, ViewportRescaleStartsFromTheRecordedViewportEveryTime) {
