@@ -13,8 +13,6 @@ namespace {
 // Large blocks are read in slices so no single read exceeds the file window.
 constexpr u64 kReadSlice = 4u << 20;
 
-u64 BytesLeft(CTrace& trace) { return trace.BytesLeft(); }
-
 // Takes the n bytes of one field (n <= 128). A field cut by the record's end
 // reads as failed and takes the bytes of it that the record holds, so the
 // next field is not read out of them; nothing past the end is touched.
@@ -71,7 +69,7 @@ u32 ReadRawU32(CTrace& trace) {
 }
 
 void CheckBlockSize(CTrace& trace, u64 size) {
-  if (size > BytesLeft(trace)) throw std::logic_error(kBlockSizeError);
+  if (size > trace.BytesLeft()) throw std::logic_error(kBlockSizeError);
 }
 
 void CheckAgainstRecordSize(CTrace& trace, u64 size) {
