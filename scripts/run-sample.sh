@@ -2,7 +2,7 @@
 # Sets up the machine, builds the player and the bundled sample trace (written
 # at build time by the test trace writer), and replays it. An X display is
 # used when one is reachable; otherwise Xvfb is started for the run.
-# Extra arguments go to the player (for example --noMemory or --frame=2).
+# Extra arguments go to the player (for example --noMemory or --sync).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
