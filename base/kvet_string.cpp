@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -199,15 +200,15 @@ CKvetString CKvetString::FromFormat(const char* format, ...) {
   return result;
 }
 
-CKvetString CKvetString::Format(const char* format, ...) {
+CKvetString& CKvetString::Format(const char* format, ...) {
   // Formatted into a new block before this string changes: an argument may be
-  // this string's own characters.
+  // this string's own characters. The block is then taken over, not copied.
   va_list args;
   va_start(args, format);
   CKvetString result = FormatV(format, args);
   va_end(args);
-  *this = result;
-  return result;
+  *this = std::move(result);
+  return *this;
 }
 
 CKvetString& CKvetString::Substitute(const char* find, const char* replacement, bool all) {

@@ -54,7 +54,8 @@ class CKvetString {
   CKvetString Substr(size_t pos, size_t count = npos) const;
 
   static CKvetString FromFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  CKvetString Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Replaces the text; returns this string.
+  CKvetString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   CKvetString& Substitute(const char* find, const char* replacement, bool all);
 
