@@ -41,9 +41,11 @@ CKvetString ParameterText(const CGenCallInfo& info) {
   const auto* params = info.GetParams();
   if (params == nullptr) return out;
   out.Append(" (");
+  // One text block serves every parameter; it is emptied before each, since
+  // a block list writes nothing into it.
+  CKvetString one;
   for (const SApiTypeBase* value : *params) {
-    // A fresh text each time: a block list writes nothing into it.
-    CKvetString one;
+    one.SetLength(0);
     if (value != nullptr) value->ToText(one, nullptr);
     out.Append(one);
     out.Append(" , ");
