@@ -11,6 +11,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "egl/egl_window_trace.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/frame_image.h"
@@ -19,14 +20,6 @@
 
 namespace qv::test {
 namespace {
-
-constexpr u32 kDpy = 0x1;
-constexpr u32 kConfig = 0x33;
-constexpr u32 kSurface = 0x20;
-constexpr u32 kContext = 0x30;
-constexpr u64 kWindow = 0x99;
-constexpr u32 kWidth = 320;
-constexpr u32 kHeight = 240;
 
 class EglCapturedFrames : public testing::Test {
  protected:
@@ -37,24 +30,13 @@ class EglCapturedFrames : public testing::Test {
     m_writer.Header().typeSizes = DefaultTypeSizes();
   }
 
-  void Add(const SEglRecord& record) { m_writer.Record(record.id, record.payload); }
-
   // Display, initialise, config, window surface, context, make current, then
   // the frames. frameBody adds a frame's own calls before its swap: the ES 2.0
   // replay gives each frame a clear colour there, and checkFrame checks the
   // captured image of that frame.
   void WriteTrace(u32 frames) {
-    Add(m_egl.GetDisplay(kDpy, 0));
-    Add(m_egl.Initialize(kDpy));
-    Add(m_egl.ChooseConfig(kDpy, kRgba8WindowConfig, kConfig));
-    Add(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {kWindow, kWidth, kHeight}, {}, kRgba8WindowConfig));
-    Add(m_egl.BindAPI(EGL_OPENGL_ES_API));
-    Add(m_egl.CreateContext(kContext, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig));
-    Add(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext));
-    for (u32 f = 1; f <= frames; ++f) {
-      if (m_frameBody) m_frameBody(m_writer, f);
-      Add(m_egl.SwapBuffers(kDpy, kSurface, f));
-    }
+    AddBringUp(m_writer, m_egl);
+    AddFrames(m_writer, m_egl, frames, m_frameBody);
   }
 
   // Plays the trace in the player with the capture wrapper; the frames'
@@ -78,7 +60,7 @@ class EglCapturedFrames : public testing::Test {
 
   TraceWriter m_writer;
   EglRecordBuilder m_egl{kCurrentVersion, DefaultTypeSizes()};
-  std::function<void(TraceWriter&, u32 frame)> m_frameBody;
+  FrameBody m_frameBody;
   std::function<void(const FrameImage&, u32 frame)> m_checkFrame;
   std::string m_dir;
 };

@@ -12,6 +12,7 @@
 #include "egl/egl_dispatch.h"
 #include "egl/egl_host.h"
 #include "egl/egl_object_maps.h"
+#include "egl/egl_window_trace.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
 #include "support/egl_records.h"
@@ -20,14 +21,6 @@
 
 namespace qv::test {
 namespace {
-
-constexpr u32 kDpy = 0x1;
-constexpr u32 kConfig = 0x33;
-constexpr u32 kSurface = 0x20;
-constexpr u32 kContext = 0x30;
-constexpr u64 kWindow = 0x99;
-constexpr u32 kWidth = 320;
-constexpr u32 kHeight = 240;
 
 class EglOnMesa : public testing::Test {
  protected:
@@ -50,25 +43,12 @@ class EglOnMesa : public testing::Test {
 
   TraceWriter& Add(const SEglRecord& record) { return m_writer.Record(record.id, record.payload); }
 
-  void BringUp(u32 surface = kSurface, u32 context = kContext) {
-    Add(m_egl.GetDisplay(kDpy, 0));
-    Add(m_egl.Initialize(kDpy));
-    Add(m_egl.ChooseConfig(kDpy, kRgba8WindowConfig, kConfig));
-    Add(m_egl.CreateWindowSurface(surface, kDpy, kConfig, {kWindow, kWidth, kHeight}, {}, kRgba8WindowConfig));
-    Add(m_egl.BindAPI(EGL_OPENGL_ES_API));
-    Add(m_egl.CreateContext(context, kDpy, kConfig, 0, kEs2ContextAttribs, kRgba8WindowConfig));
-    Add(m_egl.MakeCurrent(kDpy, surface, surface, context));
-  }
+  void BringUp(u32 surface = kSurface, u32 context = kContext) { AddBringUp(m_writer, m_egl, surface, context); }
 
   // Frames ending in eglSwapBuffers. frameBody adds the frame's own calls
   // before its swap: the ES 2.0 replay tests give each frame a clear colour
   // there and check it with the frame capture.
-  void Frames(u32 count, u32 surface = kSurface) {
-    for (u32 f = 1; f <= count; ++f) {
-      if (m_frameBody) m_frameBody(m_writer, f);
-      Add(m_egl.SwapBuffers(kDpy, surface, f));
-    }
-  }
+  void Frames(u32 count, u32 surface = kSurface) { AddFrames(m_writer, m_egl, count, m_frameBody, surface); }
 
   // Writes, loads and plays the trace; the console output.
   std::string Play() { return PlayWrittenTrace(m_writer, "egl_mesa.qvt"); }
@@ -82,7 +62,7 @@ class EglOnMesa : public testing::Test {
 
   TraceWriter m_writer;
   EglRecordBuilder m_egl{kCurrentVersion, DefaultTypeSizes()};
-  std::function<void(TraceWriter&, u32 frame)> m_frameBody;
+  FrameBody m_frameBody;
 };
 
 TEST_F(EglOnMesa, BringUpOpensAWindowAndEverySwapIsReplayed) {
