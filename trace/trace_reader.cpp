@@ -45,6 +45,17 @@ void Drop(IOManager* file, u32 count) {
 
 u32 Magnitude(i32 width) { return width < 0 ? 0u - static_cast<u32>(width) : static_cast<u32>(width); }
 
+// The id block of each call family and its factory.
+struct SFamilyIds {
+  u16 first;
+  u16 last;
+  CApiCall* (*create)(CTrace*, u16);
+};
+constexpr SFamilyIds kFamilyIds[] = {
+    {1001, 1200, CreateEglCall}, {2001, 2142, CreateEs2Call}, {3001, 3145, CreateEs1Call},
+    {4001, 4239, CreateExtCall}, {5001, 5246, CreateEs3Call},
+};
+
 }  // namespace
 
 u8 ReadSizedU8(IOManager* file, i32 width, u32 count) {
@@ -465,20 +476,10 @@ i32 CTraceReader::ReadRecordsRun() {
 
 CApiCall* CTraceReader::CreateCallById(u16 id, CTrace* trace) {
   CApiCall* call = nullptr;
-  const bool inFamily = (id >= 1001 && id <= 1200) || (id >= 2001 && id <= 2142) || (id >= 3001 && id <= 3145) ||
-                        (id >= 4001 && id <= 4239) || (id >= 5001 && id <= 5246);
-  if (m_factory != nullptr) {
-    if (inFamily) call = m_factory(trace, id);
-  } else if (id >= 1001 && id <= 1200) {
-    call = CreateEglCall(trace, id);
-  } else if (id >= 3001 && id <= 3145) {
-    call = CreateEs1Call(trace, id);
-  } else if (id >= 2001 && id <= 2142) {
-    call = CreateEs2Call(trace, id);
-  } else if (id >= 5001 && id <= 5246) {
-    call = CreateEs3Call(trace, id);
-  } else if (id >= 4001 && id <= 4239) {
-    call = CreateExtCall(trace, id);
+  for (const SFamilyIds& family : kFamilyIds) {
+    if (id < family.first || id > family.last) continue;
+    call = m_factory != nullptr ? m_factory(trace, id) : family.create(trace, id);
+    break;
   }
   if (call != nullptr) call->SetId(id);
   return call;
