@@ -4,25 +4,35 @@
 
 #include "calls/egl_names.h"
 
+namespace {
+
+// Kinds that print a name for 0 and otherwise their type around the value.
+struct SZeroNamed {
+  u32 code;
+  const char* zeroName;
+  const char* format;
+};
+constexpr SZeroNamed kZeroNamed[] = {
+    {kEglTextNativeDisplay, "EGL_DEFAULT_DISPLAY", "EGLNativeDisplayType(%llu)"},
+    {kEglTextContext, "EGL_NO_CONTEXT", "EGLContext(%llu)"},
+    {kEglTextDisplay, "EGL_NO_DISPLAY", "EGLDisplay(%llu)"},
+    {kEglTextSurface, "EGL_NO_SURFACE", "EGLSurface(%llu)"},
+};
+
+}  // namespace
+
 CKvetString EglValueToText(u32 code, u64 value) {
   const auto llu = static_cast<unsigned long long>(value);
+  for (const SZeroNamed& kind : kZeroNamed) {
+    if (kind.code != code) continue;
+    if (value == 0) return CKvetString(kind.zeroName);
+    return CKvetString::FromFormat(kind.format, llu);
+  }
   switch (code) {
     case kEglTextBoolean:
       if (value == 0) return CKvetString("EGL_FALSE");
       if (value == 1) return CKvetString("EGL_TRUE");
       return CKvetString::FromFormat("EGLBoolean(%llu)", llu);
-    case kEglTextNativeDisplay:
-      if (value == 0) return CKvetString("EGL_DEFAULT_DISPLAY");
-      return CKvetString::FromFormat("EGLNativeDisplayType(%llu)", llu);
-    case kEglTextContext:
-      if (value == 0) return CKvetString("EGL_NO_CONTEXT");
-      return CKvetString::FromFormat("EGLContext(%llu)", llu);
-    case kEglTextDisplay:
-      if (value == 0) return CKvetString("EGL_NO_DISPLAY");
-      return CKvetString::FromFormat("EGLDisplay(%llu)", llu);
-    case kEglTextSurface:
-      if (value == 0) return CKvetString("EGL_NO_SURFACE");
-      return CKvetString::FromFormat("EGLSurface(%llu)", llu);
     case kEglTextSurfaceType:
       return BitfieldToText(value, qv::kEglSurfaceTypeBits, std::size(qv::kEglSurfaceTypeBits));
     case kEglTextRenderableType:
