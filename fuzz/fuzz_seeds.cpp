@@ -63,7 +63,13 @@ int main(int argc, char** argv) {
   SSampleOptions sample;
   sample.frames = 2;
   put("es2-sample", BuildEs2SampleTrace(sample));
-  ++expected;
+  // Blocks listed in attribute order only, and a program that fails to link.
+  sample.traceVersion = 13;
+  put("es2-sample-v13", BuildEs2SampleTrace(sample));
+  sample.traceVersion = kCurrentVersion;
+  sample.brokenLink = true;
+  put("es2-sample-broken-link", BuildEs2SampleTrace(sample));
+  expected += 3;
 #endif
   return written == expected ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the trace reader as a trace file: loaded whole and
 // streamed through the family factories, then loaded with a stand-in call
 // that reads a few values, so the loaded trace's frames are exercised even
-// for families that build nothing yet.
+// for families that build nothing yet. Every loaded call is described and
+// its text built as the player's call log line does, into a string.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "base/io_manager.h"
 #include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "calls/value_types.h"
 #include "trace/record_context.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
@@ -30,6 +33,26 @@ class CFuzzCall : public CApiCall {
   }
   const char* GetApiName() const override { return "fuzzCall"; }
 };
+
+// The texts of the player's "Frame(P)" line: each parameter's short form,
+// the return value's and the recorded error's full forms.
+void DescribeCall(SCallEntry* entry) {
+  if (entry->m_call == nullptr) return;
+  CGenCallInfo* info = entry->GetCallInfo();
+  if (info == nullptr) return;
+  CKvetString line(info->GetApiName() != nullptr ? info->GetApiName() : "");
+  if (const auto* params = info->GetParams()) {
+    CKvetString one;
+    for (const SApiTypeBase* value : *params) {
+      one.SetLength(0);
+      if (value != nullptr) value->ToText(one, nullptr);
+      line.Append(one);
+    }
+  }
+  if (info->GetReturnValue() != nullptr) info->GetReturnValue()->ToFullText(line);
+  if (info->GetError() != nullptr) info->GetError()->ToFullText(line);
+  entry->ReleaseCallInfo();
+}
 
 CApiCall* CreateFuzzCall(CTrace* trace, u16) { return new CFuzzCall(trace); }
 
@@ -58,7 +81,7 @@ void Walk(CTraceReader* reader, bool loadAll) {
     if (loadAll) {
       for (u32 f = 1; f <= data->GetFrameCount() + 1; ++f) {
         data->SelectFrame(f, true);
-        while (SCallEntry* entry = data->NextCall()) entry->GetCallInfo();
+        while (SCallEntry* entry = data->NextCall()) DescribeCall(entry);
       }
     } else {
       for (int i = 0; i < 100000 && data->NextCall() != nullptr; ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fake_gles2_decls.h"  // generated: the hook declarations
 
@@ -102,8 +103,16 @@ void glShaderBinary(fake::Rec& rec, GLsizei count, const GLuint* shaders, GLenum
   if (length > 0) rec.Block("data", binary, static_cast<size_t>(length));
 }
 
+// A driver refuses an index at or above its attribute count and keeps
+// nothing. The fake acts as one with 256 attributes (the player's own cap on
+// GL_MAX_VERTEX_ATTRIBS), whatever a test scripts that query to answer: the
+// tests use live locations above their scripted count.
+constexpr GLuint kFakeVertexAttribs = 256;
+static bool AttribOutOfRange(GLuint index) { return index >= kFakeVertexAttribs; }
+
 void glVertexAttribPointer(fake::Rec&, GLuint index, GLint size, GLenum type, GLboolean, GLsizei stride,
                            const void* pointer) {
+  if (AttribOutOfRange(index)) return;
   fake::ClientArray& a = State().arrays[index];
   a.size = size;
   a.type = type;
@@ -115,7 +124,9 @@ void glVertexAttribIPointer(fake::Rec& rec, GLuint index, GLint size, GLenum typ
                             const void* pointer) {
   glVertexAttribPointer(rec, index, size, type, GL_FALSE, stride, pointer);
 }
-void glEnableVertexAttribArray(fake::Rec&, GLuint index) { State().arrays[index].enabled = true; }
+void glEnableVertexAttribArray(fake::Rec&, GLuint index) {
+  if (!AttribOutOfRange(index)) State().arrays[index].enabled = true;
+}
 void glDisableVertexAttribArray(fake::Rec&, GLuint index) { State().arrays[index].enabled = false; }
 // The array state above, as the replay of a draw asks for it.
 void glGetVertexAttribiv(fake::Rec&, GLuint index, GLenum pname, GLint* params) {

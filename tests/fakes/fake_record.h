@@ -38,7 +38,9 @@ FakeArg ToArg(T value) {
   } else if constexpr (std::is_floating_point_v<T>) {
     arg.kind = FAKE_ARG_FLOAT;
     arg.f = value;
-    arg.i = static_cast<int64_t>(value);
+    // A value outside the 64-bit range (or NaN) has no integer form.
+    const bool fits = value >= -9.2e18 && value <= 9.2e18;
+    arg.i = fits ? static_cast<int64_t>(value) : 0;
     arg.u = static_cast<uint64_t>(arg.i);
   } else if constexpr (std::is_signed_v<T>) {
     arg.kind = FAKE_ARG_INT;
