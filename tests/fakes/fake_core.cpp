@@ -323,6 +323,8 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
   GlState& gl = Gl(lib);
   // With an element buffer bound the indices are an offset into it.
   if (count <= 0 || gl.boundBuffers[0x8893] != 0 || indices == nullptr) return;
+  // Any other index type is refused (GL_INVALID_ENUM) before a byte is read.
+  if (type != 0x1401 && type != 0x1403 && type != 0x1405) return;  // UNSIGNED_BYTE/SHORT/INT
   const int64_t size = TypeBytes(type);
   rec.Block("indices", indices, static_cast<size_t>(count * size));
   int64_t largest = 0;

@@ -33,6 +33,8 @@ bool ArrayIndex(GLenum array, uint32_t* index) {
 }
 
 void SetPointer(uint32_t index, GLint size, GLenum type, GLsizei stride, const void* pointer) {
+  // A driver refuses these (GL_INVALID_VALUE) and keeps the array as it was.
+  if (size < 1 || size > 4 || stride < 0) return;
   fake::ClientArray& a = State().arrays[index];
   a.size = size;
   a.type = type;

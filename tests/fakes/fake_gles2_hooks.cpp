@@ -112,7 +112,8 @@ static bool AttribOutOfRange(GLuint index) { return index >= kFakeVertexAttribs;
 
 void glVertexAttribPointer(fake::Rec&, GLuint index, GLint size, GLenum type, GLboolean, GLsizei stride,
                            const void* pointer) {
-  if (AttribOutOfRange(index)) return;
+  // A size outside 1..4 or a negative stride is refused the same way.
+  if (AttribOutOfRange(index) || size < 1 || size > 4 || stride < 0) return;
   fake::ClientArray& a = State().arrays[index];
   a.size = size;
   a.type = type;
