@@ -252,6 +252,32 @@ TEST_F(FakeHostTest, DataCarryingCallsKeepWhatTheLibraryReads) {
   EXPECT_EQ(fake::BlockValues<EGLint>(Last(), "attrib_list"), (std::vector<EGLint>{EGL_WIDTH, 16, EGL_HEIGHT, 8, EGL_NONE}));
 }
 
+// What a driver refuses it never reads from, so a replay that hands over
+// such a call is not blamed for the fake's own over-read.
+TEST_F(FakeHostTest, RefusedArraysAndIndexTypesAreNotRead) {
+  const GLfloat positions[4] = {1, 2, 3, 4};
+  GL2(glVertexAttribPointer)(1, 2, GL_FLOAT, GL_FALSE, 0, positions);
+  GL2(glEnableVertexAttribArray)(1);
+  const struct {
+    const char* what;
+    GLuint index;
+    GLint size;
+    GLsizei stride;
+  } refused[] = {{"size 0", 1, 0, 0}, {"size 5", 1, 5, 0}, {"negative stride", 1, 2, -8}, {"index 256", 256, 2, 0}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    GL2(glVertexAttribPointer)(c.index, c.size, GL_FLOAT, GL_FALSE, c.stride, reinterpret_cast<const void*>(0x7000));
+    GL2(glEnableVertexAttribArray)(c.index);
+    GL2(glDrawArrays)(GL_TRIANGLES, 0, 2);
+    EXPECT_EQ(fake::BlockValues<GLfloat>(Last(), "array 1"), (std::vector<GLfloat>{1, 2, 3, 4}));
+    EXPECT_EQ(fake_call_block(Last(), "array 256"), nullptr);
+  }
+  const GLubyte indices[] = {0, 1};
+  GL2(glDrawElements)(GL_TRIANGLES, 2, GL_BYTE, indices);  // not an index type
+  EXPECT_EQ(fake_call_block(Last(), "indices"), nullptr);
+  EXPECT_EQ(fake_call_block(Last(), "array 1"), nullptr);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The point of copying what the library reads: a block shorter than the
 // recorded size is caught where it is handed over.
