@@ -340,6 +340,10 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
 
 size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type, int alignment) {
   if (width <= 0 || height <= 0 || depth <= 0) return 0;
+  // Larger than any driver's texture limit: refused (GL_INVALID_VALUE)
+  // before the pixels are read; the sizes below cannot overflow.
+  constexpr int64_t kMaxSize = 16384, kMaxDepth = 2048;
+  if (width > kMaxSize || height > kMaxSize || depth > kMaxDepth) return 0;
   int64_t components = 4;
   switch (format) {
     case 0x1906: case 0x1909: case 0x1903: case 0x1902: case 0x8D94: case 0x1901: components = 1; break;  // ALPHA LUMINANCE RED DEPTH RED_INTEGER STENCIL

@@ -276,6 +276,11 @@ TEST_F(FakeHostTest, RefusedArraysAndIndexTypesAreNotRead) {
   GL2(glDrawElements)(GL_TRIANGLES, 2, GL_BYTE, indices);  // not an index type
   EXPECT_EQ(fake_call_block(Last(), "indices"), nullptr);
   EXPECT_EQ(fake_call_block(Last(), "array 1"), nullptr);
+  // Past any texture size limit: no size is computed, nothing is read.
+  const GLubyte texel[4] = {};
+  GL2(glTexImage2D)(GL_TEXTURE_2D, 0, GL_RGBA, 0x7FFFFFFF, 0x7FFFFFFF, 0, GL_RGBA, GL_FLOAT, texel);
+  const FakeBlock* pixels = fake_call_block(Last(), "data");
+  EXPECT_TRUE(pixels == nullptr || pixels->size == 0);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
