@@ -14,12 +14,13 @@
 #include "base/kvet_string.h"
 #include "egl/egl_dispatch.h"
 #include "egl/egl_object_maps.h"
+#include "fuzz/fuzz_input_file.h"
 #include "playback/family_dispatch.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
+#include "tests/fakes/fake_host.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
-#include "tests/fakes/fake_host.h"
 
 namespace {
 
@@ -28,23 +29,6 @@ uintptr_t StubOpenDisplay() { return 0; }
 uintptr_t StubCreateWindow(i32, i32, const char*) { return 0x4000 + ++g_windows; }
 void StubDestroyWindow(uintptr_t) {}
 u32 StubProcessEvents(uintptr_t, u32) { return 1; }
-
-struct SInputFile {
-  SInputFile() {
-    char name[] = "/tmp/quorvane-replay-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    path = name;
-  }
-  ~SInputFile() { unlink(path.c_str()); }
-  std::string path;
-};
-
-const std::string& InputPath() {
-  static const SInputFile file;
-  return file.path;
-}
 
 // Every process-wide table the player fills starts empty for each input, so
 // an input replays the same way whatever ran before it.
@@ -66,7 +50,7 @@ void ResetPlayerState() {
 void Replay(bool loadAll, bool skipCallOnError) {
   ResetPlayerState();
   CTraceReader* reader = GetTraceReader();
-  const i32 status = reader->OpenTrace(CKvetString(InputPath().c_str()), loadAll);
+  const i32 status = reader->OpenTrace(CKvetString(qv::fuzz::InputPath().c_str()), loadAll);
   CTraceData* data = reader->GetTraceData();
   if (data != nullptr && status != kTraceHeaderRejected && data->IsRecordedWithData() != 0) {
     CPlayback player;
@@ -98,10 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(InputPath().c_str(), "wb");
-  if (file == nullptr) return 0;
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!qv::fuzz::WriteInput(data, size)) return 0;
   // The recorded-error policy picks which calls reach the library; the
   // input's size picks it, so both ways are fuzzed.
   Replay(true, size % 2 == 0);

@@ -14,6 +14,7 @@
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "calls/value_types.h"
+#include "fuzz/fuzz_input_file.h"
 #include "trace/record_context.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
@@ -56,26 +57,8 @@ void DescribeCall(SCallEntry* entry) {
 
 CApiCall* CreateFuzzCall(CTrace* trace, u16) { return new CFuzzCall(trace); }
 
-// One input file per fuzzing process, removed at exit.
-struct SInputFile {
-  SInputFile() {
-    char name[] = "/tmp/quorvane-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    path = name;
-  }
-  ~SInputFile() { unlink(path.c_str()); }
-  std::string path;
-};
-
-const std::string& InputPath() {
-  static const SInputFile file;
-  return file.path;
-}
-
 void Walk(CTraceReader* reader, bool loadAll) {
-  const i32 status = reader->OpenTrace(CKvetString(InputPath().c_str()), loadAll);
+  const i32 status = reader->OpenTrace(CKvetString(qv::fuzz::InputPath().c_str()), loadAll);
   CTraceData* data = reader->GetTraceData();
   if (data != nullptr && status != kTraceHeaderRejected) {
     if (loadAll) {
@@ -94,10 +77,7 @@ void Walk(CTraceReader* reader, bool loadAll) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(InputPath().c_str(), "wb");
-  if (file == nullptr) return 0;
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!qv::fuzz::WriteInput(data, size)) return 0;
   CTraceReader* reader = GetTraceReader();
   reader->SetCallFactory(nullptr);
   Walk(reader, true);
