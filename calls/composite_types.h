@@ -290,3 +290,26 @@ struct SVectorData : SApiTypeBase {
   std::vector<T> items;
   void ToText(CKvetString&, CKvetString*) const override {}
 };
+
+// Composite value types by name, so that a table row needs no template commas.
+using SGLuintArray = SArrayPtr<TuintType<21>, 1, 1>;
+using SGLintArray = SArrayPtr<TintType<17>, 1, 1>;
+using SGLsizeiArray = SArrayPtr<TintType<18>, 1, 1>;
+using SGLfloatArray = SArrayPtr<TfloatType<22>, 1, 1>;
+using SGLenumArray = SArrayPtr<TGLenum, 1, 1>;
+using SGLbooleanArray = SArrayPtr<TGLboolean, 1, 1>;
+using SPointerArray = SArrayPtr<TPointer, 1, 1>;
+using SStringArray = SArrayPtr<SString, 1, 1>;
+using SGLfloatVec2Array = SArrayPtr<TfloatType<22>, 2, 1>;
+using SGLfloatVec3Array = SArrayPtr<TfloatType<22>, 3, 1>;
+using SGLfloatVec4Array = SArrayPtr<TfloatType<22>, 4, 1>;
+using SGLintVec2Array = SArrayPtr<TintType<17>, 2, 1>;
+using SGLintVec3Array = SArrayPtr<TintType<17>, 3, 1>;
+using SGLintVec4Array = SArrayPtr<TintType<17>, 4, 1>;
+using SGLfloatMat2Array = SArrayPtr<TfloatType<22>, 2, 2>;
+using SGLfloatMat3Array = SArrayPtr<TfloatType<22>, 3, 3>;
+using SGLfloatMat4Array = SArrayPtr<TfloatType<22>, 4, 4>;
+using SGLfloatVec1 = SPtr<TfloatType<22>, 1, 1>;
+using SGLfloatVec2 = SPtr<TfloatType<22>, 2, 1>;
+using SGLfloatVec3 = SPtr<TfloatType<22>, 3, 1>;
+using SGLfloatVec4 = SPtr<TfloatType<22>, 4, 1>;

@@ -182,6 +182,20 @@ struct TGLbitfield : TuintType<14> {
   void ToText(CKvetString& text, CKvetString*) const override;
 };
 
+// The GL scalar kinds by their Khronos names, for the call tables and the
+// dispatchers (the enum kinds above print by name).
+using TGLint = TintType<17>;
+using TGLsizei = TintType<18>;
+using TGLubyte = TuintType<19>;
+using TGLuint = TuintType<21>;
+using TGLfloat = TfloatType<22>;
+using TGLclampf = TfloatType<23>;
+using TGLintptr = TintType<25>;
+using TGLsizeiptr = TintType<26>;
+using TGLeglImageOES = TuintType<29>;
+using TGLint64 = TuintType<30>;
+using TGLuint64 = TuintType<31>;
+
 // One entry of a bit-mask name table.
 struct SBitName {
   const char* name;

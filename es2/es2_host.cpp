@@ -21,32 +21,6 @@ const char* const kEs2ExtensionNames[kEs2ExtensionsKnown] = {
 
 namespace {
 
-// The core names in table order, for the size check below.
-constexpr const char* kCoreNames[] = {
-#define CALL(id, fn, ver, ...) QV_ES2_IF_FIRST_VERSION(ver, #fn, )
-#define CUSTOM_CALL CALL
-#include "es2/es2_calls.def"
-#undef CALL
-#undef CUSTOM_CALL
-};
-static_assert(sizeof(kCoreNames) / sizeof(kCoreNames[0]) == kEs2CoreEntries,
-              "one core entry per ES 2.0 call id");
-
-// The table must run in call-id order without gaps: entry k is id 2001 + k.
-constexpr u32 kCoreIds[] = {
-#define CALL(id, fn, ver, ...) QV_ES2_IF_FIRST_VERSION(ver, id, )
-#define CUSTOM_CALL CALL
-#include "es2/es2_calls.def"
-#undef CALL
-#undef CUSTOM_CALL
-};
-constexpr bool CoreIdsInOrder() {
-  for (u32 k = 0; k < kEs2CoreEntries; ++k)
-    if (kCoreIds[k] != kEs2FirstCallId + k) return false;
-  return true;
-}
-static_assert(CoreIdsInOrder(), "es2_calls.def rows must run in call-id order");
-
 // The configuration exists before any holder loads its library.
 std::string ConfiguredEs2Path() { return GetHostConfig()->Es2LibraryPath(); }
 const char* AfterHostConfig(const char* path) {
@@ -63,14 +37,7 @@ SEs2Host::SEs2Host() : SHostLib(ConfiguredEs2Path().c_str()) { LoadEntryPoints()
 SEs2Host::SEs2Host(const char* path) : SHostLib(AfterHostConfig(path)) { LoadEntryPoints(); }
 
 void SEs2Host::LoadEntryPoints() {
-  // A missing name is reported by GetHostProc and marks the holder failed;
-  // the lookups go on so that every missing name is reported.
-#define CALL(id, fn, ver, ...) \
-  QV_ES2_IF_FIRST_VERSION(ver, core.fn = reinterpret_cast<decltype(core.fn)>(GetHostProc(#fn));)
-#define CUSTOM_CALL CALL
-#include "es2/es2_calls.def"
-#undef CALL
-#undef CUSTOM_CALL
+  LoadCoreTable(*this, core);
 
   // The library stays loaded even when names are missing: the entries found
   // are still called, and closing the library would leave them dangling
@@ -87,22 +54,9 @@ void SEs2Host::LoadEntryPoints() {
   for (void*& slot : ext) slot = nullptr;
 }
 
-void* SEs2Host::GetCoreEntry(u32 callId) const {
-  switch (callId) {
-#define CALL(id, fn, ver, ...) \
-  QV_ES2_IF_FIRST_VERSION(ver, case id: return reinterpret_cast<void*>(core.fn);)
-#define CUSTOM_CALL CALL
-#include "es2/es2_calls.def"
-#undef CALL
-#undef CUSTOM_CALL
-    default:
-      return nullptr;
-  }
-}
+void* SEs2Host::GetCoreEntry(u32 callId) const { return CoreEntry(core, callId); }
 
-const char* GetEs2CoreEntryName(u32 callId) {
-  return callId - kEs2FirstCallId < kEs2CoreEntries ? kCoreNames[callId - kEs2FirstCallId] : nullptr;
-}
+const char* GetEs2CoreEntryName(u32 callId) { return CoreEntryName<SEs2CoreTable>(callId); }
 
 TraceScopedPtr<SEs2Host>& Es2HostPointer() { return g_es2Host; }
 

@@ -8,8 +8,7 @@
 //
 //   SEs2Host* host = GetEs2Host();
 //   host->core.glBindBuffer(target, buffer);       // by name
-//   Es2Entry<2004>(host)(target, buffer);          // by call id, same type
-//   void* raw = host->GetCoreEntry(2004);          // untyped, for checks
+//   void* raw = host->GetCoreEntry(Es2Id::glBindBuffer);  // untyped, for checks
 //
 // The pointers are typed because on x86_64 float arguments travel in other
 // registers than integers: an entry called through an untyped or mistyped
@@ -21,7 +20,8 @@
 #include <cstdio>
 
 #include "base/types.h"
-#include "es2/es2_call_table.h"
+#include "calls/call_table.h"
+#include "es2/es2_calls.h"
 #include "playback/host_lib.h"
 
 // Console texts of the holder, quoted by the tests.
@@ -61,11 +61,16 @@ extern const char* const kEs2ExtensionNames[kEs2ExtensionsKnown];
 
 // One typed member per ES 2.0 function, in call-id order.
 struct SEs2CoreTable {
-#define CALL(id, fn, ver, ...) QV_ES2_IF_FIRST_VERSION(ver, decltype(&::fn) fn = nullptr;)
-#define CUSTOM_CALL CALL
-#include "es2/es2_calls.def"
-#undef CALL
-#undef CUSTOM_CALL
+#define QV_CT_TABLE "es2/es2_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_MEMBER(__VA_ARGS__)
+#include "calls/call_table_expand.inc"
+
+  template <class T, class F>
+  static void ForEachEntry(T& table, F&& visit) {
+#define QV_CT_TABLE "es2/es2_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_VISIT(__VA_ARGS__)
+#include "calls/call_table_expand.inc"
+  }
 };
 
 struct SEs2Host : SHostLib {
@@ -78,6 +83,7 @@ struct SEs2Host : SHostLib {
   // The core entry of a call id as an untyped address; null for an id
   // outside 2001-2142 or an entry the library lacks.
   void* GetCoreEntry(u32 callId) const;
+  void* GetCoreEntry(Es2Id id) const { return GetCoreEntry(static_cast<u32>(id)); }
 
   SEs2CoreTable core;
   void* ext[kEs2ExtensionSlots] = {};
@@ -93,28 +99,6 @@ struct SEs2Host : SHostLib {
 
 // The Khronos name of a call id's core entry; null outside 2001-2142.
 const char* GetEs2CoreEntryName(u32 callId);
-
-// Typed core entry by call id: Es2Entry<2017>(host) is host->core.glClearColor.
-template <u32 Id>
-struct TEs2Entry;
-#define QV_ES2_ENTRY_TRAITS(id, fn)                                     \
-  template <>                                                           \
-  struct TEs2Entry<id> {                                                \
-    using Type = decltype(&::fn);                                       \
-    static constexpr Type SEs2CoreTable::* kMember = &SEs2CoreTable::fn; \
-    static constexpr const char* kName = #fn;                           \
-  };
-#define CALL(id, fn, ver, ...) QV_ES2_IF_FIRST_VERSION(ver, QV_ES2_ENTRY_TRAITS(id, fn))
-#define CUSTOM_CALL CALL
-#include "es2/es2_calls.def"
-#undef CALL
-#undef CUSTOM_CALL
-#undef QV_ES2_ENTRY_TRAITS
-
-template <u32 Id>
-typename TEs2Entry<Id>::Type Es2Entry(const SEs2Host* host) {
-  return host->core.*TEs2Entry<Id>::kMember;
-}
 
 // Owning pointer to one host holder, empty until reset.
 template <class T>

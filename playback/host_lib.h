@@ -4,6 +4,8 @@
 // one library, looks up entry points by name and remembers failures.
 // CHostConfig holds the built-in library names and pre-loads the libraries
 // once, so every later load of the same name succeeds at once.
+#include <type_traits>
+
 #include "base/kvet_string.h"
 #include "base/types.h"
 
@@ -95,3 +97,48 @@ class CHostConfig {
 // and never destroyed.
 extern CHostConfig* g_hostConfig;
 CHostConfig* GetHostConfig();
+
+// ---- Core tables -------------------------------------------------------------
+// A host holder's core table holds one typed entry point per function of its
+// call table (calls/call_table.h), visited in table order by the table's
+// static ForEachEntry(table, visit(id, name, entry)).
+
+// Looks every entry up by name; a missing one is reported and marks the
+// holder failed (SHostLib::GetHostProc), and the lookups go on.
+template <class Table>
+void LoadCoreTable(SHostLib& lib, Table& table) {
+  Table::ForEachEntry(table, [&](u32, const char* name, auto& entry) {
+    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(lib.GetHostProc(name));
+  });
+}
+
+// The entry of a call id as an untyped address; null for an id the table
+// does not hold or an entry the library lacks.
+template <class Table>
+void* CoreEntry(const Table& table, u32 id) {
+  void* found = nullptr;
+  Table::ForEachEntry(table, [&](u32 entryId, const char*, auto entry) {
+    if (entryId == id) found = reinterpret_cast<void*>(entry);
+  });
+  return found;
+}
+
+// The entry-point name of a call id, or null.
+template <class Table>
+const char* CoreEntryName(u32 id) {
+  const char* found = nullptr;
+  const Table table{};
+  Table::ForEachEntry(table, [&](u32 entryId, const char* name, auto) {
+    if (entryId == id) found = name;
+  });
+  return found;
+}
+
+// The number of entries.
+template <class Table>
+u32 CoreEntryCount() {
+  u32 count = 0;
+  const Table table{};
+  Table::ForEachEntry(table, [&](u32, const char*, auto) { ++count; });
+  return count;
+}

@@ -20,7 +20,7 @@ std::vector<u8> Bytes(size_t n, u8 seed) {
   return b;
 }
 
-void ExpectBlocks(const SEs2VertexBlocks& got, const std::vector<SEs2DrawBlock>& want, bool withKinds) {
+void ExpectBlocks(const SVertexBlockList& got, const std::vector<SEs2DrawBlock>& want, bool withKinds) {
   ASSERT_EQ(got.vertexData.items.size(), want.size());
   ASSERT_EQ(got.vertexDataIndex.items.size(), want.size());
   for (size_t j = 0; j < want.size(); ++j) {
@@ -52,8 +52,8 @@ TEST(Es2DrawRecords, DrawArraysReadsEveryBlockToTheRecordEnd) {
       std::unique_ptr<CApiCall> call = file.Build(2041);
       ASSERT_NE(call, nullptr);
       EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
-      const SEs2VertexBlocks& got = withKinds ? dynamic_cast<CEs2_glDrawArrays_v14&>(*call).m_blocks
-                                              : dynamic_cast<CEs2_glDrawArrays_v1&>(*call).m_blocks;
+      const SVertexBlockList& got = withKinds ? static_cast<const SVertexBlockList&>(dynamic_cast<CEs2_glDrawArrays_v14&>(*call).m_vertexData)
+                                              : dynamic_cast<CEs2_glDrawArrays_v1&>(*call).m_vertexData;
       ExpectBlocks(got, blocks, withKinds);
 
       Es2Listing list = ListEs2Call(*call, 1);
@@ -92,8 +92,8 @@ TEST(Es2DrawRecords, PartialBlockEndsTheList) {
       ASSERT_NO_THROW(call = file.Build(2041));
       ASSERT_NE(call, nullptr);
       EXPECT_LE(file.Consumed(), static_cast<i64>(w.Size()));
-      const SEs2VertexBlocks& got = c.withKinds ? dynamic_cast<CEs2_glDrawArrays_v14&>(*call).m_blocks
-                                                : dynamic_cast<CEs2_glDrawArrays_v1&>(*call).m_blocks;
+      const SVertexBlockList& got = c.withKinds ? static_cast<const SVertexBlockList&>(dynamic_cast<CEs2_glDrawArrays_v14&>(*call).m_vertexData)
+                                                : dynamic_cast<CEs2_glDrawArrays_v1&>(*call).m_vertexData;
       ExpectBlocks(got, whole, c.withKinds);
     }
   }
@@ -104,8 +104,8 @@ TEST(Es2DrawRecords, NoBlocksGiveEmptyLists) {
   Es2RecordFile file(w);
   std::unique_ptr<CApiCall> call = file.Build(2041);
   auto& draw = dynamic_cast<CEs2_glDrawArrays_v14&>(*call);
-  EXPECT_TRUE(draw.m_blocks.vertexData.items.empty());
-  EXPECT_TRUE(draw.m_blocks.vertexDataIndex.items.empty());
+  EXPECT_TRUE(draw.m_vertexData.vertexData.items.empty());
+  EXPECT_TRUE(draw.m_vertexData.vertexDataIndex.items.empty());
 }
 
 TEST(Es2DrawRecords, BlockLargerThanTheRecordThrows) {
@@ -145,8 +145,8 @@ TEST(Es2DrawRecords, DrawElementsListsIndicesByWhatWasRecorded) {
       EXPECT_EQ(list.dataMarks, (std::vector<int>{0, 0, 0, 0, 1, 1, 1}));
       EXPECT_EQ(list.texts[3], clientIndices ? "~Data(6 bytes)~" : "0x40");
       EXPECT_EQ(list.texts[4], "0x40");
-      const SEs2VertexBlocks& got = withKinds ? dynamic_cast<CEs2_glDrawElements_v14&>(*call).m_blocks
-                                              : dynamic_cast<CEs2_glDrawElements_v7&>(*call).m_blocks;
+      const SVertexBlockList& got = withKinds ? static_cast<const SVertexBlockList&>(dynamic_cast<CEs2_glDrawElements_v14&>(*call).m_vertexData)
+                                              : dynamic_cast<CEs2_glDrawElements_v7&>(*call).m_vertexData;
       ExpectBlocks(got, blocks, withKinds);
       EXPECT_EQ(ListEs2Call(*call, 0).names.size(), 4u);
     }

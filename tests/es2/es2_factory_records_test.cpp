@@ -154,11 +154,12 @@ TEST(Es2Factory, StateUpdateFlags) {
       "glCopyTexImage2D", "glCopyTexSubImage2D",     "glDrawArrays",   "glDrawElements",
       "glFinish",         "glFlush",                 "glGenerateMipmap", "glLineWidth",
       "glReadPixels",     "glShaderBinary",          "glValidateProgram"};
-  for (const SEs2CallRow& row : Es2CallRows()) {
-    SCOPED_TRACE(row.name);
+  for (const SCallRow& row : Es2CallRows()) {
+    SCOPED_TRACE(row.function);
     const bool getter = std::string(row.category) == "Getters";
-    const bool expected = getter ? std::string(row.name) == "glGetUniformLocation" : !withoutUpdate.count(row.name);
-    EXPECT_EQ(row.hasStateUpdate, expected);
+    const bool expected =
+        getter ? std::string(row.function) == "glGetUniformLocation" : !withoutUpdate.count(row.function);
+    EXPECT_EQ(row.state != 0, expected);
   }
 }
 

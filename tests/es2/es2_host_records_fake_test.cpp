@@ -39,7 +39,7 @@ TEST_F(Es2HostOnFake, EntriesTakeTheirOwnArgumentTypes) {
   SEs2Host* host = GetEs2Host();
   host->core.glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
   host->core.glUniform2f(-3, 1.5f, -2.0f);
-  Es2Entry<2089>(host)(2.5f);  // glLineWidth
+  host->core.glLineWidth(2.5f);
   host->core.glVertexAttrib4f(7, 0.0f, 1.0f, 2.0f, 3.0f);
 
   const auto clear = fake::Calls("glClearColor");

@@ -19,7 +19,7 @@ constexpr const char* kSystemEs1 = "libGLESv1_CM.so.1";  // has glClear, lacks g
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-static_assert(std::is_same_v<TEs2Entry<2017>::Type, void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>,
+static_assert(std::is_same_v<decltype(SEs2CoreTable::glClearColor), void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>,
               "entries are typed by their Khronos prototypes");
 
 TEST(Es2Host, FullLibraryLoadsQuietlyWithoutOptionalNames) {
@@ -49,7 +49,7 @@ TEST(Es2Host, CoreTableRunsInCallIdOrder) {
   EXPECT_STREQ(GetEs2CoreEntryName(2051), "glGenerateMipmap");
   EXPECT_EQ(host.GetCoreEntry(2031), dlsym(host.handle, "glDeleteTextures"));
   EXPECT_EQ(reinterpret_cast<void*>(host.core.glDeleteProgram), dlsym(host.handle, "glDeleteProgram"));
-  EXPECT_EQ(Es2Entry<2064>(&host), host.core.glGetIntegerv);
+  EXPECT_EQ(host.GetCoreEntry(Es2Id::glGetIntegerv), reinterpret_cast<void*>(host.core.glGetIntegerv));
   EXPECT_EQ(GetEs2CoreEntryName(2000), nullptr);
   EXPECT_EQ(GetEs2CoreEntryName(2143), nullptr);
   EXPECT_EQ(host.GetCoreEntry(2143), nullptr);

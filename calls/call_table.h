@@ -1,0 +1,364 @@
+#pragma once
+// The call-table engine: every call family is one X-macro table,
+// <folder>/<family>_calls.def, with one row per call class:
+//
+//   CALL(id, function, layout, from, host, category, return, state, base, play, params)
+//
+//   id        call id; rows run by id, and within an id by rising `from`
+//   function  Khronos name: the API name and the host entry-point name
+//   layout    record layout number, the suffix of the class name
+//   from      first trace version whose records use this layout; the factory
+//             takes the row of the id with the highest from <= version
+//   host      HOST: first row of the id, naming an entry of the family's
+//             host table; NOHOST: first row, no host entry; LATER: a later
+//             layout of an id listed above
+//   category  console-log category text
+//   return    value type of the recorded return value, or NONE
+//   state     1 when the class applies its own tracked-state update (the
+//             body is written by class name in state/<family>_updates.cpp);
+//             0 otherwise; families with several trackers use their own words
+//   base      the family base class the class derives from
+//   play      what the family dispatcher does with the id: RECORDED (the
+//             host call made from the row's arguments, then the after-call
+//             check), SILENT (counts as played, no check), CHECKED (not
+//             replayed, the after-call check runs), FAILED (answered as a
+//             failed call), CUSTOM (a hand-written case)
+//   params    (name, value type[, mark[, listed name]]) in record order
+//
+// Marks: ARG (default) read, listed with isData 0; DATA read, listed with
+// isData 1 only when data is asked for; EXTRA read, listed with isData 0 only
+// when data is asked for; UNLISTED read and kept, never listed; NOREAD not in
+// the record, listed like EXTRA; SELF read, and listed by the value type's
+// own List (the draws' index and vertex blocks).
+//
+// A CUSTOM_CALL row has the same columns and generates <class>_Base; a
+// hand-written class completes it next to the table.
+//
+// A family header defines CALL and CUSTOM_CALL with the QV_CT_* generators
+// below and includes its table; each family then gets, by name:
+//   - the classes C<Family>_<function>_v<layout> (members m_<name>, m_return),
+//   - enum class <Family>Id with one enumerator per id (Es2Id::glBindBuffer),
+//   - <Family>Args::<function>::<name>, the listing position of an argument,
+//     read typed from the description by TCallArgs::Get (Arg below),
+//   - the rows (SCallRow) behind the factory and the dispatcher's play kind,
+//   - the typed host table and the RECORDED host calls (InvokeRecorded).
+#include <cstddef>
+#include <span>
+#include <utility>
+
+#include "base/types.h"
+#include "calls/call_info.h"
+
+class CApiCall;
+class CTrace;
+
+// ---- Preprocessor tools --------------------------------------------------
+
+#define QV_CT_CAT(a, b) QV_CT_CAT_I(a, b)
+#define QV_CT_CAT_I(a, b) a##b
+#define QV_CT_GET0(a, ...) a
+#define QV_CT_GET1(a, b, ...) b
+
+// A parameter tuple's mark (ARG when none) and listed name (the member name
+// when none).
+#define QV_CT_MARK(name, type, ...) QV_CT_GET0(__VA_ARGS__ __VA_OPT__(, ) ARG)
+#define QV_CT_LABEL(name, type, ...) QV_CT_LABEL_I(#name, __VA_ARGS__)
+#define QV_CT_LABEL_I(member, ...) QV_CT_GET1(__VA_ARGS__ __VA_OPT__(, ) member, member, member)
+
+// Pastes _END to the last token of a walk, which ends it.
+#define QV_CT_SEQ_END(...) QV_CT_SEQ_END_I(__VA_ARGS__)
+#define QV_CT_SEQ_END_I(...) __VA_ARGS__##_END
+
+// QV_CT_EACH_<use>(params) applies QV_CT_<use>_ONE to every tuple.
+#define QV_CT_EACH_MEMBER(params) QV_CT_SEQ_END(QV_CT_MEMBER_A params)
+#define QV_CT_MEMBER_A(...) QV_CT_MEMBER_ONE(__VA_ARGS__) QV_CT_MEMBER_B
+#define QV_CT_MEMBER_B(...) QV_CT_MEMBER_ONE(__VA_ARGS__) QV_CT_MEMBER_A
+#define QV_CT_MEMBER_A_END
+#define QV_CT_MEMBER_B_END
+
+#define QV_CT_EACH_READ(params) QV_CT_SEQ_END(QV_CT_READ_A params)
+#define QV_CT_READ_A(...) QV_CT_READ_ONE(__VA_ARGS__) QV_CT_READ_B
+#define QV_CT_READ_B(...) QV_CT_READ_ONE(__VA_ARGS__) QV_CT_READ_A
+#define QV_CT_READ_A_END
+#define QV_CT_READ_B_END
+
+#define QV_CT_EACH_LIST(params) QV_CT_SEQ_END(QV_CT_LIST_A params)
+#define QV_CT_LIST_A(...) QV_CT_LIST_ONE(__VA_ARGS__) QV_CT_LIST_B
+#define QV_CT_LIST_B(...) QV_CT_LIST_ONE(__VA_ARGS__) QV_CT_LIST_A
+#define QV_CT_LIST_A_END
+#define QV_CT_LIST_B_END
+
+#define QV_CT_EACH_POS(params) QV_CT_SEQ_END(QV_CT_POS_A params)
+#define QV_CT_POS_A(...) QV_CT_POS_ONE(__VA_ARGS__) QV_CT_POS_B
+#define QV_CT_POS_B(...) QV_CT_POS_ONE(__VA_ARGS__) QV_CT_POS_A
+#define QV_CT_POS_A_END
+#define QV_CT_POS_B_END
+
+#define QV_CT_EACH_TYPE(params) QV_CT_SEQ_END(QV_CT_TYPE_A params)
+#define QV_CT_TYPE_A(...) QV_CT_TYPE_ONE(__VA_ARGS__) QV_CT_TYPE_B
+#define QV_CT_TYPE_B(...) QV_CT_TYPE_ONE(__VA_ARGS__) QV_CT_TYPE_A
+#define QV_CT_TYPE_A_END
+#define QV_CT_TYPE_B_END
+
+#define QV_CT_MEMBER_ONE(name, type, ...) type m_##name;
+
+#define QV_CT_READ_ONE(name, type, ...) QV_CT_CAT(QV_CT_READ_, QV_CT_MARK(name, type, __VA_ARGS__))(m_##name)
+#define QV_CT_READ_ARG(member) member.Read(*trace);
+#define QV_CT_READ_DATA QV_CT_READ_ARG
+#define QV_CT_READ_EXTRA QV_CT_READ_ARG
+#define QV_CT_READ_UNLISTED QV_CT_READ_ARG
+#define QV_CT_READ_SELF QV_CT_READ_ARG
+#define QV_CT_READ_NOREAD(member)
+
+#define QV_CT_LIST_ONE(name, type, ...) \
+  QV_CT_CAT(QV_CT_LIST_, QV_CT_MARK(name, type, __VA_ARGS__))(QV_CT_LABEL(name, type, __VA_ARGS__), m_##name)
+#define QV_CT_LIST_ARG(label, member) visitor->AddParameter(label, &member, 0);
+#define QV_CT_LIST_DATA(label, member) \
+  if (withData) visitor->AddParameter(label, &member, 1);
+#define QV_CT_LIST_EXTRA(label, member) \
+  if (withData) visitor->AddParameter(label, &member, 0);
+#define QV_CT_LIST_NOREAD QV_CT_LIST_EXTRA
+#define QV_CT_LIST_UNLISTED(label, member)
+#define QV_CT_LIST_SELF(label, member) member.List(visitor, label, withData, *trace);
+
+// Listed parameters take a position; UNLISTED ones do not.
+#define QV_CT_POS_ONE(name, type, ...) QV_CT_CAT(QV_CT_POS_, QV_CT_MARK(name, type, __VA_ARGS__))(name)
+#define QV_CT_POS_ARG(name) name,
+#define QV_CT_POS_DATA QV_CT_POS_ARG
+#define QV_CT_POS_EXTRA QV_CT_POS_ARG
+#define QV_CT_POS_NOREAD QV_CT_POS_ARG
+#define QV_CT_POS_SELF QV_CT_POS_ARG
+#define QV_CT_POS_UNLISTED(name)
+
+#define QV_CT_TYPE_ONE(name, type, ...) QV_CT_CAT(QV_CT_TYPE_, QV_CT_MARK(name, type, __VA_ARGS__))(type)
+#define QV_CT_TYPE_ARG(type) type,
+#define QV_CT_TYPE_DATA QV_CT_TYPE_ARG
+#define QV_CT_TYPE_EXTRA QV_CT_TYPE_ARG
+#define QV_CT_TYPE_NOREAD QV_CT_TYPE_ARG
+// A SELF value type names what it lists first.
+#define QV_CT_TYPE_SELF(type) type::Listed,
+#define QV_CT_TYPE_UNLISTED(type)
+
+// The host column.
+#define QV_CT_IF_HOST(host, ...) QV_CT_CAT(QV_CT_IF_HOST_, host)(__VA_ARGS__)
+#define QV_CT_IF_HOST_HOST(...) __VA_ARGS__
+#define QV_CT_IF_HOST_NOHOST(...)
+#define QV_CT_IF_HOST_LATER(...)
+#define QV_CT_IF_FIRST(host, ...) QV_CT_CAT(QV_CT_IF_FIRST_, host)(__VA_ARGS__)
+#define QV_CT_IF_FIRST_HOST(...) __VA_ARGS__
+#define QV_CT_IF_FIRST_NOHOST(...) __VA_ARGS__
+#define QV_CT_IF_FIRST_LATER(...)
+
+// The return member of a call without a return value reads and lists
+// nothing and takes no room.
+struct SNoReturn {
+  void Read(CTrace&) {}
+};
+template <class T>
+struct TReturnOf {
+  using Type = T;
+};
+template <>
+struct TReturnOf<void> {
+  using Type = SNoReturn;
+};
+inline void ListReturn(CCallInfo*, SNoReturn&) {}
+inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetReturnValue(&value); }
+
+// ---- Generators ------------------------------------------------------------
+
+// The class of a row. `stateHook` is the family's declaration for the row's
+// state column (empty for 0).
+#define QV_CT_CLASS(cls, base, id, fn, cat, ret, stateHook, params) \
+  class cls : public base {                                         \
+   public:                                                          \
+    static constexpr u16 kCallId = id;                              \
+    static constexpr const char* kApiName = #fn;                    \
+    static constexpr const char* kCategory = cat;                   \
+    explicit cls(CTrace* trace);                                    \
+    void ListParams(CCallInfo* visitor, int withData) override;     \
+    const char* GetApiName() const override { return kApiName; }    \
+    u16 GetCallId() const override { return kCallId; }              \
+    const char* GetCategory() const override { return kCategory; }  \
+    stateHook                                                       \
+    [[no_unique_address]] TReturnOf<ret>::Type m_return;            \
+    QV_CT_EACH_MEMBER(params)                                       \
+  };
+
+// Reader and listing of a row's class.
+#define QV_CT_BODIES(cls, base, params)                    \
+  cls::cls(CTrace* trace) : base(trace) {                  \
+    m_return.Read(*trace);                                 \
+    QV_CT_EACH_READ(params)                                \
+  }                                                        \
+  void cls::ListParams(CCallInfo* visitor, int withData) { \
+    base::ListParams(visitor, withData);                   \
+    ListReturn(visitor, m_return);                         \
+    QV_CT_EACH_LIST(params)                                \
+    (void)withData;                                        \
+  }
+
+// Argument positions of a function, from its first row.
+#define QV_CT_ARGS(fn, params)                                              \
+  struct fn {                                                               \
+    enum Pos : u8 { QV_CT_EACH_POS(params) kCount };                        \
+    using Types = qv::TTypeList<QV_CT_EACH_TYPE(params) void>;              \
+    friend fn ArgsOf(Pos);                                                  \
+  };
+
+// ---- Row generators ---------------------------------------------------------
+// A family expands its table through calls/call_table_expand.inc with
+// QV_CT_EXPAND set to one of these, bound to its own class prefix:
+//
+//   #define QV_CT_TABLE "es2/es2_calls.def"
+//   #define QV_CT_EXPAND(...) QV_CT_ROW_CLASS(CEs2_, QV_ES2_STATE_, __VA_ARGS__)
+//   #include "calls/call_table_expand.inc"
+//
+// Every generator takes the row kind (CALL or CUSTOM) and the row's columns.
+
+#define QV_CT_CLASS_NAME(prefix, fn, layout) QV_CT_CAT(QV_CT_CAT(prefix, fn), QV_CT_CAT(_v, layout))
+
+// The classes; `statePrefix` pasted to the state column gives the family's
+// hook declaration. A CUSTOM row's generated class is the hand-written
+// class's _Base, which declares the hook itself.
+#define QV_CT_ROW_CLASS(prefix, statePrefix, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_CAT(QV_CT_ROW_CLASS_, kind)                                                                              \
+  (QV_CT_CLASS_NAME(prefix, fn, layout), QV_CT_CAT(statePrefix, state), id, fn, cat, ret, base, params)
+#define QV_CT_ROW_CLASS_CALL(cls, hook, id, fn, cat, ret, base, params) \
+  QV_CT_CLASS(cls, base, id, fn, cat, ret, hook, params)
+#define QV_CT_ROW_CLASS_CUSTOM(cls, hook, id, fn, cat, ret, base, params) \
+  QV_CT_CLASS(QV_CT_CAT(cls, _Base), base, id, fn, cat, ret, , params)
+
+#define QV_CT_ROW_BODIES(prefix, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_CAT(QV_CT_ROW_BODIES_, kind)(QV_CT_CLASS_NAME(prefix, fn, layout), base, params)
+#define QV_CT_ROW_BODIES_CALL(cls, base, params) QV_CT_BODIES(cls, base, params)
+#define QV_CT_ROW_BODIES_CUSTOM(cls, base, params) QV_CT_BODIES(QV_CT_CAT(cls, _Base), base, params)
+
+// The factory row (the hand-written class for a CUSTOM row).
+#define QV_CT_ROW_ENTRY(prefix, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_ROW(QV_CT_CLASS_NAME(prefix, fn, layout), id, fn, layout, from, host, cat, state, play)
+
+// <Family>Id enumerators and <Family>Args structs, one per id.
+#define QV_CT_ROW_ID(kind, id, fn, layout, from, host, ...) QV_CT_IF_FIRST(host, fn = id, )
+#define QV_CT_ROW_ARGS(kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_IF_FIRST(host, QV_CT_ARGS(fn, params))
+
+// The host table: typed members, their names and ids, in row order.
+#define QV_CT_ROW_HOST_MEMBER(kind, id, fn, layout, from, host, ...) \
+  QV_CT_IF_HOST(host, decltype(&::fn) fn = nullptr;)
+#define QV_CT_ROW_HOST_NAME(kind, id, fn, layout, from, host, ...) QV_CT_IF_HOST(host, #fn, )
+#define QV_CT_ROW_HOST_ID(kind, id, fn, layout, from, host, ...) QV_CT_IF_HOST(host, id, )
+// visit(id, name, table.entry) for every member, inside the table's
+// static ForEachEntry(table, visit).
+#define QV_CT_ROW_HOST_VISIT(kind, id, fn, layout, from, host, ...) \
+  QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
+
+// invoke(fn) for every RECORDED id: the family's case of its generated
+// host call.
+#define QV_CT_ROW_RECORDED(invoke, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_RECORDED_, play)(invoke, fn))
+#define QV_CT_IF_RECORDED_RECORDED(invoke, fn) invoke(fn)
+#define QV_CT_IF_RECORDED_SILENT(invoke, fn)
+#define QV_CT_IF_RECORDED_CHECKED(invoke, fn)
+#define QV_CT_IF_RECORDED_FAILED(invoke, fn)
+#define QV_CT_IF_RECORDED_CUSTOM(invoke, fn)
+
+// ---- Rows ------------------------------------------------------------------
+
+enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
+#define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
+#define QV_CT_PLAY_SILENT ECallPlay::kSilent
+#define QV_CT_PLAY_CHECKED ECallPlay::kChecked
+#define QV_CT_PLAY_FAILED ECallPlay::kFailed
+#define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
+#define QV_CT_PLAY(play) QV_CT_PLAY_##play
+
+enum class ECallHost : u8 { kHost, kNoHost, kLater };
+#define QV_CT_HOST_HOST ECallHost::kHost
+#define QV_CT_HOST_NOHOST ECallHost::kNoHost
+#define QV_CT_HOST_LATER ECallHost::kLater
+#define QV_CT_HOST(host) QV_CT_HOST_##host
+
+// One row of a family table, for the factory, the dispatcher and tests.
+struct SCallRow {
+  u16 id;
+  const char* function;
+  const char* className;
+  u16 layout;
+  u16 from;  // first trace version of the layout
+  ECallHost host;
+  const char* category;
+  u8 state;  // the state column (families with several trackers: their own values)
+  ECallPlay play;
+  CApiCall* (*make)(CTrace* trace);
+};
+
+template <class C>
+CApiCall* MakeCall(CTrace* trace) {
+  return new C(trace);
+}
+
+// The row initialiser of a table row.
+#define QV_CT_ROW(cls, id, fn, layout, from, host, cat, state, play) \
+  {id, #fn, #cls, layout, from, QV_CT_HOST(host), cat, state, QV_CT_PLAY(play), &MakeCall<cls>},
+
+namespace qv {
+
+// The row the factory uses for (id, trace version): the row of the id with
+// the highest `from` not above the version; null for an unknown id or
+// version 0.
+const SCallRow* FindCallRow(std::span<const SCallRow> rows, u32 id, u32 version);
+
+// The first row of an id (its play kind and host entry), or null.
+const SCallRow* FirstCallRow(std::span<const SCallRow> rows, u32 id);
+
+// True when the rows run by id and, within an id, by rising `from`, and
+// the first row of each id is HOST or NOHOST and the others LATER.
+constexpr bool RowsInOrder(std::span<const SCallRow> rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool first = i == 0 || rows[i].id != rows[i - 1].id;
+    if (first != (rows[i].host != ECallHost::kLater)) return false;
+    if (i == 0) continue;
+    if (rows[i].id < rows[i - 1].id) return false;
+    if (!first && rows[i].from <= rows[i - 1].from) return false;
+  }
+  return true;
+}
+
+// ---- Arguments by name -------------------------------------------------------
+
+template <class... T>
+struct TTypeList;
+template <size_t K, class List>
+struct TTypeAt;
+template <class Head, class... Tail>
+struct TTypeAt<0, TTypeList<Head, Tail...>> {
+  using Type = Head;
+};
+template <size_t K, class Head, class... Tail>
+struct TTypeAt<K, TTypeList<Head, Tail...>> : TTypeAt<K - 1, TTypeList<Tail...>> {};
+
+// The value type of the argument at position K of a function's Args.
+template <auto K>
+using TArgType = typename TTypeAt<size_t(K), typename decltype(ArgsOf(K))::Types>::Type;
+
+// Argument K of a call's description, typed from its table row:
+//   Arg<Es2Args::glBindBuffer::buffer>(info).value
+template <auto K>
+TArgType<K>& Arg(const CGenCallInfo& info) {
+  return info.Param<TArgType<K>>(size_t(K));
+}
+
+// The host call of a RECORDED row: every argument's value, in order, as the
+// prototype's parameter type.
+template <class A, class R, class... P, size_t... I>
+R InvokeRecordedAt(R (*fn)(P...), const CGenCallInfo& info, std::index_sequence<I...>) {
+  return fn(static_cast<P>(info.Param<typename TTypeAt<I, typename A::Types>::Type>(I).value)...);
+}
+template <class A, class R, class... P>
+R InvokeRecorded(R (*fn)(P...), const CGenCallInfo& info) {
+  static_assert(sizeof...(P) == A::kCount, "a RECORDED row lists one argument per parameter");
+  return InvokeRecordedAt<A>(fn, info, std::index_sequence_for<P...>{});
+}
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+#include "calls/draw_blocks.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "base/io_manager.h"
+#include "calls/call_info.h"
+#include "calls/record_readers.h"
+#include "trace/record_context.h"
+
+SVertexBlockList::~SVertexBlockList() {
+  for (SDataPtr* block : vertexData.items) delete block;
+}
+
+void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds) {
+  IOManager* file = trace.GetFile();
+  const u64 kindBytes = withKinds ? qv::RecordedWidth(trace, 17) : 0;
+  const u64 pointerBytes = qv::RecordedWidth(trace, 0);
+  const u64 headerBytes = kindBytes + pointerBytes + 4;
+  for (;;) {
+    // What is left is taken from the record's end, never from a running
+    // count, so no width or block size can make it wrap around.
+    const u64 left = trace.BytesLeft();
+    if (left < headerBytes) break;
+
+    // Peek at the byte count: a block whose bytes are not all in the record
+    // ends the list unread.
+    const i64 start = file->Tell();
+    u8 sizeBytes[4] = {};
+    file->Seek(start + i64(kindBytes + pointerBytes), SEEK_SET);
+    const bool gotSize = file->Read(sizeBytes, 4);
+    file->Seek(start, SEEK_SET);
+    if (!gotSize) break;
+    const u32 size = u32(sizeBytes[0]) | u32(sizeBytes[1]) << 8 | u32(sizeBytes[2]) << 16 |
+                     u32(sizeBytes[3]) << 24;
+    qv::CheckAgainstRecordSize(trace, size);
+    if (size > left - headerBytes) break;
+
+    int kind = -1;
+    if (withKinds) {
+      TintType<17> recordedKind;
+      recordedKind.Read(trace);
+      kind = recordedKind.value;
+    }
+    auto block = std::make_unique<SDataPtr>();
+    block->Read(trace);
+    vertexData.items.push_back(block.get());
+    block.release();
+    vertexDataIndex.items.push_back(kind);
+  }
+}
+
+void SVertexBlockList::List(CCallInfo* visitor, const char* label, int withData, CTrace& trace) {
+  if (!withData || !trace.IsRecordedWithData()) return;
+  visitor->AddParameter(label, &vertexData, 1);
+  visitor->AddParameter("vertexDataIndex", &vertexDataIndex, 1);
+}
+
+void SIndicesOrOffset::Read(CTrace& trace) {
+  indices.Read(trace);
+  offset.Read(trace);
+}
+
+void SIndicesOrOffset::List(CCallInfo* visitor, const char* label, int, CTrace&) {
+  visitor->AddParameter(label, ListedValue(), 0);
+}
+
+void SIndicesAndOffset::List(CCallInfo* visitor, const char* label, int withData, CTrace& trace) {
+  SIndicesOrOffset::List(visitor, label, withData, trace);
+  if (withData && trace.IsRecordedWithData()) visitor->AddParameter("indicesOffset", &offset, 1);
+}
