@@ -13,6 +13,7 @@
 #include "egl/egl_messages.h"
 #include "egl/egl_object_maps.h"
 #include "playback/family_dispatch.h"
+#include "trace/call_families.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
 #include "trace/trace_data.h"
@@ -248,8 +249,7 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       // stays mapped, so a later eglInitialize brings the same display up.
       EglObjectMaps::RemoveDisplayObjects(d);
       EglContextReady = 0;
-      ClearObjectNameMaps();
-      ClearEs1ObjectNameMaps();
+      ClearFamilyNameMaps();
       return EndCheck(player);
     }
     case 1024:

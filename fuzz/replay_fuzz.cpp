@@ -16,6 +16,7 @@
 #include "egl/egl_object_maps.h"
 #include "fuzz/fuzz_input_file.h"
 #include "playback/family_dispatch.h"
+#include "trace/call_families.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
 #include "tests/fakes/fake_host.h"
@@ -41,8 +42,7 @@ void ResetPlayerState() {
   EglObjectMaps::ResetForTesting();
   GetNativeWindowCache().windows.Clear();
   GetNativeWindowCache().displays.Clear();
-  ClearObjectNameMaps();
-  ClearEs1ObjectNameMaps();
+  ClearFamilyNameMaps();
   EglContextReady = 0;
   g_windows = 0;
 }

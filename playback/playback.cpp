@@ -6,7 +6,7 @@
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "calls/value_types.h"
-#include "playback/family_dispatch.h"
+#include "trace/call_families.h"
 #include "playback/playback_text.h"
 #include "trace/trace_data.h"
 
@@ -22,19 +22,6 @@ u32 g_loggedCalls = 0;
 // consumes them, so no call object normally carries them.
 constexpr u16 kFirstMarkerId = 2;
 constexpr u16 kLastMarkerId = 4;
-
-struct SDispatchRange {
-  u16 first;
-  u16 last;
-  u32 (*play)(CPlayback*, SCallEntry*);
-};
-
-// Only these id blocks have a dispatcher: the EGL extension calls 1100-1105
-// and the extension calls above 4090 are read and logged but never played.
-constexpr SDispatchRange kDispatchRanges[] = {
-    {1001, 1034, PlayEglCall}, {3001, 3145, PlayEs1Call}, {2001, 2142, PlayEs2Call},
-    {5001, 5246, PlayEs3Call}, {4001, 4090, PlayExtCall},
-};
 
 CKvetString ParameterText(const CGenCallInfo& info) {
   CKvetString out;
@@ -90,11 +77,9 @@ u32 CPlayback::PlayCall(SCallEntry* entry, u8 checkErrors) {
   CApiCall* call = entry->m_call;
   const u16 id = call->GetId();
   if (id >= kFirstMarkerId && id <= kLastMarkerId) return 1;
-  for (const SDispatchRange& range : kDispatchRanges) {
-    if (id < range.first || id > range.last) continue;
-    const u32 result = range.play(this, entry);
+  if (const SCallFamily* family = FamilyPlaying(id); family && family->play) {
+    const u32 result = family->play(this, entry);
     if (result != 0) return result;
-    break;
   }
   qv::LogMessage(text::kErrorCall, OrEmpty(call->GetApiName()), static_cast<int>(id));
   return 0;
@@ -152,15 +137,13 @@ u32 CPlayback::PlayFrame(u32 frame) {
 }
 
 void CPlayback::PlayAll() {
-  ClearObjectNameMaps();
-  ClearEs1ObjectNameMaps();
+  ClearFamilyNameMaps();
   // Streaming ignores frame bounds: this one run plays every call.
   if (PlayFrame(1) == 0) qv::LogMessage("%s", text::kAborting);
 }
 
 void CPlayback::PlayFrames() {
-  ClearObjectNameMaps();
-  ClearEs1ObjectNameMaps();
+  ClearFamilyNameMaps();
   if (m_traceData == nullptr) return;
   const u32 count = m_traceData->GetFrameCount();
   if (count == 0) return;

@@ -1,8 +1,47 @@
 #include "trace/call_families.h"
 
-// Stubs for the families not built yet.
-CApiCall* CreateEs1Call(CTrace*, u16) { return nullptr; }
-CApiCall* CreateExtCall(CTrace*, u16) { return nullptr; }
-CApiCall* CreateEs3Call(CTrace*, u16) { return nullptr; }
+#include "playback/family_dispatch.h"
 
-bool UpdateEs1Tracker(CApiCall*, Es1ContextState*) { return false; }
+namespace {
+
+bool UpdateEgl(CApiCall* call, const STrackers& trackers) { return UpdateEglTracker(call, trackers.egl); }
+bool UpdateEs2(CApiCall* call, const STrackers& trackers) { return UpdateEs2Tracker(call, trackers.es2); }
+
+// The EGL extension calls 1100-1105 and the extension calls above 4090 are
+// read and logged but never played.
+constexpr SCallFamily kFamilies[] = {
+    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {1, 1}, UpdateEgl, nullptr},
+    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {4, 5}, UpdateEs2,
+     ClearObjectNameMaps},
+    {"ES1", 3001, 3145, 3001, 3145, nullptr, nullptr, ETracker::kEs1, {2, 3}, nullptr, nullptr},
+    {"EXT", 4001, 4239, 4001, 4090, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
+    {"ES3", 5001, 5246, 5001, 5246, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
+};
+
+}  // namespace
+
+std::span<const SCallFamily> CallFamilies() { return kFamilies; }
+
+const SCallFamily* FamilyBuilding(u16 id) {
+  for (const SCallFamily& family : kFamilies)
+    if (id >= family.firstId && id <= family.lastId) return &family;
+  return nullptr;
+}
+
+const SCallFamily* FamilyPlaying(u16 id) {
+  for (const SCallFamily& family : kFamilies)
+    if (family.playFirst != 0 && id >= family.playFirst && id <= family.playLast) return &family;
+  return nullptr;
+}
+
+const SCallFamily* FamilyTracking(u8 familyByte) {
+  if (familyByte == 0) return nullptr;
+  for (const SCallFamily& family : kFamilies)
+    if (family.trackedBytes[0] == familyByte || family.trackedBytes[1] == familyByte) return &family;
+  return nullptr;
+}
+
+void ClearFamilyNameMaps() {
+  for (const SCallFamily& family : kFamilies)
+    if (family.clearNames) family.clearNames();
+}

@@ -1,25 +1,59 @@
 #pragma once
-// Where the trace reader meets the call families: one factory per family
-// (null for an id without a class, or version 0: the record is skipped) and
-// the loader's per-family tracker updates. A family defines its own functions
-// in its folder and removes its stub from call_families.cpp in the same commit.
+// The call families, one registry row each: the id block its factory
+// builds, the ids its dispatcher plays, the loader's tracker it updates and
+// the name tables the players empty. A family that is not built yet has
+// empty entries: its records are read past and its calls are not played.
+#include <span>
+
 #include "base/types.h"
 
 class CApiCall;
+class CPlayback;
 class CTrace;
+struct SCallEntry;
 struct SEglState;
 class Es1ContextState;
 class ContextState;
 
+// The loader's trackers; a family's update takes the one it serves.
+struct STrackers {
+  SEglState* egl = nullptr;
+  Es1ContextState* es1 = nullptr;
+  ContextState* es2 = nullptr;
+};
+enum class ETracker : u8 { kNone, kEgl, kEs1, kEs2 };
+
+struct SCallFamily {
+  const char* name;
+  u16 firstId, lastId;  // the ids the factory builds
+  u16 playFirst, playLast;  // the ids the dispatcher plays (none when 0)
+  CApiCall* (*create)(CTrace* trace, u16 id);  // null for an id without a class
+  // Non-zero when played, 0 when failed ("Error call:%s %d").
+  u32 (*play)(CPlayback* player, SCallEntry* entry);
+  // The tracker this family's update serves, and the family bytes of the
+  // calls that reach it (extension calls reach the ES 1.1 and ES 2.0 ones).
+  ETracker tracker;
+  u8 trackedBytes[2];
+  bool (*update)(CApiCall* call, const STrackers& trackers);
+  void (*clearNames)();  // empties the family's recorded-to-live name tables
+};
+
+std::span<const SCallFamily> CallFamilies();
+// The family whose factory builds id, or null.
+const SCallFamily* FamilyBuilding(u16 id);
+// The family whose dispatcher plays id, or null.
+const SCallFamily* FamilyPlaying(u16 id);
+// The family whose tracker a call of this family byte updates, or null.
+const SCallFamily* FamilyTracking(u8 familyByte);
+// Empties every family's name tables: when playback starts and on a
+// replayed eglTerminate.
+void ClearFamilyNameMaps();
+
+// The factories: the call object for the record the context stands at, or
+// null for an id without a class or trace version 0 (nothing is read then).
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
-CApiCall* CreateEs1Call(CTrace* trace, u16 id);
-CApiCall* CreateExtCall(CTrace* trace, u16 id);
-CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
-// Applies a loaded call's recorded effect to the loader's tracker; the loader
-// picks the hook by the call's family byte (1 EGL; 2 and 3 ES 1.1; 4 and 5
-// ES 2.0/3.0) and ignores the result.
+// The loader's tracker updates; the result tells whether the state changed.
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
-bool UpdateEs1Tracker(CApiCall* call, Es1ContextState* tracker);
 bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker);

@@ -14,11 +14,18 @@
 #include "trace/trace_messages.h"
 #include "trace/trace_reader.h"
 
-SFrameRecord::~SFrameRecord() {
-  if (m_ownsEgl) delete m_eglSnapshot;
-  if (m_ownsEs1) delete m_es1Snapshot;
-  if (m_ownsEs2) delete m_es2Snapshot;
+namespace {
+
+// A frame's snapshot of one tracker: a copy when the tracker changed since
+// the last frame, else the previous frame's copy.
+template <class T>
+std::shared_ptr<const T> Snapshot(u8& changed, T& tracker, const std::shared_ptr<const T>& previous) {
+  if (!changed && previous) return previous;
+  changed = 0;
+  return std::make_shared<const T>(tracker);
 }
+
+}  // namespace
 
 CGenCallInfo* SCallEntry::GetCallInfo() {
   if (m_info == nullptr && m_call != nullptr) {
@@ -104,12 +111,9 @@ void CTraceData::Reset() {
   ReleaseAll();
   auto first = std::make_unique<SFrameRecord>();
   first->m_number = 1;
-  first->m_eglSnapshot = new SEglState(*m_eglTracker);
-  first->m_ownsEgl = 1;
-  first->m_es1Snapshot = new Es1ContextState(*m_es1Tracker);
-  first->m_ownsEs1 = 1;
-  first->m_es2Snapshot = new ContextState(*m_es2Tracker);
-  first->m_ownsEs2 = 1;
+  first->m_eglSnapshot = std::make_shared<const SEglState>(*m_eglTracker);
+  first->m_es1Snapshot = std::make_shared<const Es1ContextState>(*m_es1Tracker);
+  first->m_es2Snapshot = std::make_shared<const ContextState>(*m_es2Tracker);
   m_frames.push_back(std::move(first));
   m_frameTotal = 1;
   m_currentFrame = 0;
@@ -148,23 +152,14 @@ SFrameRecord* CTraceData::CurrentFrame() const {
 
 void CTraceData::UpdateTrackers(CApiCall* call) {
   if (call->GetRecordedError()->value != 0) return;
-  switch (call->GetFamily()) {
-    case 1:
-      UpdateEglTracker(call, m_eglTracker.get());
-      m_eglChanged = 1;
-      break;
-    case 2:
-    case 3:
-      UpdateEs1Tracker(call, m_es1Tracker.get());
-      m_es1Changed = 1;
-      break;
-    case 4:
-    case 5:
-      UpdateEs2Tracker(call, m_es2Tracker.get());
-      m_es2Changed = 1;
-      break;
-    default:
-      break;
+  const SCallFamily* family = FamilyTracking(call->GetFamily());
+  if (family == nullptr) return;
+  if (family->update) family->update(call, {m_eglTracker.get(), m_es1Tracker.get(), m_es2Tracker.get()});
+  switch (family->tracker) {
+    case ETracker::kEgl: m_eglChanged = 1; break;
+    case ETracker::kEs1: m_es1Changed = 1; break;
+    case ETracker::kEs2: m_es2Changed = 1; break;
+    case ETracker::kNone: break;
   }
 }
 
@@ -178,29 +173,15 @@ void CTraceData::OpenFrame(bool splitBefore) {
     previous->m_lastCall = m_callCount - 1;
     frame->m_firstCall = m_callCount;
   }
-  if (m_eglChanged) {
-    m_eglChanged = 0;
-    frame->m_eglSnapshot = new SEglState(*m_eglTracker);
-    frame->m_ownsEgl = 1;
-    *m_eglTracker = *frame->m_eglSnapshot;
-  } else {
-    frame->m_eglSnapshot = previous->m_eglSnapshot;
-  }
-  if (m_es1Changed) {
-    frame->m_es1Snapshot = new Es1ContextState(*m_es1Tracker);
-    frame->m_ownsEs1 = 1;
-    *m_es1Tracker = *frame->m_es1Snapshot;
-  } else {
-    frame->m_es1Snapshot = previous->m_es1Snapshot;
-  }
-  if (m_es2Changed) {
-    frame->m_es2Snapshot = new ContextState(*m_es2Tracker);
-    frame->m_ownsEs2 = 1;
-    // The snapshot now shares the tracker's data blocks.
-    m_es2Tracker->MarkDataBorrowed();
-  } else {
-    frame->m_es2Snapshot = previous->m_es2Snapshot;
-  }
+  frame->m_eglSnapshot = Snapshot(m_eglChanged, *m_eglTracker, previous->m_eglSnapshot);
+  // The ES marks stay set: GetEs1Snapshot and GetEs2Snapshot read them as
+  // "the trace ever changed this state".
+  u8 es1Changed = m_es1Changed;
+  frame->m_es1Snapshot = Snapshot(es1Changed, *m_es1Tracker, previous->m_es1Snapshot);
+  u8 es2Changed = m_es2Changed;
+  frame->m_es2Snapshot = Snapshot(es2Changed, *m_es2Tracker, previous->m_es2Snapshot);
+  // The snapshot now shares the tracker's data blocks.
+  if (m_es2Changed) m_es2Tracker->MarkDataBorrowed();
   frame->m_number = ++m_frameTotal;
   m_frames.push_back(std::move(frame));
   // Streaming keeps frame 1 (which owns the shared snapshots), the frame just
@@ -315,7 +296,7 @@ bool CTraceData::GetEglSnapshot(u32 frame, SEglState& out) const {
 
 bool CTraceData::GetEs1Snapshot(u32 frame, Es1ContextState& out) const {
   if (!m_es1Changed || frame == 0 || frame > m_frames.size()) return false;
-  const Es1ContextState* snapshot = m_frames[frame - 1]->m_es1Snapshot;
+  const Es1ContextState* snapshot = m_frames[frame - 1]->m_es1Snapshot.get();
   if (snapshot == nullptr) return false;
   out = *snapshot;
   return true;
@@ -323,7 +304,7 @@ bool CTraceData::GetEs1Snapshot(u32 frame, Es1ContextState& out) const {
 
 bool CTraceData::GetEs2Snapshot(u32 frame, ContextState& out) const {
   if (!m_es2Changed || frame == 0 || frame > m_frames.size()) return false;
-  const ContextState* snapshot = m_frames[frame - 1]->m_es2Snapshot;
+  const ContextState* snapshot = m_frames[frame - 1]->m_es2Snapshot.get();
   if (snapshot == nullptr) return false;
   out = *snapshot;
   return true;

@@ -26,17 +26,10 @@ struct SFrameRecord {
   u64 m_fileOffset = 0;  // record of the frame's first call
   u32 m_firstCall = 0;   // 0-based call indices
   u32 m_lastCall = kNoLastCall;
-  SEglState* m_eglSnapshot = nullptr;
-  Es1ContextState* m_es1Snapshot = nullptr;
-  ContextState* m_es2Snapshot = nullptr;
-  u8 m_ownsEgl = 0;
-  u8 m_ownsEs1 = 0;
-  u8 m_ownsEs2 = 0;
-
-  SFrameRecord() = default;
-  SFrameRecord(const SFrameRecord&) = delete;
-  SFrameRecord& operator=(const SFrameRecord&) = delete;
-  ~SFrameRecord();
+  // A frame whose trackers did not change shares the previous frame's.
+  std::shared_ptr<const SEglState> m_eglSnapshot;
+  std::shared_ptr<const Es1ContextState> m_es1Snapshot;
+  std::shared_ptr<const ContextState> m_es2Snapshot;
 };
 
 struct SCallEntry {

@@ -45,17 +45,6 @@ void Drop(IOManager* file, u32 count) {
 
 u32 Magnitude(i32 width) { return width < 0 ? 0u - static_cast<u32>(width) : static_cast<u32>(width); }
 
-// The id block of each call family and its factory.
-struct SFamilyIds {
-  u16 first;
-  u16 last;
-  CApiCall* (*create)(CTrace*, u16);
-};
-constexpr SFamilyIds kFamilyIds[] = {
-    {1001, 1200, CreateEglCall}, {2001, 2142, CreateEs2Call}, {3001, 3145, CreateEs1Call},
-    {4001, 4239, CreateExtCall}, {5001, 5246, CreateEs3Call},
-};
-
 }  // namespace
 
 u8 ReadSizedU8(IOManager* file, i32 width, u32 count) {
@@ -475,12 +464,9 @@ i32 CTraceReader::ReadRecordsRun() {
 }
 
 CApiCall* CTraceReader::CreateCallById(u16 id, CTrace* trace) {
-  CApiCall* call = nullptr;
-  for (const SFamilyIds& family : kFamilyIds) {
-    if (id < family.first || id > family.last) continue;
-    call = m_factory != nullptr ? m_factory(trace, id) : family.create(trace, id);
-    break;
-  }
+  const SCallFamily* family = FamilyBuilding(id);
+  if (family == nullptr) return nullptr;
+  CApiCall* call = m_factory != nullptr ? m_factory(trace, id) : family->create ? family->create(trace, id) : nullptr;
   if (call != nullptr) call->SetId(id);
   return call;
 }

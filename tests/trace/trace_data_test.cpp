@@ -14,6 +14,13 @@
 namespace qv::test {
 namespace {
 
+// A frame owns a snapshot when it does not share the previous frame's.
+template <class Member>
+bool OwnsSnapshot(CTraceData* data, u32 frame, Member member) {
+  return data->GetFrame(frame)->*member != data->GetFrame(frame - 1)->*member;
+}
+
+
 constexpr u8 kEgl = 1;
 constexpr u8 kEs1 = 2;
 constexpr u8 kEs2 = 4;
@@ -88,14 +95,14 @@ TEST_F(TraceDataTest, MarkerRegionSplitsTheFirstFrame) {
   // Frame 2's snapshots are the state after c2: ES1 changed, EGL not yet
   // (c3 updates the tracker after the split).
   SFrameRecord* f2 = data->GetFrame(2);
-  EXPECT_EQ(f2->m_ownsEs1, 1);
-  EXPECT_EQ(f2->m_ownsEgl, 0);
-  EXPECT_EQ(f2->m_ownsEs2, 0);
+  EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_es1Snapshot), true);
+  EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_eglSnapshot), false);
+  EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_es2Snapshot), false);
   EXPECT_EQ(f2->m_eglSnapshot, data->GetFrame(1)->m_eglSnapshot);
   SFrameRecord* f3 = data->GetFrame(3);
-  EXPECT_EQ(f3->m_ownsEgl, 1);
-  EXPECT_EQ(f3->m_ownsEs1, 1);  // stays changed once changed
-  EXPECT_EQ(f3->m_ownsEs2, 1);
+  EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_eglSnapshot), true);
+  EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_es1Snapshot), true);  // stays changed once changed
+  EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_es2Snapshot), true);
 }
 
 TEST_F(TraceDataTest, MarkerAfterTheFirstSwapSplitsNothing) {
@@ -138,14 +145,14 @@ TEST_F(TraceDataTest, WhichCallsUpdateTheTrackers) {
     CTraceData* data = Reader()->GetTraceData();
     ASSERT_GE(data->GetFrameCount(), 2u);
     if (!c.marker) {
-      EXPECT_EQ(data->GetFrame(2)->m_ownsEgl, c.eglOwnedByFrame2);
+      EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_eglSnapshot), static_cast<bool>(c.eglOwnedByFrame2));
     }
     ContextState es2;
     EXPECT_EQ(data->GetEs2Snapshot(2, es2), c.es2Snapshot);
     if (c.marker) {
       // The opening call's update lands after frame 2's snapshot.
-      EXPECT_EQ(data->GetFrame(2)->m_ownsEs2, 0);
-      EXPECT_EQ(data->GetFrame(3)->m_ownsEs2, 1);
+      EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_es2Snapshot), false);
+      EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_es2Snapshot), true);
     }
     Reader()->Close();
   }
@@ -282,8 +289,8 @@ TEST_F(TraceDataTest, RecordedErrorsOfTheFamilies) {
   EXPECT_EQ(data->GetCallEntry(1)->m_call->GetFamily(), 1);
   EXPECT_EQ(data->GetCallEntry(2)->m_call->GetFamily(), 4);
   ASSERT_EQ(data->GetFrameCount(), 2u);
-  EXPECT_EQ(data->GetFrame(2)->m_ownsEgl, 1);
-  EXPECT_EQ(data->GetFrame(2)->m_ownsEs2, 0);
+  EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_eglSnapshot), true);
+  EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_es2Snapshot), false);
   ContextState es2;
   // Once any ES 2.0 state changed, every frame answers (frame 2 shares frame 1's).
   EXPECT_TRUE(data->GetEs2Snapshot(2, es2));
