@@ -2,6 +2,7 @@
 // is pointed at the vertex data recorded with the draw, and a draw that
 // would read past that data, or from an address of the recording, is not
 // issued.
+#include <algorithm>
 #include <vector>
 
 #include "base/log.h"
@@ -12,6 +13,7 @@
 #include "playback/playback.h"
 
 using namespace qv::es2play;
+using A = Es2Args;
 namespace text = qv::es2_play_text;
 
 namespace {
@@ -26,6 +28,121 @@ constexpr GLenum kAttribType = 0x8625;
 constexpr GLenum kAttribNormalized = 0x886A;
 constexpr GLenum kAttribBufferBinding = 0x889F;
 constexpr GLenum kAttribPointer = 0x8645;
+
+// Calls use(draw) with the call as the first class of Layout that it is;
+// false when it is none of them.
+template <class... Layout, class F>
+bool AsLayout(CApiCall& call, F&& use) {
+  return ([&] {
+    const auto* draw = dynamic_cast<const Layout*>(&call);
+    if (draw) use(*draw);
+    return draw != nullptr;
+  }() || ...);
+}
+
+// True when the call's description lists the vertex blocks; else prints
+// noDataText: a trace recorded without data lists none, and the oldest
+// layouts have none.
+bool HasVertexData(const CGenCallInfo& info, const SVertexBlockList* blocks, const char* noDataText) {
+  const std::vector<SApiTypeBase*>* params = info.GetParams();
+  if (blocks && params && std::find(params->begin(), params->end(), &blocks->vertexData) != params->end())
+    return true;
+  qv::LogMessage("%s", noDataText);
+  return false;
+}
+
+u32 PlayDrawArrays(SEs2Play& play) {
+  using Args = A::glDrawArrays;
+  const SVertexBlockList* blocks = nullptr;
+  AsLayout<CEs2_glDrawArrays_v1, CEs2_glDrawArrays_v14>(play.call,
+                                                         [&](const auto& draw) { blocks = &draw.m_vertexData; });
+  if (!HasVertexData(play.info, blocks, text::kDrawArraysNoData)) return 0;
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  const GLenum mode = play.Value<Args::mode>();
+  const GLint first = play.Value<Args::first>();
+  const GLsizei count = play.Value<Args::count>();
+  SDrawVertices vertices{0, true};
+  if (first >= 0 && count > 0) vertices.count = static_cast<u64>(first) + static_cast<u64>(count);
+
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint arrayBuffer = 0;
+  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
+  GL(glGetError)();
+  GL(glBindBuffer)(kArrayBuffer, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData);
+  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return 0;
+  GL(glDrawArrays)(mode, first, count);
+#undef GL
+  return kGoOn;
+}
+
+u32 PlayDrawElements(SEs2Play& play) {
+  using Args = A::glDrawElements;
+  const SIndicesOrOffset* indexArg = nullptr;
+  const SVertexBlockList* blocks = nullptr;
+  AsLayout<CEs2_glDrawElements_v7, CEs2_glDrawElements_v14>(play.call, [&](const auto& draw) {
+    indexArg = &draw.m_indices;
+    blocks = &draw.m_vertexData;
+  });
+  if (!HasVertexData(play.info, blocks, text::kDrawElementsNoData)) return 0;
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  const GLenum mode = play.Value<Args::mode>();
+  const GLsizei count = play.Value<Args::count>();
+  const GLenum type = play.Value<Args::type>();
+  const SDataPtr& indexBlock = indexArg->indices;
+  SDrawVertices vertices;
+
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint elementBuffer = 0, arrayBuffer = 0;
+  GL(glGetIntegerv)(kElementArrayBufferBinding, &elementBuffer);
+  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
+
+  const u8* indices = nullptr;
+  if (elementBuffer == 0) {
+    // Client-side indices: the recorded block must hold every index read.
+    indices = indexBlock.data ? indexBlock.data.get() : nullptr;
+    if (!indices) {
+      qv::LogMessage("%s", text::kNoIndices);
+      return 0;
+    }
+    const u32 indexBytes = IndexBytes(type);
+    if (indexBytes && count > 0) {
+      const u64 needed = static_cast<u64>(count) * indexBytes;
+      if (needed > indexBlock.size) {
+        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(indexBlock.size),
+                       static_cast<unsigned long long>(needed));
+        return 0;
+      }
+      vertices.count = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
+      vertices.known = true;
+    }
+  }
+
+  GL(glBindBuffer)(kArrayBuffer, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawElementsNoData);
+  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return 0;
+
+  // Both checks run whatever the check flag says, so a draw's error is
+  // printed; they decide the result only when checks are on.
+  bool clean = CheckEs2Error(play.player) != 0;
+  if (elementBuffer == 0) {
+    GL(glDrawElements)(mode, count, type, indices);
+  } else {
+    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(indexArg->offset.value)));
+  }
+  clean = (CheckEs2Error(play.player) != 0) && clean;
+#undef GL
+  if (play.player.m_checkErrors && !clean) return 0;
+  return kGoOn;
+}
+
+}  // namespace
+
+namespace qv::es2play {
 
 // Bytes of one vertex of a tightly packed array.
 u64 VertexBytes(GLint size, GLenum type) {
@@ -56,7 +173,6 @@ u32 IndexBytes(GLenum type) {
   }
 }
 
-// Largest index among the first count indices.
 u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
   u64 largest = 0;
   for (u64 i = 0; i < count; ++i) {
@@ -67,25 +183,17 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
   return largest;
 }
 
-struct SDrawArgs {
-  SVectorData<SDataPtr*>* blocks;
-  SVectorData<int>* kinds;
-  u64 vertices;  // vertices the draw reads; 0 when it cannot be known
-  bool verticesKnown;
-};
-
-// Points the enabled client-side arrays at the recorded blocks; false when
-// one of them has no usable block (the draw must not be issued).
-bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noDataText) {
-  SEs2CoreTable& h = play.host.core;
+bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& vertexBlocks,
+                       SDrawVertices vertices, const char* noDataText) {
+  SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
   GLint attribs = 0;
   GL(glGetIntegerv)(kMaxVertexAttribs, &attribs);
   // Drivers have 16 to 32; a wild answer must not size the tables below.
   constexpr GLint kMostAttribs = 256;
   if (attribs > kMostAttribs) attribs = kMostAttribs;
-  const std::vector<SDataPtr*>& blocks = args.blocks->items;
-  const std::vector<int>& kinds = args.kinds->items;
+  const std::vector<SDataPtr*>& blocks = vertexBlocks.vertexData.items;
+  const std::vector<int>& kinds = vertexBlocks.vertexDataIndex.items;
   const bool kindsRecorded = !kinds.empty() && kinds[0] != -1;
   size_t nextBlock = 0;
   // A recorded index without a live location of its own stands for the same
@@ -135,12 +243,12 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
     if (!block || !block->data) {
       // Drawing now would read an address of the recording or of an
       // earlier call's block.
-      qv::LogMessage(text::kNoVertexData, play.ApiName());
+      qv::LogMessage(text::kNoVertexData, apiName);
       return false;
     }
-    const u64 needed = args.vertices * VertexBytes(size, static_cast<GLenum>(type));
-    if (args.verticesKnown && needed > block->size) {
-      qv::LogMessage(text::kShortVertexBlock, play.ApiName(), static_cast<int>(i),
+    const u64 needed = vertices.count * VertexBytes(size, static_cast<GLenum>(type));
+    if (vertices.known && needed > block->size) {
+      qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(i),
                      static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
       return false;
     }
@@ -152,96 +260,13 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
   return true;
 }
 
-// Records of the oldest layouts list no vertex data: nothing to draw from.
-bool HasVertexData(SEs2Play& play, size_t params, const char* noDataText) {
-  if (play.info.GetParamCount() >= params) return true;
-  qv::LogMessage("%s", noDataText);
-  return false;
-}
 
-u32 PlayDrawArrays(SEs2Play& play) {
-  if (!HasVertexData(play, 5, text::kDrawArraysNoData)) return 0;
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  const GLenum mode = play.E(0);
-  const GLint first = play.I(1);
-  const GLsizei count = play.S(2);
-  SDrawArgs args{&play.P<SVectorData<SDataPtr*>>(3), &play.P<SVectorData<int>>(4), 0, true};
-  if (first >= 0 && count > 0) args.vertices = static_cast<u64>(first) + static_cast<u64>(count);
-
-  ApplyPendingViewportRescale(play.player, play.host);
-  GLint arrayBuffer = 0;
-  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
-  GL(glGetError)();
-  GL(glBindBuffer)(kArrayBuffer, 0);
-  const bool pointed = PointClientArrays(play, args, text::kDrawArraysNoData);
-  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
-  if (!pointed) return 0;
-  GL(glDrawArrays)(mode, first, count);
-#undef GL
-  return kGoOn;
-}
-
-u32 PlayDrawElements(SEs2Play& play) {
-  if (!HasVertexData(play, 7, text::kDrawElementsNoData)) return 0;
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  const GLenum mode = play.E(0);
-  const GLsizei count = play.S(1);
-  const GLenum type = play.E(2);
-  auto* indexBlock = dynamic_cast<SDataPtr*>(play.info.GetParam(3));
-  const TPointer& offset = play.P<TPointer>(4);
-  SDrawArgs args{&play.P<SVectorData<SDataPtr*>>(5), &play.P<SVectorData<int>>(6), 0, false};
-
-  ApplyPendingViewportRescale(play.player, play.host);
-  GLint elementBuffer = 0, arrayBuffer = 0;
-  GL(glGetIntegerv)(kElementArrayBufferBinding, &elementBuffer);
-  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
-
-  const u8* indices = nullptr;
-  if (elementBuffer == 0) {
-    // Client-side indices: the recorded block must hold every index read.
-    indices = indexBlock && indexBlock->data ? indexBlock->data.get() : nullptr;
-    if (!indices) {
-      qv::LogMessage("%s", text::kNoIndices);
-      return 0;
-    }
-    const u32 indexBytes = IndexBytes(type);
-    if (indexBytes && count > 0) {
-      const u64 needed = static_cast<u64>(count) * indexBytes;
-      if (needed > indexBlock->size) {
-        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(indexBlock->size),
-                       static_cast<unsigned long long>(needed));
-        return 0;
-      }
-      args.vertices = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
-      args.verticesKnown = true;
-    }
+u32 PlayEs2Draw(SEs2Play& play, Es2Id id) {
+  switch (id) {
+    case Es2Id::glDrawArrays: return PlayDrawArrays(play);
+    case Es2Id::glDrawElements: return PlayDrawElements(play);
+    default: return kNotInGroup;
   }
-
-  GL(glBindBuffer)(kArrayBuffer, 0);
-  const bool pointed = PointClientArrays(play, args, text::kDrawElementsNoData);
-  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
-  if (!pointed) return 0;
-
-  // Both checks run whatever the check flag says, so a draw's error is
-  // printed; they decide the result only when checks are on.
-  bool clean = CheckEs2Error(play.player) != 0;
-  if (elementBuffer == 0) {
-    GL(glDrawElements)(mode, count, type, indices);
-  } else {
-    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset.value)));
-  }
-  clean = (CheckEs2Error(play.player) != 0) && clean;
-#undef GL
-  if (play.player.m_checkErrors && !clean) return 0;
-  return kGoOn;
 }
-
-}  // namespace
-
-namespace qv::es2play {
-
-u32 PlayEs2Draw(SEs2Play& play, u32 id) { return id == 2041 ? PlayDrawArrays(play) : PlayDrawElements(play); }
 
 }  // namespace qv::es2play
