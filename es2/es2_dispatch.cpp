@@ -1,5 +1,9 @@
 // PlayEs2Call: entry policy, the calls replayed as recorded, the not
 // replayed ones, and the after-call error check.
+#include <GLES3/gl3.h>
+// After a core header, which it needs.
+#include <GLES2/gl2ext.h>
+
 #include <cstring>
 
 #include "base/log.h"
@@ -20,13 +24,10 @@ using A = Es2Args;
 
 namespace {
 
-constexpr GLenum kFramebufferBinding = 0x8CA6;
-constexpr GLenum kUnpackAlignment = 0x0CF5;
-
 // The unpack alignment the live library applies to the next upload.
 i32 LiveUnpackAlignment(SEs2Host& host) {
   GLint alignment = 4;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(kUnpackAlignment, &alignment);
+  Need(host.core.glGetIntegerv, "glGetIntegerv")(GL_UNPACK_ALIGNMENT, &alignment);
   return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
 }
 
@@ -129,7 +130,7 @@ u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
     if (!player.m_defaultFramebufferKnown) {
       player.m_defaultFramebufferKnown = 1;
       GLint fbo = 0;
-      Need(host->core.glGetIntegerv, "glGetIntegerv")(kFramebufferBinding, &fbo);
+      Need(host->core.glGetIntegerv, "glGetIntegerv")(GL_FRAMEBUFFER_BINDING, &fbo);
       player.m_defaultFramebuffer = static_cast<u32>(fbo);
       qv::LogMessage(text::kDefaultFbo, fbo);
     }
@@ -239,24 +240,24 @@ namespace {
 
 u32 ComponentsOf(u32 format) {
   switch (format) {
-    case 0x1906:  // GL_ALPHA
-    case 0x1909:  // GL_LUMINANCE
-    case 0x1903:  // GL_RED
-    case 0x8D94:  // GL_RED_INTEGER
-    case 0x1902:  // GL_DEPTH_COMPONENT
-    case 0x1901:  // GL_STENCIL_INDEX
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_RED:
+    case GL_RED_INTEGER:
+    case GL_DEPTH_COMPONENT:
+    case GL_STENCIL_INDEX_OES:
       return 1;
-    case 0x190A:  // GL_LUMINANCE_ALPHA
-    case 0x8227:  // GL_RG
-    case 0x8228:  // GL_RG_INTEGER
-    case 0x84F9:  // GL_DEPTH_STENCIL
+    case GL_LUMINANCE_ALPHA:
+    case GL_RG:
+    case GL_RG_INTEGER:
+    case GL_DEPTH_STENCIL:
       return 2;
-    case 0x1907:  // GL_RGB
-    case 0x8D98:  // GL_RGB_INTEGER
+    case GL_RGB:
+    case GL_RGB_INTEGER:
       return 3;
-    case 0x1908:  // GL_RGBA
-    case 0x8D99:  // GL_RGBA_INTEGER
-    case 0x80E1:  // GL_BGRA_EXT
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_EXT:
       return 4;
     default:
       return 0;
@@ -266,35 +267,35 @@ u32 ComponentsOf(u32 format) {
 // Bytes of one pixel; 0 when format or type is unknown.
 u32 PixelBytes(u32 format, u32 type) {
   switch (type) {
-    case 0x8363:  // GL_UNSIGNED_SHORT_5_6_5
-    case 0x8033:  // GL_UNSIGNED_SHORT_4_4_4_4
-    case 0x8034:  // GL_UNSIGNED_SHORT_5_5_5_1
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1:
       return 2;
-    case 0x84FA:  // GL_UNSIGNED_INT_24_8
-    case 0x8368:  // GL_UNSIGNED_INT_2_10_10_10_REV
-    case 0x8C3B:  // GL_UNSIGNED_INT_10F_11F_11F_REV
-    case 0x8C3E:  // GL_UNSIGNED_INT_5_9_9_9_REV
+    case GL_UNSIGNED_INT_24_8:
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+    case GL_UNSIGNED_INT_5_9_9_9_REV:
       return 4;
-    case 0x8DAD:  // GL_FLOAT_32_UNSIGNED_INT_24_8_REV
+    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV:
       return 8;
     default:
       break;
   }
   u32 componentBytes = 0;
   switch (type) {
-    case 0x1400:  // GL_BYTE
-    case 0x1401:  // GL_UNSIGNED_BYTE
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
       componentBytes = 1;
       break;
-    case 0x1402:  // GL_SHORT
-    case 0x1403:  // GL_UNSIGNED_SHORT
-    case 0x140B:  // GL_HALF_FLOAT
-    case 0x8D61:  // GL_HALF_FLOAT_OES
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
       componentBytes = 2;
       break;
-    case 0x1404:  // GL_INT
-    case 0x1405:  // GL_UNSIGNED_INT
-    case 0x1406:  // GL_FLOAT
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT:
       componentBytes = 4;
       break;
     default:

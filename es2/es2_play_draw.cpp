@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include <GLES3/gl3.h>
+// After a core header, which it needs.
+#include <GLES2/gl2ext.h>
+
 #include "base/log.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
@@ -18,16 +22,6 @@ namespace text = qv::es2_play_text;
 
 namespace {
 
-constexpr GLenum kArrayBuffer = 0x8892;
-constexpr GLenum kArrayBufferBinding = 0x8894;
-constexpr GLenum kElementArrayBufferBinding = 0x8895;
-constexpr GLenum kMaxVertexAttribs = 0x8869;
-constexpr GLenum kAttribEnabled = 0x8622;
-constexpr GLenum kAttribSize = 0x8623;
-constexpr GLenum kAttribType = 0x8625;
-constexpr GLenum kAttribNormalized = 0x886A;
-constexpr GLenum kAttribBufferBinding = 0x889F;
-constexpr GLenum kAttribPointer = 0x8645;
 
 // Calls use(draw) with the call as the first class of Layout that it is;
 // false when it is none of them.
@@ -67,11 +61,11 @@ u32 PlayDrawArrays(SEs2Play& play) {
 
   ApplyPendingViewportRescale(play.player, play.host);
   GLint arrayBuffer = 0;
-  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
   GL(glGetError)();
-  GL(glBindBuffer)(kArrayBuffer, 0);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
   const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData);
-  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
   if (!pointed) return 0;
   GL(glDrawArrays)(mode, first, count);
 #undef GL
@@ -97,8 +91,8 @@ u32 PlayDrawElements(SEs2Play& play) {
 
   ApplyPendingViewportRescale(play.player, play.host);
   GLint elementBuffer = 0, arrayBuffer = 0;
-  GL(glGetIntegerv)(kElementArrayBufferBinding, &elementBuffer);
-  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
+  GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
 
   const u8* indices = nullptr;
   if (elementBuffer == 0) {
@@ -121,9 +115,9 @@ u32 PlayDrawElements(SEs2Play& play) {
     }
   }
 
-  GL(glBindBuffer)(kArrayBuffer, 0);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
   const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawElementsNoData);
-  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
   if (!pointed) return 0;
 
   // Both checks run whatever the check flag says, so a draw's error is
@@ -148,16 +142,16 @@ namespace qv::es2play {
 u64 VertexBytes(GLint size, GLenum type) {
   if (size <= 0) return 0;
   switch (type) {
-    case 0x1400:  // GL_BYTE
-    case 0x1401:  // GL_UNSIGNED_BYTE
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
       return static_cast<u64>(size);
-    case 0x1402:  // GL_SHORT
-    case 0x1403:  // GL_UNSIGNED_SHORT
-    case 0x140B:  // GL_HALF_FLOAT
-    case 0x8D61:  // GL_HALF_FLOAT_OES
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
       return 2 * static_cast<u64>(size);
-    case 0x8D9F:  // GL_INT_2_10_10_10_REV: one word a vertex
-    case 0x8368:  // GL_UNSIGNED_INT_2_10_10_10_REV
+    case GL_INT_2_10_10_10_REV:  // one word a vertex
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
       return 4;
     default:  // float, fixed, int
       return 4 * static_cast<u64>(size);
@@ -166,9 +160,9 @@ u64 VertexBytes(GLint size, GLenum type) {
 
 u32 IndexBytes(GLenum type) {
   switch (type) {
-    case 0x1401: return 1;  // GL_UNSIGNED_BYTE
-    case 0x1403: return 2;  // GL_UNSIGNED_SHORT
-    case 0x1405: return 4;  // GL_UNSIGNED_INT
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_UNSIGNED_SHORT: return 2;
+    case GL_UNSIGNED_INT: return 4;
     default: return 0;
   }
 }
@@ -188,7 +182,7 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
   SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
   GLint attribs = 0;
-  GL(glGetIntegerv)(kMaxVertexAttribs, &attribs);
+  GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &attribs);
   // Drivers have 16 to 32; a wild answer must not size the tables below.
   constexpr GLint kMostAttribs = 256;
   if (attribs > kMostAttribs) attribs = kMostAttribs;
@@ -214,18 +208,18 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     }
     const GLuint attrib = static_cast<GLuint>(a);
     GLint value = 0;
-    GL(glGetVertexAttribiv)(attrib, kAttribEnabled, &value);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
     if (!value) continue;
     value = 0;
-    GL(glGetVertexAttribiv)(attrib, kAttribBufferBinding, &value);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
     if (value) continue;
     void* pointer = nullptr;
-    GL(glGetVertexAttribPointerv)(attrib, kAttribPointer, &pointer);
+    GL(glGetVertexAttribPointerv)(attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
     if (!pointer) continue;
     GLint size = 0, type = 0, normalized = 0;
-    GL(glGetVertexAttribiv)(attrib, kAttribSize, &size);
-    GL(glGetVertexAttribiv)(attrib, kAttribType, &type);
-    GL(glGetVertexAttribiv)(attrib, kAttribNormalized, &normalized);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
 
     long k = -1;
     if (kindsRecorded) {

@@ -16,7 +16,6 @@ using A = Es2Args;
 
 namespace {
 
-constexpr GLenum kFramebufferBinding = 0x8CA6;
 constexpr u32 kDefaultFramebufferMark = 0xFFFFFFFFu;
 
 using LookUpFn = u32 (*)(u32);
@@ -76,7 +75,7 @@ void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
   // Also called from the ES 3.0 draws: reports nothing, throws nothing.
   if (!host.core.glGetIntegerv || !host.core.glViewport) return;
   GLint bound = 0;
-  host.core.glGetIntegerv(kFramebufferBinding, &bound);
+  host.core.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   i32 liveWidth = -1, liveHeight = -1, recordedWidth = -1, recordedHeight = -1;
   EGLDisplay display = nullptr;
   SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);

@@ -18,7 +18,6 @@ namespace text = qv::es2_play_text;
 
 namespace {
 
-constexpr GLenum kLinkStatus = 0x8B82;
 constexpr GLsizei kLinkLogSize = 400;
 
 ProgramNameRecord* Program(SEs2Play& play, u32 recorded) {
@@ -216,7 +215,7 @@ u32 PlayEs2Shaders(SEs2Play& play, Es2Id id) {
       const GLuint live = program->liveName;
       GL(glLinkProgram)(live);
       GLint status = -1;
-      GL(glGetProgramiv)(live, kLinkStatus, &status);
+      GL(glGetProgramiv)(live, GL_LINK_STATUS, &status);
       if (status == 0) {
         char log[kLinkLogSize + 1] = {};
         GLsizei logLength = 0;
