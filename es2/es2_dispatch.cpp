@@ -1,5 +1,6 @@
-// PlayEs2Call: entry policy, the calls replayed as recorded, the not
-// replayed ones, and the after-call error check.
+// PlayEs2Call: entry policy, the dispatch by the play column of
+// es2_calls.def (the RECORDED calls generated from their rows), the uploads
+// and array parameters, and the after-call error check.
 #include <GLES3/gl3.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -77,7 +78,9 @@ u32 PlayRecorded(SEs2Play& play, Es2Id id) {
 }
 
 u32 Dispatch(SEs2Play& play, Es2Id id) {
-  switch (qv::FirstCallRow(Es2CallRows(), static_cast<u32>(id))->play) {
+  const SCallRow* row = qv::FirstCallRow(Es2CallRows(), static_cast<u32>(id));
+  if (!row) return 0;
+  switch (row->play) {
     case ECallPlay::kRecorded: return PlayRecorded(play, id);
     case ECallPlay::kSilent: return 1;
     case ECallPlay::kChecked: return kGoOn;

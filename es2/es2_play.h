@@ -72,7 +72,8 @@ struct SEs2Play {
   auto Value() const {
     return Get<K>().value;
   }
-  // The recorded return value, typed like the row's return column.
+  // The recorded return value, as the value type T of the row's return
+  // column.
   template <class T>
   auto Returned() const {
     return dynamic_cast<T&>(*info.GetReturnValue()).value;
