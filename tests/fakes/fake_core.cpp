@@ -321,12 +321,22 @@ void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count) {
 
 void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices) {
   GlState& gl = Gl(lib);
-  // With an element buffer bound the indices are an offset into it.
-  if (count <= 0 || gl.boundBuffers[0x8893] != 0 || indices == nullptr) return;
+  if (count <= 0) return;
   // Any other index type is refused (GL_INVALID_ENUM) before a byte is read.
   if (type != 0x1401 && type != 0x1403 && type != 0x1405) return;  // UNSIGNED_BYTE/SHORT/INT
   const int64_t size = TypeBytes(type);
-  rec.Block("indices", indices, static_cast<size_t>(count * size));
+  // With an element buffer bound the indices are an offset into it; indices
+  // past its end are not read (a robust driver's answer), nor are the arrays.
+  const uint32_t elementBuffer = gl.boundBuffers[0x8893];  // GL_ELEMENT_ARRAY_BUFFER
+  if (elementBuffer != 0) {
+    const std::string& held = gl.bufferBytes[elementBuffer];
+    const uint64_t offset = reinterpret_cast<uintptr_t>(indices);
+    if (offset > held.size() || static_cast<uint64_t>(count * size) > held.size() - offset) return;
+    indices = held.data() + offset;
+  } else {
+    if (indices == nullptr) return;
+    rec.Block("indices", indices, static_cast<size_t>(count * size));
+  }
   int64_t largest = 0;
   for (int64_t i = 0; i < count; ++i) {
     int64_t v = 0;
@@ -338,7 +348,8 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
   RecordArrays(rec, lib, largest + 1);
 }
 
-size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type, int alignment) {
+size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type,
+                  const PixelStore& store) {
   if (width <= 0 || height <= 0 || depth <= 0) return 0;
   // Larger than any driver's texture limit: refused (GL_INVALID_VALUE)
   // before the pixels are read; the sizes below cannot overflow.
@@ -358,9 +369,17 @@ size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format,
     case 0x8DAD: pixel = 8; break;  // FLOAT_32_UNSIGNED_INT_24_8_REV
     default: pixel = components * TypeBytes(type); break;
   }
+  const int alignment = store.alignment;
   const int64_t align = alignment == 1 || alignment == 2 || alignment == 8 ? alignment : 4;
-  const int64_t row = (width * pixel + align - 1) / align * align;
-  return static_cast<size_t>((height * depth - 1) * row + width * pixel);
+  // Skips and lengths past the texture limit are as wild as such sizes.
+  auto bounded = [&](int v) { return std::min<int64_t>(std::max(v, 0), kMaxSize); };
+  const int64_t rowPixels = store.rowLength > 0 ? bounded(store.rowLength) : width;
+  const int64_t row = (rowPixels * pixel + align - 1) / align * align;
+  const int64_t imageRows = store.imageHeight > 0 ? bounded(store.imageHeight) : height;
+  const int64_t image = imageRows * row;
+  const int64_t skipped = bounded(store.skipImages) * image + bounded(store.skipRows) * row +
+                          bounded(store.skipPixels) * pixel;
+  return static_cast<size_t>(skipped + (depth - 1) * image + (height - 1) * row + width * pixel);
 }
 
 }  // namespace fake

@@ -33,10 +33,13 @@ void WriteText(const std::string& text, GLsizei size, GLsizei* length, GLchar* o
   if (length != nullptr) *length = written;
 }
 
+// Writes as many values as a driver writes for pname, so a caller's short
+// answer buffer shows under ASan.
 void ObjectParam(GLenum pname, GLint* params) {
   if (params == nullptr) return;
   int32_t value = 0;
   *params = fake::ObjectParam(pname, &value) ? value : 0;
+  if (pname == GL_COMPUTE_WORK_GROUP_SIZE) params[1] = params[2] = *params;  // x, y, z
 }
 
 }  // namespace
@@ -159,11 +162,11 @@ void glDrawRangeElements(fake::Rec& rec, GLenum, GLuint, GLuint, GLsizei count, 
 
 void glTexImage3D(fake::Rec& rec, GLenum, GLint, GLint, GLsizei width, GLsizei height, GLsizei depth, GLint,
                   GLenum format, GLenum type, const void* pixels) {
-  rec.Block("data", pixels, fake::ImageBytes(width, height, depth, format, type, State().unpackAlignment));
+  rec.Block("data", pixels, fake::ImageBytes(width, height, depth, format, type, State().unpack));
 }
 void glTexSubImage3D(fake::Rec& rec, GLenum, GLint, GLint, GLint, GLint, GLsizei width, GLsizei height,
                      GLsizei depth, GLenum format, GLenum type, const void* pixels) {
-  rec.Block("data", pixels, fake::ImageBytes(width, height, depth, format, type, State().unpackAlignment));
+  rec.Block("data", pixels, fake::ImageBytes(width, height, depth, format, type, State().unpack));
 }
 void glCompressedTexImage3D(fake::Rec& rec, GLenum, GLint, GLenum, GLsizei, GLsizei, GLsizei, GLint, GLsizei size,
                             const void* data) {

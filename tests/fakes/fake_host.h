@@ -50,11 +50,13 @@ typedef struct FakeArg {
 // (so reading past a short array shows under AddressSanitizer). Labels:
 //   "data"        glBufferData/glBufferSubData bytes (the given size),
 //                 glTex(Sub)Image2D/3D pixels (size from format, type and the
-//                 unpack alignment in force), glCompressedTex(Sub)Image2D /
+//                 whole unpack state in force: alignment, row length, skipped
+//                 rows, pixels and images, image height), glCompressedTex(Sub)Image2D /
 //                 glShaderBinary bytes
 //   "source"      glShaderSource: the strings joined (each bounded by its length)
 //   "values"      glUniform*v / glUniformMatrix*v / glVertexAttrib*v /
-//                 glTexParameter*v, ES 1.1 matrices, lights, materials, fog,
+//                 glTexParameter*v (as many as the name reads: 4 for
+//                 GL_TEXTURE_BORDER_COLOR), ES 1.1 matrices, lights, materials, fog,
 //                 texture env, clip planes: the elements passed
 //   "names"       glGen*/glDelete*: the names written or read
 //   "name"        glGetUniformLocation/glGetAttribLocation/glBindAttribLocation
@@ -64,7 +66,14 @@ typedef struct FakeArg {
 //   "array N"     glDrawArrays/glDrawElements (and the instanced / range
 //                 forms): the bytes the draw reads from client array N (ES 2.0
 //                 attribute index, or for ES 1.1: 0 vertex, 1 normal, 2 color,
-//                 3 point size, 4 matrix index, 5 weight, 8+u tex coord unit u)
+//                 3 point size, 4 matrix index, 5 weight, 8+u tex coord unit u);
+//                 with an element buffer bound the largest index comes from
+//                 the bytes uploaded to it, and indices past its end read
+//                 nothing
+// Queries write as many values as the name returns (glGetProgramiv
+// GL_COMPUTE_WORK_GROUP_SIZE: 3), and glGetIntegerv answers an unscripted
+// buffer binding or unpack state from what the fake holds: a caller's short
+// block or answer buffer shows under AddressSanitizer.
 //   "first", "count"  glMultiDrawArraysEXT
 typedef struct FakeBlock {
   const char* label;

@@ -114,12 +114,23 @@ struct ClientArray {
   uint32_t buffer = 0;  // GL_ARRAY_BUFFER binding when the pointer was set
 };
 
+// The pixel-store state an upload is read by (glPixelStorei).
+struct PixelStore {
+  int alignment = 4;
+  int rowLength = 0;
+  int skipRows = 0;
+  int skipPixels = 0;
+  int imageHeight = 0;
+  int skipImages = 0;
+};
+
 struct GlState {
   std::map<uint32_t, uint32_t> boundBuffers;  // target -> name
   std::map<uint32_t, int64_t> bufferSizes;    // name -> size
   std::map<uint32_t, std::vector<unsigned char>> mapped;  // target -> storage
   std::map<uint32_t, ClientArray> arrays;     // array index -> state
-  int unpackAlignment = 4;
+  std::map<uint32_t, std::string> bufferBytes;  // name -> contents (glBufferData/SubData)
+  PixelStore unpack;
   int packAlignment = 4;
   uint32_t clientActiveTexture = 0;  // ES 1.1 texture unit index
 };
@@ -151,9 +162,10 @@ FAKE_EXPORT int32_t Location(uint32_t program, const char* name);
 // Records the bytes a draw reads from each enabled client array.
 FAKE_EXPORT void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count);
 FAKE_EXPORT void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices);
-// Bytes of one pixel upload / read of w x h (x depth) at the given alignment.
+// Bytes of one pixel upload / read of w x h (x depth) by the pixel-store
+// state, as a driver reads them (row length, skips, image height).
 FAKE_EXPORT size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type,
-                              int alignment);
+                              const PixelStore& store);
 
 inline void GenNames(Rec& rec, int32_t n, uint32_t* names) {
   if (names == nullptr || n <= 0) return;
