@@ -1,10 +1,12 @@
 // PlayEs2Call: entry policy, the dispatch by the play column of
 // es2_calls.def (the RECORDED calls generated from their rows), the uploads
 // and array parameters, and the after-call error check.
-#include <GLES3/gl3.h>
+#include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "base/log.h"
@@ -25,23 +27,48 @@ using A = Es2Args;
 
 namespace {
 
-// The unpack alignment the live library applies to the next upload.
-i32 LiveUnpackAlignment(SEs2Host& host) {
-  GLint alignment = 4;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(GL_UNPACK_ALIGNMENT, &alignment);
-  return (alignment == 1 || alignment == 2 || alignment == 4 || alignment == 8) ? alignment : 4;
-}
-
-// glTexImage2D / glTexSubImage2D: the pixels feed a width x height image; a
-// short block is padded so the library never reads past it.
+// glTexImage2D / glTexSubImage2D: the pixels feed a width x height image
+// read by the whole unpack state; a short block is padded so the library
+// never reads past it.
 template <class Args>
 bool TexImagePixels(SEs2Play& play, std::vector<u8>& padded, const void*& pixels) {
   const SImage2D& image = play.Get<Args::pixels>();
-  const u64 needed = image.data ? Es2ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(),
-                                                play.Value<Args::format>(), play.Value<Args::type>(),
-                                                LiveUnpackAlignment(play.host))
+  const u64 needed = image.data ? UnpackedImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
+                                                     play.Value<Args::format>(), play.Value<Args::type>(),
+                                                     LiveUnpack(play.host))
                                 : 0;
-  return UploadBlock(play, image.data.get(), image.size, static_cast<i64>(needed), padded, pixels);
+  return UploadBlock(play, image.data.get(), image.size, NeededBytes(needed), padded, pixels);
+}
+
+// The level sizes of a glTexImage2D-like call, checked before the call.
+template <class Args>
+bool LevelSizeAllowed(SEs2Play& play) {
+  return TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
+                            play.Value<Args::height>());
+}
+
+// The live buffer bound to target, for the player's copy of element-buffer
+// bytes; 0 for a target whose uploads never feed indices.
+u32 BoundBuffer(SEs2Host& host, GLenum target) {
+  GLenum binding = 0;
+  if (target == GL_ELEMENT_ARRAY_BUFFER) binding = GL_ELEMENT_ARRAY_BUFFER_BINDING;
+  if (target == GL_ARRAY_BUFFER) binding = GL_ARRAY_BUFFER_BINDING;
+  if (binding == 0) return 0;
+  GLint buffer = 0;
+  Need(host.core.glGetIntegerv, "glGetIntegerv")(binding, &buffer);
+  return static_cast<u32>(buffer);
+}
+
+// glTexParameterfv / glTexParameteriv: as many values as the name reads,
+// from a zero-padded local; without recorded values the call is not made.
+template <class Args, class T, class Fn>
+u32 TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
+  if (!values) return kGoOn;
+  const GLenum pname = play.Value<Args::pname>();
+  std::array<T, kMostNamedValues> local;
+  if (!NamedVector(play.ApiName(), pname, values, held, TexParameterValues(pname), local)) return 0;
+  fn(play.Value<Args::target>(), pname, local.data());
+  return kGoOn;
 }
 
 // glCompressedTex(Sub)Image2D: imageSize bytes of the block.
@@ -188,15 +215,35 @@ u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
   std::vector<u8> padded;
   const void* bytes = nullptr;
   switch (id) {
-    case Es2Id::glBufferData:
-      if (!BufferBytes<A::glBufferData>(play, padded, bytes)) return 0;
-      InvokeWithLive<A::glBufferData, A::glBufferData::data>(GL(glBufferData), bytes, play.info);
+    case Es2Id::glBufferData: {
+      using Args = A::glBufferData;
+      if (!BufferBytes<Args>(play, padded, bytes)) return 0;
+      InvokeWithLive<Args, Args::data>(GL(glBufferData), bytes, play.info);
+      // Indices drawn from the buffer are read from the player's copy.
+      const GLenum target = play.Value<Args::target>();
+      const i64 size = play.Value<Args::size>();
+      if (const u32 buffer = BoundBuffer(play.host, target)) {
+        if (target == GL_ELEMENT_ARRAY_BUFFER && bytes && size >= 0) {
+          ObjectNameMaps::SetElementBytes(buffer, static_cast<const u8*>(bytes), static_cast<u64>(size));
+        } else {
+          ObjectNameMaps::ForgetElementBytes(buffer);
+        }
+      }
       break;
-    case Es2Id::glBufferSubData:
-      if (!BufferBytes<A::glBufferSubData>(play, padded, bytes)) return 0;
-      InvokeWithLive<A::glBufferSubData, A::glBufferSubData::data>(GL(glBufferSubData), bytes, play.info);
+    }
+    case Es2Id::glBufferSubData: {
+      using Args = A::glBufferSubData;
+      if (!BufferBytes<Args>(play, padded, bytes)) return 0;
+      InvokeWithLive<Args, Args::data>(GL(glBufferSubData), bytes, play.info);
+      const i64 offset = play.Value<Args::offset>(), size = play.Value<Args::size>();
+      const u32 buffer = BoundBuffer(play.host, play.Value<Args::target>());
+      if (buffer && bytes && offset >= 0 && size >= 0)
+        ObjectNameMaps::UpdateElementBytes(buffer, static_cast<u64>(offset), static_cast<const u8*>(bytes),
+                                           static_cast<u64>(size));
       break;
+    }
     case Es2Id::glTexImage2D:
+      if (!LevelSizeAllowed<A::glTexImage2D>(play)) return 0;
       if (!TexImagePixels<A::glTexImage2D>(play, padded, bytes)) return 0;
       InvokeWithLive<A::glTexImage2D, A::glTexImage2D::pixels>(GL(glTexImage2D), bytes, play.info);
       break;
@@ -206,6 +253,7 @@ u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
       break;
     case Es2Id::glCompressedTexImage2D: {
       using Args = A::glCompressedTexImage2D;
+      if (!LevelSizeAllowed<Args>(play)) return 0;
       if (!CompressedBytes<Args, Args::pixels>(play, padded, bytes)) return 0;
       InvokeWithLive<Args, Args::pixels>(GL(glCompressedTexImage2D), bytes, play.info);
       break;
@@ -216,19 +264,19 @@ u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
       InvokeWithLive<Args, Args::data>(GL(glCompressedTexSubImage2D), bytes, play.info);
       break;
     }
-    case Es2Id::glTexParameterfv: {
-      using Args = A::glTexParameterfv;
-      // Without recorded values there is nothing the library may read.
-      const GLfloat* params = play.Get<Args::params>().GetValues();
-      if (params) InvokeWithLive<Args, Args::params>(GL(glTexParameterfv), params, play.info);
+    case Es2Id::glCopyTexImage2D:
+      if (!LevelSizeAllowed<A::glCopyTexImage2D>(play)) return 0;
+      qv::InvokeRecorded<A::glCopyTexImage2D>(GL(glCopyTexImage2D), play.info);
       break;
+    case Es2Id::glTexParameterfv: {
+      auto& params = play.Get<A::glTexParameterfv::params>();
+      return TexParameterVector<A::glTexParameterfv>(play, params.GetValues(), params.ElementCount(),
+                                                     GL(glTexParameterfv));
     }
     case Es2Id::glTexParameteriv: {
-      using Args = A::glTexParameteriv;
-      const GLenum* params = play.Get<Args::params>().GetValues();
-      if (params)
-        InvokeWithLive<Args, Args::params>(GL(glTexParameteriv), reinterpret_cast<const GLint*>(params), play.info);
-      break;
+      auto& params = play.Get<A::glTexParameteriv::params>();
+      const GLint* values = reinterpret_cast<const GLint*>(params.GetValues());
+      return TexParameterVector<A::glTexParameteriv>(play, values, params.ElementCount(), GL(glTexParameteriv));
     }
     default:
       return kNotInGroup;
@@ -310,11 +358,69 @@ u32 PixelBytes(u32 format, u32 type) {
 }  // namespace
 
 u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment) {
-  if (width <= 0 || height <= 0) return 0;
+  qv::es2play::SPixelUnpack unpack;
+  unpack.alignment = alignment;
+  return qv::es2play::UnpackedImageBytes(width, height, 1, format, type, unpack);
+}
+
+namespace qv::es2play {
+
+u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack) {
+  if (width <= 0 || height <= 0 || depth <= 0) return 0;
+  // Sizes from a record reach 2^31 each: products saturate, so a wild one
+  // is refused as too large rather than wrapping to a small count.
+  auto add = [](u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
+  auto mul = [](u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; };
+  auto count = [](i32 v) { return v > 0 ? static_cast<u64>(v) : u64{0}; };
   u64 pixel = PixelBytes(format, type);
   if (pixel == 0) pixel = 16;
-  const u64 a = alignment > 0 ? static_cast<u64>(alignment) : 4;
-  const u64 row = static_cast<u64>(width) * pixel;
-  const u64 alignedRow = (row + a - 1) / a * a;
-  return (static_cast<u64>(height) - 1) * alignedRow + row;
+  const u64 a = unpack.alignment > 0 ? static_cast<u64>(unpack.alignment) : 4;
+  const u64 rowPixels = unpack.rowLength > 0 ? count(unpack.rowLength) : count(width);
+  const u64 row = mul(rowPixels, pixel);
+  const u64 alignedRow = row == UINT64_MAX ? row : (row + a - 1) / a * a;
+  const u64 imageRows = unpack.imageHeight > 0 ? count(unpack.imageHeight) : count(height);
+  const u64 image = mul(imageRows, alignedRow);
+  // The skipped images, rows and pixels, the full images and rows before the
+  // last, and the last row's own pixels.
+  u64 bytes = mul(count(unpack.skipImages), image);
+  bytes = add(bytes, mul(count(unpack.skipRows), alignedRow));
+  bytes = add(bytes, mul(count(unpack.skipPixels), pixel));
+  bytes = add(bytes, mul(count(depth) - 1, image));
+  bytes = add(bytes, mul(count(height) - 1, alignedRow));
+  return add(bytes, mul(count(width), pixel));
 }
+
+SPixelUnpack LiveUnpack(SEs2Host& host) {
+  auto get = Need(host.core.glGetIntegerv, "glGetIntegerv");
+  SPixelUnpack unpack;
+  get(GL_UNPACK_ALIGNMENT, &unpack.alignment);
+  const i32 a = unpack.alignment;
+  if (a != 1 && a != 2 && a != 4 && a != 8) unpack.alignment = 4;
+  // The rest of the unpack state exists from OpenGL ES 3.0 on; an ES 2.0
+  // library would answer each with an error.
+  const auto* version = reinterpret_cast<const char*>(Need(host.core.glGetString, "glGetString")(GL_VERSION));
+  constexpr char kEs[] = "OpenGL ES ";
+  if (!version || std::strncmp(version, kEs, sizeof kEs - 1) != 0 || version[sizeof kEs - 1] < '3') return unpack;
+  get(GL_UNPACK_ROW_LENGTH, &unpack.rowLength);
+  get(GL_UNPACK_SKIP_ROWS, &unpack.skipRows);
+  get(GL_UNPACK_SKIP_PIXELS, &unpack.skipPixels);
+  get(GL_UNPACK_IMAGE_HEIGHT, &unpack.imageHeight);
+  get(GL_UNPACK_SKIP_IMAGES, &unpack.skipImages);
+  return unpack;
+}
+
+bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height) {
+  const bool face = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+  GLint limit = 0;
+  Need(host.core.glGetIntegerv, "glGetIntegerv")(face ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &limit);
+  // A library that gives no answer is held to the largest limit drivers have.
+  constexpr GLint kLargestLimit = 32768;
+  if (limit <= 0 || limit > kLargestLimit) limit = kLargestLimit;
+  if (width <= limit && height <= limit) return true;
+  qv::LogMessage(text::kTextureTooLarge, apiName, width, height, limit);
+  return false;
+}
+
+u32 TexParameterValues(GLenum pname) { return pname == GL_TEXTURE_BORDER_COLOR ? 4 : 1; }
+
+}  // namespace qv::es2play

@@ -7,11 +7,14 @@
 // replayed, and the CUSTOM ones are cased by Es2Id in the es2_play_*.cpp
 // files, which map recorded object names and locations through
 // ObjectNameMaps and call the typed entry points of SEs2Host.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "base/log.h"
 #include "base/types.h"
 #include "calls/call_info.h"
 #include "calls/call_table.h"
@@ -19,6 +22,7 @@
 #include "calls/draw_blocks.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
+#include "es2/es2_play_text.h"
 
 class CApiCall;
 class CPlayback;
@@ -38,8 +42,8 @@ u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info);
 void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host);
 
 // Bytes glTex(Sub)Image2D reads for a width x height image of format/type
-// at the unpack alignment; 0 for empty or negative sizes. Unknown formats
-// count 16 bytes a pixel, so a padded copy is never too short.
+// at the unpack alignment and no row length or skips (UnpackedImageBytes
+// with the rest of the unpack state).
 u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment);
 
 namespace qv::es2play {
@@ -120,8 +124,12 @@ u32 PlayEs2Objects(SEs2Play& play, Es2Id id);
 u32 PlayEs2Shaders(SEs2Play& play, Es2Id id);
 u32 PlayEs2Draw(SEs2Play& play, Es2Id id);
 
-// ---- Client-side arrays of the draws (ES 2.0, ES 3.0; the byte counts
-// also serve ES 1.1) ----
+// ---- The one rule for client memory ----
+// Every call whose arguments make the library read or write client memory
+// works out, from those arguments and the live state that shapes the access,
+// what the library will touch, and never hands it less: a short block is
+// padded or the call is refused with a line that says why. A trace is
+// outside input; a driver trusts its caller.
 
 // Bytes of one vertex of a tightly packed array of size components of type.
 u64 VertexBytes(GLint size, GLenum type);
@@ -132,18 +140,74 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count);
 
 // The vertices a draw reads from its arrays: first + count of an array
 // draw, largest index + 1 of an indexed one; unknown for indices in an
-// element buffer.
+// element buffer whose bytes the player has no copy of.
 struct SDrawVertices {
   u64 count = 0;
   bool known = false;
 };
 
-// Points the enabled client-side arrays at the recorded vertex blocks (by
-// their recorded attribute kinds when the layout has them, else in order);
-// false, with the reason printed, when one of them has no usable block and
-// the draw must not be issued. noDataText: the draw's "no data" line.
+// The vertices of glDrawArrays(first, count); false, printed, for a
+// negative first, which makes the library read before every array.
+bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVertices& vertices);
+
+// The indices of an indexed draw of count indices of type. Without an
+// element buffer (elementBuffer 0) they are the recorded block, which must
+// hold them all (indices: its bytes); with one, offset + count x index size
+// must lie within its GL_BUFFER_SIZE (indices: null). The vertex range comes
+// from the largest index, of the block or of the player's copy of the
+// buffer. False, printed, when the draw must not be issued.
+bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, const SDataPtr& block,
+                        u32 elementBuffer, u64 offset, const u8*& indices, SDrawVertices& vertices);
+
+// Vertices drawn when no array is enabled: they are all alike, so more of
+// them only cost time.
+inline constexpr GLsizei kMostVerticesWithoutArrays = 1 << 16;
+
+// Checks every enabled array of every live attribute location against the
+// vertices the draw reads, and points the client-side ones at the recorded
+// vertex blocks (by their recorded attribute kinds when the layout has them,
+// else in order). A buffer-backed array must hold the range within its
+// buffer; a client-side one needs the recorded index mapped to its location
+// and a block that holds the range. False, with the reason printed, when the
+// draw must not be issued (noDataText: the draw's "no data" line). Expects
+// GL_ARRAY_BUFFER bound to 0 and leaves it so. enabledArrays, when given,
+// gets the number of enabled arrays. Follow the draw with
+// ReleaseClientArrays.
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& blocks, SDrawVertices vertices,
-                       const char* noDataText);
+                       const char* noDataText, u32* enabledArrays = nullptr);
+
+// The pointer a replayed glVertexAttribPointer (or glVertexAttribIPointer)
+// for live index hands the library: with an array buffer bound, the
+// recorded offset, zero-extended; without one, null, as the recorded value
+// is an address of the recording. The player keeps that value for the draws.
+const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded);
+
+// Points the arrays PointClientArrays pointed at blocks at null again, so no
+// block stays reachable once the draw is done (they are freed with the call
+// under --noMemory).
+void ReleaseClientArrays(SEs2Host& host);
+
+// The unpack state the live library reads pixels by.
+struct SPixelUnpack {
+  i32 alignment = 4;
+  i32 rowLength = 0;
+  i32 skipRows = 0;
+  i32 skipPixels = 0;
+  i32 imageHeight = 0;
+  i32 skipImages = 0;
+};
+SPixelUnpack LiveUnpack(SEs2Host& host);
+
+// Bytes an upload of a width x height x depth image of format/type reads by
+// the unpack state; 0 for empty or negative sizes, saturating rather than
+// wrapping. Unknown formats count 16 bytes a pixel, so a padded copy is
+// never too short.
+u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack);
+
+// False, printed, when a level of width x height for target is larger than
+// the live GL_MAX_TEXTURE_SIZE (GL_MAX_CUBE_MAP_TEXTURE_SIZE for a cube face):
+// some drivers abort the process on such a size, even without pixels.
+bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height);
 
 // A block for an upload that reads `needed` bytes: the recorded bytes when
 // they suffice, else a zero-padded copy in `padded` (with the warning), or
@@ -154,5 +218,38 @@ const void* UploadBytes(const char* apiName, const u8* data, u64 held, i64 neede
 // false when the block is refused and the call must not be made.
 bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vector<u8>& padded,
                  const void*& bytes);
+// A byte count for UploadBlock: sizes past the signed range are refused there.
+inline i64 NeededBytes(u64 bytes) { return bytes > u64{INT64_MAX} ? INT64_MAX : static_cast<i64>(bytes); }
+
+// Parameter vectors whose length comes from the parameter name: the library
+// reads at most kMostNamedValues of them.
+inline constexpr u32 kMostNamedValues = 4;
+// Values a glTexParameter*v (or glSamplerParameter*v) of pname reads, for
+// the names that read more than one.
+u32 TexParameterValues(GLenum pname);
+// The recorded values of a named vector in a zero-padded local of the
+// largest length any name reads; false, printed, when fewer were recorded
+// than `wanted`.
+template <class T>
+bool NamedVector(const char* apiName, GLenum pname, const T* values, u64 held, u32 wanted,
+                 std::array<T, kMostNamedValues>& local) {
+  local.fill(T{});
+  if (!values) held = 0;
+  if (held < wanted) {
+    qv::LogMessage(es2_play_text::kShortParameterVector, apiName, static_cast<unsigned>(pname), wanted,
+                   static_cast<unsigned long long>(held));
+    return false;
+  }
+  for (u64 i = 0; i < held && i < kMostNamedValues; ++i) local[i] = values[i];
+  return true;
+}
+
+// Room for whatever a glGet* of one name writes (GL_COMPUTE_WORK_GROUP_SIZE
+// writes 3, a matrix 16): the replayed queries write into it.
+template <class T>
+struct SQueryAnswer {
+  std::array<T, 16> values{};
+  T* data() { return values.data(); }
+};
 
 }  // namespace qv::es2play

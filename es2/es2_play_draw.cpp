@@ -3,6 +3,7 @@
 // would read past that data, or from an address of the recording, is not
 // issued.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -55,19 +56,26 @@ u32 PlayDrawArrays(SEs2Play& play) {
 #define GL(fn) Need(h.fn, #fn)
   const GLenum mode = play.Value<Args::mode>();
   const GLint first = play.Value<Args::first>();
-  const GLsizei count = play.Value<Args::count>();
-  SDrawVertices vertices{0, true};
-  if (first >= 0 && count > 0) vertices.count = static_cast<u64>(first) + static_cast<u64>(count);
+  GLsizei count = play.Value<Args::count>();
+  SDrawVertices vertices;
+  if (!ArrayDrawVertices(play.ApiName(), first, count, vertices)) return 0;
 
   ApplyPendingViewportRescale(play.player, play.host);
   GLint arrayBuffer = 0;
   GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
   GL(glGetError)();
   GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
-  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData);
+  u32 enabled = 0;
+  const bool pointed =
+      PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData, &enabled);
   GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
   if (!pointed) return 0;
+  if (enabled == 0 && count > kMostVerticesWithoutArrays) {
+    qv::LogMessage(text::kVertexCap, play.ApiName(), count, kMostVerticesWithoutArrays);
+    count = kMostVerticesWithoutArrays;
+  }
   GL(glDrawArrays)(mode, first, count);
+  ReleaseClientArrays(play.host);
 #undef GL
   return kGoOn;
 }
@@ -86,8 +94,7 @@ u32 PlayDrawElements(SEs2Play& play) {
   const GLenum mode = play.Value<Args::mode>();
   const GLsizei count = play.Value<Args::count>();
   const GLenum type = play.Value<Args::type>();
-  const SDataPtr& indexBlock = indexArg->indices;
-  SDrawVertices vertices;
+  const u64 offset = indexArg->offset.value;
 
   ApplyPendingViewportRescale(play.player, play.host);
   GLint elementBuffer = 0, arrayBuffer = 0;
@@ -95,25 +102,10 @@ u32 PlayDrawElements(SEs2Play& play) {
   GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
 
   const u8* indices = nullptr;
-  if (elementBuffer == 0) {
-    // Client-side indices: the recorded block must hold every index read.
-    indices = indexBlock.data ? indexBlock.data.get() : nullptr;
-    if (!indices) {
-      qv::LogMessage("%s", text::kNoIndices);
-      return 0;
-    }
-    const u32 indexBytes = IndexBytes(type);
-    if (indexBytes && count > 0) {
-      const u64 needed = static_cast<u64>(count) * indexBytes;
-      if (needed > indexBlock.size) {
-        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(indexBlock.size),
-                       static_cast<unsigned long long>(needed));
-        return 0;
-      }
-      vertices.count = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
-      vertices.known = true;
-    }
-  }
+  SDrawVertices vertices;
+  if (!ElementDrawIndices(play.host, play.ApiName(), count, type, indexArg->indices,
+                          static_cast<u32>(elementBuffer), offset, indices, vertices))
+    return 0;
 
   GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
   const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawElementsNoData);
@@ -126,12 +118,39 @@ u32 PlayDrawElements(SEs2Play& play) {
   if (elementBuffer == 0) {
     GL(glDrawElements)(mode, count, type, indices);
   } else {
-    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(indexArg->offset.value)));
+    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
   }
+  ReleaseClientArrays(play.host);
   clean = (CheckEs2Error(play.player) != 0) && clean;
 #undef GL
   if (play.player.m_checkErrors && !clean) return 0;
   return kGoOn;
+}
+
+// u64 arithmetic that stops at the largest value instead of wrapping: a
+// saturated size is always refused.
+u64 Add(u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+u64 Mul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; }
+
+// The arrays PointClientArrays pointed at blocks, for ReleaseClientArrays.
+struct SPointedArray {
+  GLuint attrib;
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+};
+std::vector<SPointedArray>& PointedArrays() {
+  static std::vector<SPointedArray> pointed;
+  return pointed;
+}
+
+// GL_BUFFER_SIZE of a live buffer, through GL_ARRAY_BUFFER (bound to 0 again).
+u64 ArrayBufferSize(SEs2CoreTable& h, GLuint buffer) {
+  GLint size = 0;
+  Need(h.glBindBuffer, "glBindBuffer")(GL_ARRAY_BUFFER, buffer);
+  Need(h.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+  Need(h.glBindBuffer, "glBindBuffer")(GL_ARRAY_BUFFER, 0);
+  return size > 0 ? static_cast<u64>(size) : 0;
 }
 
 }  // namespace
@@ -177,15 +196,75 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
   return largest;
 }
 
+bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVertices& vertices) {
+  vertices = SDrawVertices{0, true};
+  if (count <= 0) return true;  // nothing is read; the library judges the count
+  if (first < 0) {
+    qv::LogMessage(text::kNegativeFirst, apiName, first);
+    return false;
+  }
+  vertices.count = static_cast<u64>(first) + static_cast<u64>(count);
+  return true;
+}
+
+bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, const SDataPtr& block,
+                        u32 elementBuffer, u64 offset, const u8*& indices, SDrawVertices& vertices) {
+  indices = nullptr;
+  vertices = SDrawVertices{};
+  const u32 indexBytes = IndexBytes(type);
+  if (elementBuffer == 0) {
+    // Client-side indices: the recorded block must hold every index read.
+    indices = block.data ? block.data.get() : nullptr;
+    if (!indices) {
+      qv::LogMessage("%s", text::kNoIndices);
+      return false;
+    }
+    if (indexBytes && count > 0) {
+      const u64 needed = static_cast<u64>(count) * indexBytes;
+      if (needed > block.size) {
+        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(block.size),
+                       static_cast<unsigned long long>(needed));
+        return false;
+      }
+      vertices.count = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
+      vertices.known = true;
+    }
+    return true;
+  }
+  // Indices a driver refuses by type or count are not read.
+  if (!indexBytes || count <= 0) {
+    vertices.known = true;
+    return true;
+  }
+  GLint held = 0;
+  Need(host.core.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &held);
+  const u64 size = held > 0 ? static_cast<u64>(held) : 0;
+  const u64 needed = Add(offset, static_cast<u64>(count) * indexBytes);
+  if (needed > size) {
+    qv::LogMessage(text::kShortElementBuffer, apiName, static_cast<unsigned long long>(size),
+                   static_cast<unsigned long long>(needed));
+    return false;
+  }
+  const std::vector<u8>* copy = ObjectNameMaps::GetElementBytes(elementBuffer);
+  if (copy && needed <= copy->size()) {
+    vertices.count = LargestIndex(copy->data() + offset, indexBytes, static_cast<u64>(count)) + 1;
+    vertices.known = true;
+  }
+  return true;
+}
+
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& vertexBlocks,
-                       SDrawVertices vertices, const char* noDataText) {
+                       SDrawVertices vertices, const char* noDataText, u32* enabledArrays) {
   SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
+  PointedArrays().clear();
+  if (enabledArrays) *enabledArrays = 0;
   GLint attribs = 0;
   GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &attribs);
   // Drivers have 16 to 32; a wild answer must not size the tables below.
   constexpr GLint kMostAttribs = 256;
   if (attribs > kMostAttribs) attribs = kMostAttribs;
+  if (attribs < 0) attribs = 0;
   const std::vector<SDataPtr*>& blocks = vertexBlocks.vertexData.items;
   const std::vector<int>& kinds = vertexBlocks.vertexDataIndex.items;
   const bool kindsRecorded = !kinds.empty() && kinds[0] != -1;
@@ -193,67 +272,121 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
   // A recorded index without a live location of its own stands for the same
   // live number, unless that number is the live location of another recorded
   // index: that array is served under its own recorded index.
-  std::vector<GLint> live(static_cast<size_t>(attribs > 0 ? attribs : 0));
-  std::vector<bool> mappedTo(live.size(), false);
+  const size_t n = static_cast<size_t>(attribs);
+  std::vector<GLint> live(n);
+  std::vector<bool> mappedTo(n, false), walked(n, false);
   for (GLint i = 0; i < attribs; ++i) {
     live[static_cast<size_t>(i)] = ObjectNameMaps::GetLiveAttribLocation(i);
     const GLint a = live[static_cast<size_t>(i)];
     if (a != -1 && a != i && a >= 0 && a < attribs) mappedTo[static_cast<size_t>(a)] = true;
   }
-  for (GLint i = 0; i < attribs; ++i) {
+
+  // One live location; recorded is the recorded index mapped to it, -1 for
+  // none.
+  auto check = [&](GLuint attrib, GLint recorded) {
+    GLint value = 0;
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
+    if (!value) return true;
+    if (enabledArrays) ++*enabledArrays;
+    GLint size = 0, type = 0, normalized = 0, buffer = 0;
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+    const u64 vertexBytes = VertexBytes(size, static_cast<GLenum>(type));
+    if (buffer) {
+      // The library reads the range from the buffer at the array's offset.
+      if (!vertices.known || vertices.count == 0) return true;
+      GLint stride = 0;
+      void* offset = nullptr;
+      GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+      GL(glGetVertexAttribPointerv)(attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+      const u64 step = stride > 0 ? static_cast<u64>(stride) : vertexBytes;
+      const u64 needed = Add(Add(reinterpret_cast<uintptr_t>(offset), Mul(vertices.count - 1, step)), vertexBytes);
+      const u64 held = ArrayBufferSize(h, static_cast<GLuint>(buffer));
+      if (needed <= held) return true;
+      qv::LogMessage(text::kShortArrayBuffer, apiName, static_cast<unsigned>(attrib),
+                     static_cast<unsigned long long>(held), static_cast<unsigned long long>(needed));
+      return false;
+    }
+    // A client-side array whose recorded address was null is not re-pointed,
+    // and the library must not read through null either.
+    u64 recordedPointer = 1;
+    ObjectNameMaps::GetRecordedClientPointer(attrib, recordedPointer);
+    if (recorded < 0) {
+      qv::LogMessage(text::kUnmappedClientArray, apiName, static_cast<unsigned>(attrib));
+      return false;
+    }
+    long k = -1;
+    if (recordedPointer != 0) {
+      if (kindsRecorded) {
+        // The recorder wrote its own attribute index, not the live location.
+        for (size_t j = 0; j < blocks.size() && j < kinds.size(); ++j)
+          if (kinds[j] == recorded) k = static_cast<long>(j);
+        if (k == -1) {
+          qv::LogMessage("%s", noDataText);
+          return false;
+        }
+      } else {
+        k = static_cast<long>(nextBlock++);
+      }
+    }
+    SDataPtr* block = k >= 0 && static_cast<size_t>(k) < blocks.size() ? blocks[static_cast<size_t>(k)] : nullptr;
+    if (!block || !block->data) {
+      qv::LogMessage(text::kNoVertexData, apiName);
+      return false;
+    }
+    if (!vertices.known) {
+      qv::LogMessage(text::kUnknownVertexRange, apiName);
+      return false;
+    }
+    const u64 needed = Mul(vertices.count, vertexBytes);
+    if (needed > block->size) {
+      qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(recorded),
+                     static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
+      return false;
+    }
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+    const auto norm = static_cast<GLboolean>(normalized & 0xFF);
+    GL(glVertexAttribPointer)(attrib, size, static_cast<GLenum>(type), norm, 0, block->data.get());
+    PointedArrays().push_back({attrib, size, static_cast<GLenum>(type), norm});
+    return true;
+  };
+
+  bool drawable = true;
+  for (GLint i = 0; i < attribs && drawable; ++i) {
     GLint a = live[static_cast<size_t>(i)];
     if (a == -1) {
       if (mappedTo[static_cast<size_t>(i)]) continue;
       a = i;
     }
-    const GLuint attrib = static_cast<GLuint>(a);
-    GLint value = 0;
-    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
-    if (!value) continue;
-    value = 0;
-    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
-    if (value) continue;
-    void* pointer = nullptr;
-    GL(glGetVertexAttribPointerv)(attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
-    if (!pointer) continue;
-    GLint size = 0, type = 0, normalized = 0;
-    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
-    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
-    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
-
-    long k = -1;
-    if (kindsRecorded) {
-      // The recorder wrote its own attribute index, not the live location.
-      for (size_t j = 0; j < blocks.size() && j < kinds.size(); ++j)
-        if (kinds[j] == i) k = static_cast<long>(j);
-      if (k == -1) {
-        qv::LogMessage("%s", noDataText);
-        return false;
-      }
-    } else {
-      k = static_cast<long>(nextBlock);
-    }
-    SDataPtr* block = static_cast<size_t>(k) < blocks.size() ? blocks[static_cast<size_t>(k)] : nullptr;
-    if (!block || !block->data) {
-      // Drawing now would read an address of the recording or of an
-      // earlier call's block.
-      qv::LogMessage(text::kNoVertexData, apiName);
-      return false;
-    }
-    const u64 needed = vertices.count * VertexBytes(size, static_cast<GLenum>(type));
-    if (vertices.known && needed > block->size) {
-      qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(i),
-                     static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
-      return false;
-    }
-    GL(glVertexAttribPointer)(attrib, size, static_cast<GLenum>(type), static_cast<GLboolean>(normalized & 0xFF), 0,
-                              block->data.get());
-    if (!kindsRecorded) ++nextBlock;
+    if (a >= 0 && a < attribs) walked[static_cast<size_t>(a)] = true;
+    drawable = check(static_cast<GLuint>(a), i);
   }
+  // The live locations that no recorded index reaches.
+  for (GLint a = 0; a < attribs && drawable; ++a)
+    if (!walked[static_cast<size_t>(a)]) drawable = check(static_cast<GLuint>(a), -1);
+  if (!drawable) ReleaseClientArrays(host);
 #undef GL
-  return true;
+  return drawable;
 }
 
+const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded) {
+  GLint buffer = 0;
+  Need(host.core.glGetIntegerv, "glGetIntegerv")(GL_ARRAY_BUFFER_BINDING, &buffer);
+  if (buffer) {
+    ObjectNameMaps::ForgetRecordedClientPointer(index);
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(recorded));
+  }
+  ObjectNameMaps::SetRecordedClientPointer(index, recorded);
+  return nullptr;
+}
+
+void ReleaseClientArrays(SEs2Host& host) {
+  if (!host.core.glVertexAttribPointer) return;
+  for (const SPointedArray& a : PointedArrays())
+    host.core.glVertexAttribPointer(a.attrib, a.size, a.type, a.normalized, 0, nullptr);
+  PointedArrays().clear();
+}
 
 u32 PlayEs2Draw(SEs2Play& play, Es2Id id) {
   switch (id) {

@@ -151,9 +151,13 @@ u32 PlayEs2Objects(SEs2Play& play, Es2Id id) {
         GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
       break;
     }
-    case Es2Id::glDeleteBuffers:
+    case Es2Id::glDeleteBuffers: {
+      const SGLuintArray* names = nullptr;
+      const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
+      for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::GetLiveBuffer(names->elements[i].value));
       DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);
       break;
+    }
     case Es2Id::glDeleteFramebuffers:
       DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer,
                                                          M::RemoveFramebuffer);

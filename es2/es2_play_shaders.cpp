@@ -255,8 +255,8 @@ u32 PlayEs2Shaders(SEs2Play& play, Es2Id id) {
     case Es2Id::glGetProgramiv: {  // asked, the answer dropped
       ProgramNameRecord* program = Program(play, play.Value<A::glGetProgramiv::program>());
       if (!program) return 0;
-      GLint answer = 0;
-      GL(glGetProgramiv)(program->liveName, play.Value<A::glGetProgramiv::pname>(), &answer);
+      SQueryAnswer<GLint> answer;
+      GL(glGetProgramiv)(program->liveName, play.Value<A::glGetProgramiv::pname>(), answer.data());
       break;
     }
     case Es2Id::glBindAttribLocation: {
@@ -305,12 +305,10 @@ u32 PlayEs2Shaders(SEs2Play& play, Es2Id id) {
     case Es2Id::glVertexAttrib4fv: AttribVector<A::glVertexAttrib4fv>(play, GL(glVertexAttrib4fv)); break;
     case Es2Id::glVertexAttribPointer: {
       using Args = A::glVertexAttribPointer;
-      // A recorded pointer is a buffer offset or a client address that the
-      // next draw replaces; zero-extended, never sign-extended.
-      const auto offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(play.Value<Args::ptr>()));
-      GL(glVertexAttribPointer)(LiveAttrib(play.Value<Args::index>()), play.Value<Args::size>(),
-                                play.Value<Args::type>(), static_cast<GLboolean>(play.Value<Args::normalized>()),
-                                play.Value<Args::stride>(), offset);
+      const GLuint index = LiveAttrib(play.Value<Args::index>());
+      GL(glVertexAttribPointer)(index, play.Value<Args::size>(), play.Value<Args::type>(),
+                                static_cast<GLboolean>(play.Value<Args::normalized>()), play.Value<Args::stride>(),
+                                AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
       break;
     }
     default:

@@ -28,6 +28,19 @@ inline constexpr const char* kNoIndices =
     "glDrawElements: no element buffer is bound and no indices were recorded; not drawn";
 inline constexpr const char* kShortIndices =
     "glDrawElements: the recorded index block holds %llu bytes, the draw reads %llu; not drawn";
+inline constexpr const char* kNegativeFirst = "%s: first is %d; not drawn";
+inline constexpr const char* kUnmappedClientArray =
+    "%s: live attribute %u is an enabled client-side array that no recorded index maps to; not drawn";
+inline constexpr const char* kUnknownVertexRange =
+    "%s: the indices in the element buffer are not known, so the client-side arrays cannot be checked; not drawn";
+inline constexpr const char* kShortArrayBuffer =
+    "%s: the buffer of attribute %u holds %llu bytes, the draw reads %llu; not drawn";
+inline constexpr const char* kShortElementBuffer =
+    "%s: the element buffer holds %llu bytes, the draw reads %llu; not drawn";
+inline constexpr const char* kVertexCap = "%s: %d vertices without an enabled array; drawn as %d";
+inline constexpr const char* kTextureTooLarge = "%s: %d x %d is larger than the library's limit of %d; not replayed";
+inline constexpr const char* kShortParameterVector =
+    "%s: 0x%x reads %u values, %llu were recorded; not replayed";
 
 // Uploads whose block is shorter than what the library reads (warning format).
 inline constexpr const char* kPaddedUpload =

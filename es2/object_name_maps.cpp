@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "playback/family_dispatch.h"
@@ -30,6 +32,8 @@ struct SNameTables {
   ObjectNameMaps::ProgramLocationTables uniformLocations;
   ObjectNameMaps::ProgramLocationTables attribLocations;
   std::unique_ptr<u8> extensionFlag;
+  std::map<u32, std::vector<u8>> elementBytes;
+  std::map<u32, u64> clientPointers;
 };
 
 // Built on first use so that nothing depends on static initialisation order.
@@ -219,6 +223,8 @@ void ObjectNameMaps::ClearObjectNameMaps() {
   tables.programs.Clear();
   tables.uniformLocations.Clear();
   tables.buffers.Clear();
+  tables.elementBytes.clear();
+  tables.clientPointers.clear();
   tables.currentProgram = 0;
   // A new context starts with the surface's own viewport: until the trace
   // sets one, there is nothing recorded to rescale from.
@@ -232,6 +238,39 @@ void ObjectNameMaps::ClearObjectNameMaps() {
   SetTexture(0, 0);
   SetProgram(0, 0);
   SetBuffer(0, 0);
+}
+
+void ObjectNameMaps::SetElementBytes(u32 liveBuffer, const u8* data, u64 size) {
+  std::vector<u8>& bytes = Tables().elementBytes[liveBuffer];
+  bytes.assign(data, data + size);
+}
+
+void ObjectNameMaps::UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* data, u64 size) {
+  auto it = Tables().elementBytes.find(liveBuffer);
+  if (it == Tables().elementBytes.end()) return;
+  // The library refuses a write past the end and changes nothing.
+  if (offset > it->second.size() || size > it->second.size() - offset) return;
+  std::copy(data, data + size, it->second.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void ObjectNameMaps::ForgetElementBytes(u32 liveBuffer) { Tables().elementBytes.erase(liveBuffer); }
+
+const std::vector<u8>* ObjectNameMaps::GetElementBytes(u32 liveBuffer) {
+  auto it = Tables().elementBytes.find(liveBuffer);
+  return it == Tables().elementBytes.end() ? nullptr : &it->second;
+}
+
+void ObjectNameMaps::SetRecordedClientPointer(u32 liveIndex, u64 recorded) {
+  Tables().clientPointers[liveIndex] = recorded;
+}
+
+void ObjectNameMaps::ForgetRecordedClientPointer(u32 liveIndex) { Tables().clientPointers.erase(liveIndex); }
+
+bool ObjectNameMaps::GetRecordedClientPointer(u32 liveIndex, u64& recorded) {
+  auto it = Tables().clientPointers.find(liveIndex);
+  if (it == Tables().clientPointers.end()) return false;
+  recorded = it->second;
+  return true;
 }
 
 const ObjectNameMaps::ShaderTable& ObjectNameMaps::Shaders() { return Tables().shaders; }

@@ -5,6 +5,7 @@
 // accessor that players keep as a member, so building one costs nothing.
 // Must not include playback/playback.h (the player includes this header).
 #include <cstdint>
+#include <vector>
 
 #include "base/types.h"
 #include "egl/keyed_table.h"
@@ -108,6 +109,21 @@ class ObjectNameMaps {
   // live one. Forgotten by ClearObjectNameMaps; none known, no rescale.
   static void SetRecordedViewport(i32 x, i32 y, i32 width, i32 height);
   static bool GetRecordedViewport(i32 viewport[4]);
+
+  // The player's copy of the bytes an element buffer holds (live name), from
+  // the replayed glBufferData / glBufferSubData on GL_ELEMENT_ARRAY_BUFFER:
+  // the largest index of a draw from a buffer is read from it. Null when the
+  // contents are not known (never uploaded there, mapped, or undefined).
+  static void SetElementBytes(u32 liveBuffer, const u8* data, u64 size);
+  static void UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* data, u64 size);
+  static void ForgetElementBytes(u32 liveBuffer);
+  static const std::vector<u8>* GetElementBytes(u32 liveBuffer);
+
+  // The client address a replayed glVertexAttribPointer recorded for a live
+  // attribute (the library itself is handed null); false when none is known.
+  static void SetRecordedClientPointer(u32 liveIndex, u64 recorded);
+  static void ForgetRecordedClientPointer(u32 liveIndex);
+  static bool GetRecordedClientPointer(u32 liveIndex, u64& recorded);
 
   // Read access for tests and the state restore.
   static const ShaderTable& Shaders();

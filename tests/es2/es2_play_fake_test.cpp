@@ -461,7 +461,8 @@ TEST_F(Es2PlayOnFake, StringsAreTerminatedAndPointersZeroExtended) {
   // A name recorded without characters reaches the library as "".
   ASSERT_EQ(Play(2003, Gl().Scalar(kEsGLuint, 3).Scalar(kEsGLuint, 1).String(0, "")), 1u);
   EXPECT_EQ(fake::BlockBytes(Last("glBindAttribLocation"), "name"), "");
-  // A 32-bit recorder's offset above 2 GiB stays positive.
+  // A 32-bit recorder's buffer offset above 2 GiB stays positive.
+  ASSERT_EQ(Play(2004, Bind(0x8892, 5)), 1u);
   RecordWriter w = Es2Payload(0, Host32TypeSizes());
   w.Scalar(kEsGLuint, 0).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406).Scalar(kEsGLboolean, 0)
       .SignedScalar(kEsGLsizei, 0).Pointer(0x80000000u);
@@ -549,7 +550,7 @@ TEST_F(Es2DrawOnFake, AnUnmappedIndexThatIsAnotherIndexsLiveLocationIsServedOnce
     const FakeCall* draw = Last("glDrawArrays");
     ASSERT_NE(draw, nullptr) << out;
     EXPECT_EQ(fake::BlockBytes(draw, live.c_str()), std::string(block.begin(), block.end()));
-    EXPECT_EQ(fake::Calls("glVertexAttribPointer").size(), 2u) << "the recorded one and the draw's";
+    EXPECT_EQ(fake::Calls("glVertexAttribPointer").size(), 3u) << "the recorded one, the draw's and its release";
   }
 }
 
@@ -594,6 +595,13 @@ TEST_F(Es2DrawOnFake, DrawElementsWithAnElementBufferPassesTheOffset) {
   ASSERT_EQ(Play(2004, Bind(0x8893, 12)), 1u);  // GL_ELEMENT_ARRAY_BUFFER
   const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
   fake_set_integers(0x8895, &elementBuffer, 1);
+  // Three indices 0, 1, 2 at offset 0x40.
+  std::vector<u8> indices(0x46, 0);
+  indices[0x42] = 1;
+  indices[0x44] = 2;
+  ASSERT_EQ(Play(2013, Gl().Scalar(kEsGLenum, 0x8893).SignedScalar(kEsGLsizeiptr, 0x46).DataBlock(0x9000, indices)
+                           .Scalar(kEsGLenum, 0x88E4)),
+            1u);
   ASSERT_EQ(Play(2042, Es2DrawElements(0x0004, 3, 0x1403, 0, {}, 0x40, {{0x7000, full, 2}}, true)), 1u);
   EXPECT_EQ(Last("glDrawElements")->args[3].u, 0x40u);
 }
