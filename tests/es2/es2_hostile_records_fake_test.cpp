@@ -1,0 +1,204 @@
+// Records built to make the library touch memory the player does not own,
+// or to spin on one recorded count: each is refused (or padded) before the
+// call, with its line, and the fake shows what it was asked to read.
+#include <gtest/gtest.h>
+
+// The ES 3.x names that Mesa's answer to an ES 2.0 context request reads.
+#include <GLES3/gl32.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/es2/es2_play_on_fake.h"
+
+namespace {
+
+using namespace qv::test;
+using namespace qv::test::es2fake;
+
+class Es2HostileRecords : public Es2PlayOnFake {
+ protected:
+  void SetUp() override {
+    Es2PlayOnFake::SetUp();
+    const int32_t attribs = 8;
+    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
+    MakeProgram();
+  }
+  void Do(u16 id, const RecordWriter& w) { ASSERT_EQ(Play(id, w), 1u) << id; }
+  // A client array at recorded index, pointed at an address of the recording.
+  void ClientArray(u32 index, u64 address = 0x7000, i32 size = 2) {
+    Do(2044, Uint(index));
+    Do(2141, AttribPointer(index, address, size));
+  }
+  // glBufferData of bytes to the buffer bound at target (recorded name 12).
+  void BufferWith(u32 target, const std::vector<u8>& bytes) {
+    Do(2004, Bind(target, 12));
+    Do(2013, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
+                 .DataBlock(0x9000, bytes).Scalar(kEsGLenum, GL_STATIC_DRAW));
+  }
+  static RecordWriter PixelStore(u32 pname, i32 value) {
+    return Gl().Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, value);
+  }
+  static RecordWriter TexParameterfv(u32 pname, const std::vector<float>& values) {
+    return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname)
+        .FloatArray(0x7000, static_cast<u32>(values.size()), values);
+  }
+  static RecordWriter TexSubImage2D(i32 width, i32 height, const std::vector<u8>& pixels) {
+    return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0)
+        .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, width).SignedScalar(kEsGLsizei, height)
+        .Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0x8000, pixels)
+        .SignedScalar(kEsGLint, 4);
+  }
+  static std::vector<u8> Shorts(std::initializer_list<u16> v) {
+    std::vector<u8> out;
+    for (u16 x : v) out.insert(out.end(), {static_cast<u8>(x & 0xFF), static_cast<u8>(x >> 8)});
+    return out;
+  }
+};
+
+constexpr u16 kDrawArrays = 2041, kDrawElements = 2042, kTexImage2D = 2106, kTexSubImage2D = 2111;
+
+TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
+  const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
+  struct SCase {
+    const char* what;
+    std::function<void()> setUp;
+    u16 id;
+    RecordWriter record;
+    u32 result;
+    const char* line;                 // in what is printed
+    const char* liveCall;             // the library call made, or refused when null
+    std::function<void(const FakeCall*)> read;  // what the library was asked to read
+  };
+  const char* kRefused = nullptr;
+  const SCase cases[] = {
+      {"negative first", [&] { ClientArray(2); }, kDrawArrays, Es2DrawArrays(GL_TRIANGLES, -4, 3, {{0x7000, three, 2}}, true),
+       0, "glDrawArrays: first is -4; not drawn", kRefused, nullptr},
+      {"a live location no recorded index maps to",
+       [&] {
+         ClientArray(0);  // live 0 before the program's table has index 0
+         fake_set_location("aPos", 5);
+         Do(2058, Location(0, 3, "aPos"));  // recorded 0 now lives at 5
+         ClientArray(0);
+       },
+       kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 0}}, true), 0,
+       "live attribute 0 is an enabled client-side array that no recorded index maps to", kRefused, nullptr},
+      {"an index in the element buffer past the block",
+       [&] {
+         ClientArray(2);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 9}));
+       },
+       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       "the recorded block for attribute 2 holds 24 bytes, the draw reads 80", kRefused, nullptr},
+      {"indices in the element buffer within the block",
+       [&] {
+         ClientArray(2);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}));
+       },
+       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
+       "", "glDrawElements",
+       [&](const FakeCall* draw) {
+         EXPECT_EQ(fake::BlockBytes(draw, "array 2"), std::string(three.begin(), three.end()));
+       }},
+      {"a huge count from a 36-byte vertex buffer",
+       [&] {
+         BufferWith(GL_ARRAY_BUFFER, std::vector<u8>(36, 0));
+         Do(2044, Uint(1));
+         Do(2141, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT)
+                      .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0));
+         Do(2004, Bind(GL_ARRAY_BUFFER, 0));
+       },
+       kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 0x7FFFFFFF, {}, true), 0,
+       "the buffer of attribute 1 holds 36 bytes, the draw reads 25769803764; not drawn", kRefused, nullptr},
+      {"a huge count without an enabled array", nullptr, kDrawArrays,
+       Es2DrawArrays(GL_POINTS, 0, 0x7FFFFFFF, {}, true), 1, "2147483647 vertices without an enabled array; drawn as 65536",
+       "glDrawArrays", [](const FakeCall* draw) { EXPECT_EQ(draw->args[2].i, 65536); }},
+      {"a huge count from a 6-byte element buffer",
+       [&] { BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2})); }, kDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 0x7FFFFFFF, GL_UNSIGNED_SHORT, 0, {}, 0, {}, true), 0,
+       "the element buffer holds 6 bytes, the draw reads 4294967294; not drawn", kRefused, nullptr},
+      {"row length and skips",
+       [&] {
+         Do(2091, PixelStore(GL_UNPACK_ROW_LENGTH, 8));
+         Do(2091, PixelStore(GL_UNPACK_SKIP_ROWS, 1));
+         Do(2091, PixelStore(GL_UNPACK_SKIP_PIXELS, 2));
+       },
+       kTexSubImage2D, TexSubImage2D(4, 2, std::vector<u8>(32, 7)), 1,
+       // one skipped 32-byte row, 2 skipped pixels, a full row and 4 pixels
+       "the recorded block holds 32 bytes, the library reads 88; replayed from a zero-padded copy",
+       "glTexSubImage2D",
+       [](const FakeCall* upload) {
+         EXPECT_EQ(fake::BlockBytes(upload, "data"), std::string(32, '\x07') + std::string(56, '\0'));
+       }},
+      {"a level beyond the size limit, without pixels", nullptr, kTexImage2D,
+       Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1 << 25, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {}, 4), 0,
+       "glTexImage2D: 33554432 x 1 is larger than the library's limit of 32768; not replayed", kRefused, nullptr},
+      {"a cube face beyond its own limit",
+       [] {
+         const int32_t limit = 2048;
+         fake_set_integers(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limit, 1);
+       },
+       kTexImage2D, Es2TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RGBA, 4096, 4096, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {}, 4),
+       0, "4096 x 4096 is larger than the library's limit of 2048", kRefused, nullptr},
+      {"a size whose bytes overflow a signed count", nullptr, kTexSubImage2D,
+       TexSubImage2D(0x7FFFFFFF, 0x7FFFFFFF, {1, 2, 3, 4}), 0, "the recorded block holds 4 bytes, the library would read",
+       kRefused, nullptr},
+      {"a border colour of one value", nullptr, 2108, TexParameterfv(GL_TEXTURE_BORDER_COLOR, {1}), 0,
+       "glTexParameterfv: 0x1004 reads 4 values, 1 were recorded; not replayed", kRefused, nullptr},
+      {"a border colour of four values", nullptr, 2108, TexParameterfv(GL_TEXTURE_BORDER_COLOR, {1, 2, 3, 4}), 1, "",
+       "glTexParameterfv",
+       [](const FakeCall* call) {
+         EXPECT_EQ(fake::BlockValues<float>(call, "values"), (std::vector<float>{1, 2, 3, 4}));
+       }},
+      {"a query that writes three values", nullptr, 2065,
+       Gl().Scalar(kEsGLuint, 3).Scalar(kEsGLenum, GL_COMPUTE_WORK_GROUP_SIZE).Array(0x7000, kEsGLint, 1, {0}), 1, "",
+       "glGetProgramiv", [](const FakeCall* call) { EXPECT_EQ(call->args[1].u, u64{GL_COMPUTE_WORK_GROUP_SIZE}); }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_clear_log();
+    if (c.setUp) c.setUp();
+    u32 result = 7;
+    const std::string out = PlayPrinting(c.id, c.record, &result);
+    EXPECT_EQ(result, c.result) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    for (const char* refused : {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"}) {
+      if (c.liveCall && std::string(refused) == c.liveCall) continue;
+      EXPECT_TRUE(fake::Calls(refused).empty()) << refused;
+    }
+    if (c.liveCall) {
+      const FakeCall* call = Last(c.liveCall);
+      ASSERT_NE(call, nullptr) << out;
+      if (c.read) c.read(call);
+    }
+    // Every case starts from a library without buffers, arrays or unpack
+    // state, and recorded index 0 at live 0.
+    ObjectNameMaps::SetAttribLocation(ObjectNameMaps::FindProgram(3)->liveName, 0, -1);
+    fake_reset();
+    const int32_t attribs = 8;
+    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
+  }
+}
+
+TEST_F(Es2HostileRecords, NoRecordedAddressReachesTheLibraryAndNoBlockStaysPointedAtAfterADraw) {
+  const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});
+  ClientArray(2, 0x7000);
+  EXPECT_EQ(Last("glVertexAttribPointer")->args[5].u, 0u);
+  ASSERT_EQ(Play(kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 2}}, true)), 1u);
+  const auto pointers = fake::Calls("glVertexAttribPointer");
+  ASSERT_EQ(pointers.size(), 3u);
+  EXPECT_NE(pointers[1]->args[5].u, 0u) << "the draw's block";
+  EXPECT_EQ(pointers[2]->args[5].u, 0u) << "released after the draw";
+  EXPECT_EQ(pointers[2]->args[0].u, 2u);
+  // A recorded null client array is not pointed at a block, nor drawn from.
+  ClientArray(3, 0);
+  testing::internal::CaptureStdout();
+  const u32 result = Play(kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three}}, false), 13);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(out.find("an enabled client-side array has no recorded vertex data"), std::string::npos) << out;
+  EXPECT_EQ(fake::Calls("glDrawArrays").size(), 1u);
+}
+
+}  // namespace
