@@ -45,8 +45,8 @@ bool TryList(EGLDisplay display, const EGLint* list, EGLConfig* config, EGLint* 
   SEglHost* host = GetEglHost();
   *config = nullptr;
   *numConfigs = 0;
-  *result = host->eglChooseConfig(display, list, config, 1, numConfigs);
-  *error = host->eglGetError();
+  *result = host->core.eglChooseConfig(display, list, config, 1, numConfigs);
+  *error = host->core.eglGetError();
   return *error == EGL_SUCCESS && *result == EGL_TRUE && *numConfigs >= 1;
 }
 
@@ -138,8 +138,8 @@ EGLConfig MatchRelaxed(EGLDisplay display, u64 recordedConfig, const EGLint* rec
   SEglHost* host = GetEglHost();
   EGLint numConfigs = 0;
   config = nullptr;
-  const EGLBoolean result = host->eglGetConfigs(display, &config, 1, &numConfigs);
-  const EGLint error = host->eglGetError();
+  const EGLBoolean result = host->core.eglGetConfigs(display, &config, 1, &numConfigs);
+  const EGLint error = host->core.eglGetError();
   if (error == EGL_SUCCESS && result == EGL_TRUE && numConfigs >= 1) return config;
 
   qv::LogMessage("%s", text::kNoValidConfigs);
@@ -186,7 +186,7 @@ EGLConfig GetLiveConfig(EGLDisplay liveDisplay, u64 recordedConfig, const EGLint
 
 EGLint EglConfigId(EGLConfig config, EGLDisplay liveDisplay) {
   EGLint id = 0;
-  GetEglHost()->eglGetConfigAttrib(liveDisplay, config, EGL_CONFIG_ID, &id);
+  GetEglHost()->core.eglGetConfigAttrib(liveDisplay, config, EGL_CONFIG_ID, &id);
   return id;
 }
 
@@ -324,7 +324,7 @@ void PrintEglConfig(EGLConfig config, EGLDisplay liveDisplay) {
   for (const SPrintRow& row : kPrintRows) {
     if (row.kind == EPrintKind::kNothing) continue;
     EGLint value = 0;
-    host->eglGetConfigAttrib(liveDisplay, config, row.attribute, &value);
+    host->core.eglGetConfigAttrib(liveDisplay, config, row.attribute, &value);
     if (row.kind == EPrintKind::kInt) {
       qv::LogMessage(row.name, value);
     } else {

@@ -52,15 +52,15 @@ bool EndCheck(CPlayback& player) { return player.m_checkErrors ? CheckEglError(p
 
 // Paths without the end check take the error their calls left, so the next
 // call is not blamed with it.
-void DropPendingError() { GetEglHost()->eglGetError(); }
+void DropPendingError() { GetEglHost()->core.eglGetError(); }
 
 // One size of a live surface; -1 (keep the remembered size) when the query
 // fails. Drains the query's error.
 i32 QuerySize(EGLDisplay display, EGLSurface surface, EGLint attribute) {
   SEglHost* host = GetEglHost();
   EGLint size = 0;
-  const EGLBoolean ok = host->eglQuerySurface(display, surface, attribute, &size);
-  host->eglGetError();
+  const EGLBoolean ok = host->core.eglQuerySurface(display, surface, attribute, &size);
+  host->core.eglGetError();
   return ok == EGL_TRUE ? size : -1;
 }
 
@@ -76,7 +76,7 @@ void StoreLiveSize(i32 width, i32 height, i32 recordedWidth, i32 recordedHeight,
 bool PlayCreateWindowSurface(CPlayback& player, CApiCall& call, const CGenCallInfo& info) {
   SEglHost* host = GetEglHost();
   const EGLDisplay d = LiveDisplay(info);
-  host->eglInitialize(d, nullptr, nullptr);
+  host->core.eglInitialize(d, nullptr, nullptr);
   EglContextReady = 1;
   const u64 recordedSurface = RecordedReturn<TEGLSurface>(info);
   if (EglObjectMaps::GetLiveSurface(d, recordedSurface) != EGL_NO_SURFACE) {
@@ -88,11 +88,11 @@ bool PlayCreateWindowSurface(CPlayback& player, CApiCall& call, const CGenCallIn
   const auto& desc = info.Param<SEglNativeWindowDesc>(2);
   const uintptr_t win = GetOrCreateNativeWindow(&player.m_windowCallbacks, &desc);
 
-  host->eglGetError();
+  host->core.eglGetError();
   // The recorded attrib_list is not passed: it named the recording
   // platform's surface options.
-  const EGLSurface s = host->eglCreateWindowSurface(d, cfg, static_cast<EGLNativeWindowType>(win), nullptr);
-  const EGLint e = host->eglGetError();
+  const EGLSurface s = host->core.eglCreateWindowSurface(d, cfg, static_cast<EGLNativeWindowType>(win), nullptr);
+  const EGLint e = host->core.eglGetError();
   if (e != EGL_SUCCESS) {
     qv::LogError(text::kWindowSurfaceError, static_cast<unsigned long>(static_cast<u32>(e)),
                  static_cast<int>(call.GetCallId()));
@@ -115,7 +115,7 @@ bool PlayMakeCurrent(CPlayback& player, const CGenCallInfo& info) {
   const EGLSurface draw = EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1));
   const EGLSurface read = EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 2));
   const EGLContext ctx = EglObjectMaps::GetLiveContext(d, Recorded<TEGLContext>(info, 3));
-  const EGLBoolean made = host->eglMakeCurrent(d, draw, read, ctx);
+  const EGLBoolean made = host->core.eglMakeCurrent(d, draw, read, ctx);
   // The call's own error decides, before anything else can take it.
   const bool ok = EndCheck(player);
   if (made != EGL_TRUE) {
@@ -125,8 +125,8 @@ bool PlayMakeCurrent(CPlayback& player, const CGenCallInfo& info) {
   }
   if (!ok || ctx == EGL_NO_CONTEXT) return ok;
   if (player.m_sync) {
-    host->eglSwapInterval(d, 0);
-    host->eglGetError();
+    host->core.eglSwapInterval(d, 0);
+    host->core.eglGetError();
   }
   StoreLiveSize(QuerySize(d, read, EGL_WIDTH), QuerySize(d, read, EGL_HEIGHT), -1, -1, d);
   return true;
@@ -174,12 +174,12 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       const std::vector<EGLint> configList = Attribs(info, 4);
       const EGLConfig cfg = GetLiveConfig(d, Recorded<TuintType<4>>(info, 1), AttribsOrNull(configList));
       const EGLContext share = EglObjectMaps::GetLiveContext(d, Recorded<TEGLContext>(info, 2));
-      host->eglInitialize(d, nullptr, nullptr);
+      host->core.eglInitialize(d, nullptr, nullptr);
       EglContextReady = 1;
       const std::vector<EGLint> contextList = Attribs(info, 3);
       // Cleared first, so the end check sees this creation's own error.
-      host->eglGetError();
-      const EGLContext ctx = host->eglCreateContext(d, cfg, share, AttribsOrNull(contextList));
+      host->core.eglGetError();
+      const EGLContext ctx = host->core.eglCreateContext(d, cfg, share, AttribsOrNull(contextList));
       EglObjectMaps::SetContext(d, RecordedReturn<TEGLContext>(info), ctx);
       return EndCheck(player);
     }
@@ -188,7 +188,7 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       const std::vector<EGLint> surfaceDesc = Attribs(info, 3);  // always empty
       const EGLConfig cfg = GetLiveConfig(d, Recorded<TuintType<4>>(info, 1), AttribsOrNull(surfaceDesc));
       const std::vector<EGLint> list = Attribs(info, 2);
-      const EGLSurface s = host->eglCreatePbufferSurface(d, cfg, AttribsOrNull(list));
+      const EGLSurface s = host->core.eglCreatePbufferSurface(d, cfg, AttribsOrNull(list));
       EglObjectMaps::SetSurface(d, RecordedReturn<TEGLSurface>(info), s);
       return EndCheck(player);
     }
@@ -200,14 +200,14 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
     case 1007: {  // eglDestroyContext
       const EGLDisplay d = LiveDisplay(info);
       const u64 recorded = Recorded<TEGLContext>(info, 1);
-      host->eglDestroyContext(d, EglObjectMaps::GetLiveContext(d, recorded));
+      host->core.eglDestroyContext(d, EglObjectMaps::GetLiveContext(d, recorded));
       EglObjectMaps::RemoveContext(d, recorded);
       return EndCheck(player);
     }
     case 1008: {  // eglDestroySurface
       const EGLDisplay d = LiveDisplay(info);
       const u64 recorded = Recorded<TEGLSurface>(info, 1);
-      host->eglDestroySurface(d, EglObjectMaps::GetLiveSurface(d, recorded));
+      host->core.eglDestroySurface(d, EglObjectMaps::GetLiveSurface(d, recorded));
       EglObjectMaps::RemoveSurface(d, recorded);
       return EndCheck(player);
     }
@@ -222,12 +222,12 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
     case 1014: {  // eglGetDisplay
       const uintptr_t native =
           GetOrCreateNativeDisplay(&player.m_windowCallbacks, Recorded<TEGLNativeDisplayType>(info, 0));
-      const EGLDisplay live = host->eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
+      const EGLDisplay live = host->core.eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
       EglObjectMaps::SetDisplay(RecordedReturn<TEGLDisplay>(info), live, native);
       return EndCheck(player);
     }
     case 1017:  // eglInitialize
-      host->eglInitialize(LiveDisplay(info), nullptr, nullptr);
+      host->core.eglInitialize(LiveDisplay(info), nullptr, nullptr);
       EglContextReady = 1;
       return EndCheck(player);
     case 1018:
@@ -239,12 +239,12 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       return PlayQuerySurface(player, info);
     case 1022: {  // eglSwapBuffers
       const EGLDisplay d = LiveDisplay(info);
-      host->eglSwapBuffers(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)));
+      host->core.eglSwapBuffers(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)));
       return EndCheck(player);
     }
     case 1023: {  // eglTerminate
       const EGLDisplay d = LiveDisplay(info);
-      host->eglTerminate(d);
+      host->core.eglTerminate(d);
       // Its surfaces, contexts and configs are gone; the recorded display
       // stays mapped, so a later eglInitialize brings the same display up.
       EglObjectMaps::RemoveDisplayObjects(d);
@@ -253,36 +253,36 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
       return EndCheck(player);
     }
     case 1024:
-      host->eglWaitGL();
+      host->core.eglWaitGL();
       return EndCheck(player);
     case 1025:
       // The recorded engine named the recording platform's.
-      host->eglWaitNative(EGL_CORE_NATIVE_ENGINE);
+      host->core.eglWaitNative(EGL_CORE_NATIVE_ENGINE);
       DropPendingError();
       return true;
     case 1026: {
       const EGLDisplay d = LiveDisplay(info);
-      host->eglBindTexImage(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
+      host->core.eglBindTexImage(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
                             info.Param<TEGLintEnum>(2).value);
       return EndCheck(player);
     }
     case 1027: {
       const EGLDisplay d = LiveDisplay(info);
-      host->eglReleaseTexImage(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
+      host->core.eglReleaseTexImage(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
                                info.Param<TEGLintEnum>(2).value);
       return EndCheck(player);
     }
     case 1028: {
       const EGLDisplay d = LiveDisplay(info);
-      host->eglSurfaceAttrib(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
+      host->core.eglSurfaceAttrib(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
                              info.Param<TEGLintEnum>(2).value, info.Param<TEGLintEnum>(3).value);
       return EndCheck(player);
     }
     case 1029:  // eglSwapInterval: under --sync the interval stays 0
-      if (!player.m_sync) host->eglSwapInterval(LiveDisplay(info), info.Param<TintType<1>>(1).value);
+      if (!player.m_sync) host->core.eglSwapInterval(LiveDisplay(info), info.Param<TintType<1>>(1).value);
       return EndCheck(player);
     case 1030:
-      host->eglBindAPI(info.Param<TEGLenum>(0).value);
+      host->core.eglBindAPI(info.Param<TEGLenum>(0).value);
       return EndCheck(player);
     case 1031:
       qv::LogWarning("%s", text::kClientPbuffersUnsupported);
@@ -290,10 +290,10 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
     case 1032:
       return true;
     case 1033:
-      host->eglReleaseThread();
+      host->core.eglReleaseThread();
       return EndCheck(player);
     case 1034:
-      host->eglWaitClient();
+      host->core.eglWaitClient();
       return EndCheck(player);
     default:
       qv::LogMessage("%s", text::kUnknownCall);
