@@ -4,7 +4,7 @@
 #include "egl/egl_calls.h"
 #include "state/egl_state.h"
 
-// The tracked state takes nothing from these yet: nothing changes.
+// SEglState holds nothing these calls set: each changes nothing.
 #define QV_EGL_NO_UPDATE(cls) \
   bool cls::UpdateState(SEglState*) { return false; }
 
