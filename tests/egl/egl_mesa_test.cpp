@@ -80,7 +80,7 @@ TEST_F(EglOnMesa, BringUpOpensAWindowAndEverySwapIsReplayed) {
   const EGLSurface s = EglObjectMaps::GetLiveSurface(d, kSurface);
   ASSERT_NE(s, EGL_NO_SURFACE);
   EGLint width = 0;
-  EXPECT_TRUE(GetEglHost()->eglQuerySurface(d, s, EGL_WIDTH, &width));
+  EXPECT_TRUE(GetEglHost()->core.eglQuerySurface(d, s, EGL_WIDTH, &width));
   EXPECT_EQ(width, static_cast<EGLint>(kWidth));
 }
 
