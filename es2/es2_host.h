@@ -60,16 +60,8 @@ extern const char* const kEs2ExtensionNames[kEs2ExtensionsKnown];
 
 // One typed member per ES 2.0 function, in call-id order.
 struct SEs2CoreTable {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_MEMBER(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-  template <class T, class F>
-  static void ForEachEntry(T& table, F&& visit) {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_VISIT(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-  }
+#define QV_CT_HOST_TABLE "es2/es2_calls.def"
+#include "calls/call_table_host.inc"
 };
 
 struct SEs2Host : SHostLib {
