@@ -82,11 +82,15 @@ TEST_F(Es2RestoreOnFake, TexturesMadeEarlierAreUploadedOnce) {
   const u32 cube = M::GetLiveTexture(4);
   ASSERT_NE(cube, 0u);
   for (const FakeCall* c : fake::Calls("glBindTexture")) {
-    if (c->args[1].u == cube) EXPECT_EQ(c->args[0].u, u64(GL_TEXTURE_CUBE_MAP)) << "bound only as a cube map";
+    if (c->args[1].u == cube) {
+      EXPECT_EQ(c->args[0].u, u64(GL_TEXTURE_CUBE_MAP)) << "bound only as a cube map";
+    }
   }
   for (const FakeCall* c : fake::Calls("glTexImage2D")) {
     EXPECT_EQ(c->args[2].u, u64(GL_RGBA)) << "internal format";
-    if (c->args[8].u != 0) EXPECT_NE(fake_call_block(c, "data"), nullptr);
+    if (c->args[8].u != 0) {
+      EXPECT_NE(fake_call_block(c, "data"), nullptr);
+    }
   }
 
   // The same state again: nothing is uploaded; a null render target of
