@@ -75,16 +75,8 @@ extern const char* const kEs1ExtensionNames[kEs1ExtensionsKnown];
 
 // One typed member per ES 1.1 function, in call-id order.
 struct SEs1CoreTable {
-#define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_MEMBER(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-  template <class T, class F>
-  static void ForEachEntry(T& table, F&& visit) {
-#define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_VISIT(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-  }
+#define QV_CT_HOST_TABLE "es1/es1_calls.def"
+#include "calls/call_table_host.inc"
 };
 
 struct SEs1Host : SHostLib {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "egl/keyed_table.h"
+#include "base/keyed_table.h"
 
 class Es1ObjectNameMaps {
  public:

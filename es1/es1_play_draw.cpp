@@ -13,12 +13,14 @@
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
 #include "es1/es1_play_text.h"
-#include "es2/es2_play_text.h"
+#include "es2/es2_messages.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
+using qv::es2play::IndexBytes;
+using qv::es2play::LargestIndex;
 
 namespace {
 
@@ -52,31 +54,7 @@ constexpr int kMostUnits = 8;
 // Bytes of one element of a tightly packed array; a size the library
 // refused at the pointer call counts 4 components.
 u64 ElementBytes(GLint size, GLenum type) {
-  const u64 components = (size >= 1 && size <= 4) ? static_cast<u64>(size) : 4;
-  switch (type) {
-    case GL_BYTE: case GL_UNSIGNED_BYTE: return components;
-    case GL_SHORT: case GL_UNSIGNED_SHORT: return 2 * components;
-    default: return 4 * components;  // GL_FIXED, GL_FLOAT
-  }
-}
-
-u32 IndexBytes(GLenum type) {
-  switch (type) {
-    case GL_UNSIGNED_BYTE: return 1;
-    case GL_UNSIGNED_SHORT: return 2;
-    case GL_UNSIGNED_INT: return 4;
-    default: return 0;  // the library refuses the type
-  }
-}
-
-u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
-  u64 largest = 0;
-  for (u64 i = 0; i < count; ++i) {
-    u64 v = 0;
-    for (u32 b = 0; b < indexBytes; ++b) v |= static_cast<u64>(bytes[i * indexBytes + b]) << (8 * b);
-    if (v > largest) largest = v;
-  }
-  return largest;
+  return qv::es2play::VertexBytes((size >= 1 && size <= 4) ? size : 4, type);
 }
 
 struct SPlanned {

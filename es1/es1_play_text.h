@@ -1,7 +1,7 @@
 #pragma once
 // Console texts of the ES 1.1 replay (message format), in one place so that
 // the tests quote the same constants. The draws' "no data" lines and the
-// index-block refusals are the ES 2.0 player's (es2/es2_play_text.h).
+// index-block refusals are the ES 2.0 player's (es2/es2_messages.h).
 namespace qv::es1_play_text {
 
 inline constexpr const char* kMissingEntryPoint = "Es1 Call: %s is missing from the host library (%s)";
