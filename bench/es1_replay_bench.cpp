@@ -85,24 +85,7 @@ const SReplayTrace& Trace() {
 }
 
 void BM_Es1ReplayPerCall(benchmark::State& state) {
-  const SReplayTrace& trace = Trace();
-  CTraceReader reader;
-  CTraceData* data = nullptr;
-  Quietly([&] {
-    reader.OpenTrace(CKvetString(trace.path.c_str()), true);
-    data = reader.GetTraceData();
-  });
-  if (!data) {
-    state.SkipWithError("trace not loaded");
-    return;
-  }
-  fake_reset();
-  fake_set_recording(0);
-  CPlayback player;
-  player.SetTraceData(data);
-  for (auto _ : state) Quietly([&] { player.PlayFrames(); });
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * trace.calls);
-  Quietly([&] { reader.Close(); });
+  qv::bench::PlayLoadedTrace(state, Trace().path, Trace().calls, [] {});
 }
 BENCHMARK(BM_Es1ReplayPerCall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

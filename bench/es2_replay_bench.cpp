@@ -94,28 +94,12 @@ const SReplayTrace& Trace() {
 }
 
 void BM_Es2ReplayPerCall(benchmark::State& state) {
-  const SReplayTrace& trace = Trace();
-  CTraceReader reader;
-  CTraceData* data = nullptr;
-  Quietly([&] {
-    reader.OpenTrace(CKvetString(trace.path.c_str()), true);
-    data = reader.GetTraceData();
-  });
-  if (!data) {
-    state.SkipWithError("trace not loaded");
-    return;
-  }
-  fake_reset();
-  fake_set_recording(0);
-  const int32_t attribs = 8;
-  fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
   EglContextReady = 1;
-  CPlayback player;
-  player.SetTraceData(data);
-  for (auto _ : state) Quietly([&] { player.PlayFrames(); });
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * trace.calls);
+  qv::bench::PlayLoadedTrace(state, Trace().path, Trace().calls, [] {
+    const int32_t attribs = 8;
+    fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
+  });
   EglContextReady = 0;
-  Quietly([&] { reader.Close(); });
 }
 BENCHMARK(BM_Es2ReplayPerCall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -9,7 +9,15 @@
 #include <initializer_list>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include <string>
+
 #include "base/types.h"
+#include "playback/playback.h"
+#include "tests/fakes/fake_host.h"
+#include "trace/trace_data.h"
+#include "trace/trace_reader.h"
 
 namespace qv::bench {
 
@@ -31,6 +39,31 @@ void Quietly(F f) {
   dup2(saved, 1);
   close(null);
   close(saved);
+}
+
+// Loads the trace at path and plays it through CPlayback on every
+// iteration, against the fake host with its call log off; `prepare` scripts
+// the fake first. Reports `calls` calls a play.
+template <class F>
+void PlayLoadedTrace(benchmark::State& state, const std::string& path, u32 calls, F prepare) {
+  CTraceReader reader;
+  CTraceData* data = nullptr;
+  Quietly([&] {
+    reader.OpenTrace(CKvetString(path.c_str()), true);
+    data = reader.GetTraceData();
+  });
+  if (!data) {
+    state.SkipWithError("trace not loaded");
+    return;
+  }
+  fake_reset();
+  fake_set_recording(0);
+  prepare();
+  CPlayback player;
+  player.SetTraceData(data);
+  for (auto _ : state) Quietly([&] { player.PlayFrames(); });
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * calls);
+  Quietly([&] { reader.Close(); });
 }
 
 }  // namespace qv::bench
