@@ -22,7 +22,7 @@
 #include "calls/draw_blocks.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
-#include "es2/es2_play_text.h"
+#include "es2/es2_messages.h"
 
 class CApiCall;
 class CPlayback;
