@@ -19,9 +19,9 @@ static_assert(qv::RowsInOrder(kRows), "es1_calls.def rows run by id, then by ris
 
 }  // namespace
 
-std::span<const SCallRow> Es1CallRows() { return kRows; }
+const qv::SCallTable& Es1CallRows() { return qv::TCallTable<kRows>::kTable; }
 
 CApiCall* CreateEs1Call(CTrace* trace, u16 id) {
-  const SCallRow* row = qv::FindCallRow(kRows, id, trace->GetVersion());
+  const SCallRow* row = qv::FindCallRow(Es1CallRows(), id, trace->GetVersion());
   return row ? row->make(trace) : nullptr;
 }

@@ -72,4 +72,4 @@ inline constexpr u32 kEs1FirstCallId = 3001;
 inline constexpr u32 kEs1LastCallId = 3145;
 
 // The rows of es1_calls.def, for the factory, the dispatcher and tests.
-std::span<const SCallRow> Es1CallRows();
+const qv::SCallTable& Es1CallRows();

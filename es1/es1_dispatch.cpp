@@ -15,17 +15,6 @@ namespace text = qv::es1_play_text;
 
 namespace {
 
-// Play kind by id - 3001, taken from the first row of each id.
-const std::array<ECallPlay, kEs1CoreEntries>& PlayKinds() {
-  static const std::array<ECallPlay, kEs1CoreEntries> kinds = [] {
-    std::array<ECallPlay, kEs1CoreEntries> out{};
-    for (u32 id = kEs1FirstCallId; id <= kEs1LastCallId; ++id)
-      out[id - kEs1FirstCallId] = qv::FirstCallRow(Es1CallRows(), id)->play;
-    return out;
-  }();
-  return kinds;
-}
-
 // The RECORDED rows: every argument as recorded, through the typed entry.
 u32 PlayRecorded(SEs1Play& play) {
   SEs1CoreTable& core = play.host.core;
@@ -61,7 +50,9 @@ u32 PlayEs1Call(CPlayback* player, SCallEntry* entry) {
   SEs1Play play{*player, call, *info, *host, static_cast<Es1Id>(id)};
   try {
     u32 result = 0;
-    switch (PlayKinds()[id - kEs1FirstCallId]) {
+    const SCallRow* row = qv::FirstCallRow(Es1CallRows(), id);
+    if (row == nullptr) return 0;
+    switch (row->play) {
       case ECallPlay::kSilent: return 1;
       case ECallPlay::kFailed: return 0;
       case ECallPlay::kChecked: result = kGoOn; break;

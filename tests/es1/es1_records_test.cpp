@@ -67,10 +67,10 @@ TEST(Es1Factory, BuildsTheClassOfIdAndVersion) {
 }
 
 TEST(Es1Factory, EveryIdHasAClassWithItsOwnName) {
-  const std::span<const SCallRow> rows = Es1CallRows();
-  ASSERT_EQ(rows.size(), 147u);
-  EXPECT_EQ(rows.front().id, 3001);
-  EXPECT_EQ(rows.back().id, 3145);
+  const qv::SCallTable& rows = Es1CallRows();
+  ASSERT_EQ(rows.rows.size(), 147u);
+  EXPECT_EQ(rows.rows.front().id, 3001);
+  EXPECT_EQ(rows.rows.back().id, 3145);
   for (u16 id = 3001; id <= 3145; ++id) {
     SCOPED_TRACE(id);
     const SCallRow* row = qv::FindCallRow(rows, id, 14);
