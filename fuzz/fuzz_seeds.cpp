@@ -105,7 +105,11 @@ int main(int argc, char** argv) {
   put("es2-sample-broken-link", BuildEs2SampleTrace(sample));
   put("es1-draws-v13", Es1Draws(13));
   put("es1-draws-v14", Es1Draws(14));
-  expected += 5;
+  // Records that bend client arrays, element buffers and the unpack state.
+  sample.brokenLink = false;
+  sample.hostileRecords = true;
+  put("es2-sample-hostile", BuildEs2SampleTrace(sample));
+  expected += 6;
 #endif
   return written == expected ? 0 : 1;
 }

@@ -165,4 +165,29 @@ TEST_F(MesaScene, ALinkFailurePrintsItsStatusLine) {
   EXPECT_NE(out.find("     \n Log: "), std::string::npos);
 }
 
+// Mesa reads by its ES 3.2 state and aborts on a texture past its limit:
+// the hostile records are refused or padded and every frame still shows the
+// scene.
+TEST_F(MesaScene, HostileRecordsAreRefusedAndEveryFrameIsStillDrawn) {
+  SSampleOptions options;
+  options.frames = 2;
+  options.hostileRecords = true;
+  options.windowHandle = 0x9C;
+  ::testing::internal::CaptureStdout();
+  const std::vector<SFramePixels> frames = Play(options, 1, false);  // the refused calls count as failed
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(frames.size(), 2u) << out;
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f);
+    const std::vector<SampleColour>& c = frames[f].colours;
+    ExpectNear(c[0], qv::test::kSampleBottomLeft);
+    ExpectNear(c[3], qv::test::kSampleTopRight);
+    ExpectNear(c[4], qv::test::SampleTint(static_cast<int>(f)));
+  }
+  for (const char* line : {"glDrawArrays: first is -4; not drawn", "the element buffer holds 6 bytes",
+                           "is larger than the library's limit", "0x1004 reads 4 values, 1 were recorded",
+                           "replayed from a zero-padded copy"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/es2_sample_scene.h"
 
 #include <GLES2/gl2.h>
+// The ES 3.x names of the hostile records, which Mesa's ES 2.0 context reads.
+#include <GLES3/gl32.h>
 
 #include <cstring>
 #include <vector>
@@ -16,6 +18,7 @@ namespace {
 constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
 constexpr u32 kVertexShader = 1, kFragmentShader = 2, kProgram = 3, kTexture = 1, kBuffer = 1;
 constexpr i32 kPosLocation = 3, kUvLocation = 5, kSamplerLocation = 7, kTintLocation = 9;
+constexpr u32 kHostileBuffer = 40, kHostileTexture = 41;
 // Client addresses of the recording: only ever compared and replaced.
 constexpr u64 kLeftUvAddress = 0x7000, kRightPosAddress = 0x7100, kRightUvAddress = 0x7200;
 
@@ -66,6 +69,38 @@ class SceneWriter {
                   .Scalar(kEsGLboolean, 0)
                   .SignedScalar(kEsGLsizei, 0)
                   .Pointer(pointer));
+  }
+  void PixelStore(u32 pname, i32 value) {
+    Add(2091, Gl().Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, value));
+  }
+  // The records of SSampleOptions::hostileRecords. They leave the scene's
+  // bindings and unpack state as they found them.
+  void Hostile(bool withKinds) {
+    const std::vector<u8> three = FloatBytes({0, 0, 1, 0, 0, 1});
+    const std::vector<SEs2DrawBlock> blocks = {{kLeftUvAddress, three, kPosLocation},
+                                               {kLeftUvAddress, three, kUvLocation}};
+    Add(2041, Es2DrawArrays(GL_TRIANGLES, -4, 3, blocks, withKinds, Host64TypeSizes()));
+    Add(2041, Es2DrawArrays(GL_POINTS, 0, 0x7FFFFFFF, {}, withKinds, Host64TypeSizes()));
+    Add(2004, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER).Scalar(kEsGLuint, kHostileBuffer));
+    Add(2013, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, 6)
+                  .DataBlock(0x9000, {0, 0, 1, 0, 9, 0}).Scalar(kEsGLenum, GL_STATIC_DRAW));
+    Add(2042, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, blocks, withKinds, Host64TypeSizes()));
+    Add(2042, Es2DrawElements(GL_TRIANGLES, 0x7FFFFFFF, GL_UNSIGNED_SHORT, 0, {}, 0, {}, withKinds,
+                              Host64TypeSizes()));
+    Add(2004, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
+    Add(2007, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kHostileTexture));
+    PixelStore(GL_UNPACK_ROW_LENGTH, 8);
+    PixelStore(GL_UNPACK_SKIP_ROWS, 1);
+    PixelStore(GL_UNPACK_SKIP_PIXELS, 2);
+    Add(2106, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000,
+                            std::vector<u8>(32, 7), 4));
+    for (u32 pname : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS}) PixelStore(pname, 0);
+    Add(2106, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1 << 25, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {}, 4));
+    Add(2108, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, GL_TEXTURE_BORDER_COLOR)
+                  .FloatArray(0x7000, 1, {1}));
+    Add(2007, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
+    Add(2065, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLenum, GL_COMPUTE_WORK_GROUP_SIZE)
+                  .Array(0x7000, kEsGLint, 1, {0}));
   }
   void Tint(float r, float g, float b) {
     Add(2124, Gl().SignedScalar(kEsGLint, kTintLocation)
@@ -175,6 +210,7 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
 
   for (int f = 0; f < options.frames; ++f) {
     s.Add(2016, SceneWriter::Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+    if (options.hostileRecords) s.Hostile(withKinds);
     // Left quad: positions from the buffer, coordinates from client memory.
     s.Add(2004, SceneWriter::Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, kBuffer));
     s.AttribPointer(kPosLocation, 0);

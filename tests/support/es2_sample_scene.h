@@ -33,6 +33,12 @@ struct SSampleOptions {
   // In-process tests leave it out: Mesa unloads its driver on terminate,
   // which LeakSanitizer then reports as leaks.
   bool terminate = true;
+  // Before each frame's draws, records built to make the library read
+  // memory the player does not own or spin on a count (a negative first,
+  // huge counts, an index past its block, row length and skips, a texture
+  // past every limit, a short border colour, a query of three values): the
+  // player refuses or pads each, and the frame is drawn as without them.
+  bool hostileRecords = false;
 };
 
 using SampleColour = std::array<int, 3>;  // 8-bit RGB
