@@ -367,10 +367,8 @@ namespace qv::es2play {
 
 u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack) {
   if (width <= 0 || height <= 0 || depth <= 0) return 0;
-  // Sizes from a record reach 2^31 each: products saturate, so a wild one
-  // is refused as too large rather than wrapping to a small count.
-  auto add = [](u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
-  auto mul = [](u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; };
+  auto add = SaturatingAdd;
+  auto mul = SaturatingMul;
   auto count = [](i32 v) { return v > 0 ? static_cast<u64>(v) : u64{0}; };
   u64 pixel = PixelBytes(format, type);
   if (pixel == 0) pixel = 16;

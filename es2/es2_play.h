@@ -131,6 +131,11 @@ u32 PlayEs2Draw(SEs2Play& play, Es2Id id);
 // padded or the call is refused with a line that says why. A trace is
 // outside input; a driver trusts its caller.
 
+// u64 sizes that stop at the largest value instead of wrapping: counts from
+// a record reach 2^31 each, and a saturated size is always refused.
+inline u64 SaturatingAdd(u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+inline u64 SaturatingMul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; }
+
 // Bytes of one vertex of a tightly packed array of size components of type.
 u64 VertexBytes(GLint size, GLenum type);
 // Bytes of one index of type; 0 for a type that is not an index type.

@@ -1,7 +1,7 @@
 // Replay of glDrawArrays and glDrawElements: every enabled client-side array
-// is pointed at the vertex data recorded with the draw, and a draw that
-// would read past that data, or from an address of the recording, is not
-// issued.
+// is pointed at the vertex data recorded with the draw (and at null again
+// after it), and a draw that would read past that data, past a bound
+// buffer, or from an address of the recording, is not issued.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -127,11 +127,6 @@ u32 PlayDrawElements(SEs2Play& play) {
   return kGoOn;
 }
 
-// u64 arithmetic that stops at the largest value instead of wrapping: a
-// saturated size is always refused.
-u64 Add(u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-u64 Mul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; }
-
 // The arrays PointClientArrays pointed at blocks, for ReleaseClientArrays.
 struct SPointedArray {
   GLuint attrib;
@@ -239,7 +234,7 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   GLint held = 0;
   Need(host.core.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &held);
   const u64 size = held > 0 ? static_cast<u64>(held) : 0;
-  const u64 needed = Add(offset, static_cast<u64>(count) * indexBytes);
+  const u64 needed = SaturatingAdd(offset, static_cast<u64>(count) * indexBytes);
   if (needed > size) {
     qv::LogMessage(text::kShortElementBuffer, apiName, static_cast<unsigned long long>(size),
                    static_cast<unsigned long long>(needed));
@@ -301,7 +296,8 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
       GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
       GL(glGetVertexAttribPointerv)(attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
       const u64 step = stride > 0 ? static_cast<u64>(stride) : vertexBytes;
-      const u64 needed = Add(Add(reinterpret_cast<uintptr_t>(offset), Mul(vertices.count - 1, step)), vertexBytes);
+      const u64 last = SaturatingAdd(reinterpret_cast<uintptr_t>(offset), SaturatingMul(vertices.count - 1, step));
+      const u64 needed = SaturatingAdd(last, vertexBytes);
       const u64 held = ArrayBufferSize(h, static_cast<GLuint>(buffer));
       if (needed <= held) return true;
       qv::LogMessage(text::kShortArrayBuffer, apiName, static_cast<unsigned>(attrib),
@@ -339,7 +335,7 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
       qv::LogMessage(text::kUnknownVertexRange, apiName);
       return false;
     }
-    const u64 needed = Mul(vertices.count, vertexBytes);
+    const u64 needed = SaturatingMul(vertices.count, vertexBytes);
     if (needed > block->size) {
       qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(recorded),
                      static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
