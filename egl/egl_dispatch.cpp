@@ -57,12 +57,11 @@ bool EndCheck(CPlayback& player) { return player.m_checkErrors ? CheckEglError(p
 void DropPendingError() { GetEglHost()->core.eglGetError(); }
 
 // One size of a live surface; -1 (keep the remembered size) when the query
-// fails. Drains the query's error.
+// fails. The query's error is left to the caller.
 i32 QuerySize(EGLDisplay display, EGLSurface surface, EGLint attribute) {
   SEglHost* host = GetEglHost();
   EGLint size = 0;
   const EGLBoolean ok = host->core.eglQuerySurface(display, surface, attribute, &size);
-  host->core.eglGetError();
   return ok == EGL_TRUE ? size : -1;
 }
 
@@ -104,7 +103,9 @@ bool PlayCreateWindowSurface(CPlayback& player, CApiCall& call, const CGenCallIn
   i32 h = -1;
   if (s != EGL_NO_SURFACE) {
     w = QuerySize(d, s, EGL_WIDTH);
+    DropPendingError();
     h = QuerySize(d, s, EGL_HEIGHT);
+    DropPendingError();
   }
   StoreLiveSize(w, h, static_cast<i32>(desc.width), static_cast<i32>(desc.height), d);
   EglObjectMaps::SetSurface(d, recordedSurface, s);
@@ -128,11 +129,15 @@ bool PlayMakeCurrent(CPlayback& player, const CGenCallInfo& info) {
     return ok;
   }
   if (!ok || ctx == EGL_NO_CONTEXT) return ok;
-  if (player.m_sync) {
-    host->core.eglSwapInterval(d, 0);
-    host->core.eglGetError();
-  }
-  StoreLiveSize(QuerySize(d, read, EGL_WIDTH), QuerySize(d, read, EGL_HEIGHT), -1, -1, d);
+  if (player.m_sync) host->core.eglSwapInterval(d, 0);
+  // Whatever the swap interval and each size query leave is printed; the
+  // call's result is already decided.
+  CheckEglError(player);
+  const i32 width = QuerySize(d, read, EGL_WIDTH);
+  CheckEglError(player);
+  const i32 height = QuerySize(d, read, EGL_HEIGHT);
+  CheckEglError(player);
+  StoreLiveSize(width, height, -1, -1, d);
   return true;
 }
 
