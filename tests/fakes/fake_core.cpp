@@ -1,6 +1,8 @@
 // The one log and scripted state of the fake host libraries. All three fakes
 // link this library, so a test sees the calls of every fake in one order.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -120,7 +122,14 @@ void RecordArrays(Rec& rec, int lib, int64_t vertices) {
   if (!rec.Recording() || vertices <= 0) return;
   GlState& gl = Gl(lib);
   for (const auto& [index, a] : gl.arrays) {
-    if (!a.enabled || a.buffer != 0 || a.pointer == nullptr) continue;
+    if (!a.enabled || a.buffer != 0) continue;
+    if (a.pointer == nullptr) {
+      // A driver reads such an array from address 0 and faults: so does
+      // the fake, with a line that says which.
+      std::fprintf(stderr, "fake host: %s reads enabled client array %u through a null pointer\n", rec.Name(),
+                   static_cast<unsigned>(index));
+      std::abort();
+    }
     const int64_t element = ElementBytes(a);
     const int64_t stride = a.stride > 0 ? a.stride : element;
     const int64_t bytes = (vertices - 1) * stride + element;

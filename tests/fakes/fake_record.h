@@ -91,6 +91,7 @@ class FAKE_EXPORT Rec {
   }
   void Block(const char* label, const void* data, size_t size);
   bool Recording() const { return m_entry != nullptr; }
+  const char* Name() const { return m_name; }
   int Lib() const { return m_lib; }
 
  private:
