@@ -367,25 +367,26 @@ namespace qv::es2play {
 
 u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack) {
   if (width <= 0 || height <= 0 || depth <= 0) return 0;
-  auto add = SaturatingAdd;
-  auto mul = SaturatingMul;
   auto count = [](i32 v) { return v > 0 ? static_cast<u64>(v) : u64{0}; };
   u64 pixel = PixelBytes(format, type);
   if (pixel == 0) pixel = 16;
   const u64 a = unpack.alignment > 0 ? static_cast<u64>(unpack.alignment) : 4;
   const u64 rowPixels = unpack.rowLength > 0 ? count(unpack.rowLength) : count(width);
-  const u64 row = mul(rowPixels, pixel);
-  const u64 alignedRow = row == UINT64_MAX ? row : (row + a - 1) / a * a;
+  const u64 row = SaturatingMul(rowPixels, pixel);
+  const u64 alignedRow = SaturatingAdd(row, a - 1) / a * a;
   const u64 imageRows = unpack.imageHeight > 0 ? count(unpack.imageHeight) : count(height);
-  const u64 image = mul(imageRows, alignedRow);
+  const u64 image = SaturatingMul(imageRows, alignedRow);
   // The skipped images, rows and pixels, the full images and rows before the
   // last, and the last row's own pixels.
-  u64 bytes = mul(count(unpack.skipImages), image);
-  bytes = add(bytes, mul(count(unpack.skipRows), alignedRow));
-  bytes = add(bytes, mul(count(unpack.skipPixels), pixel));
-  bytes = add(bytes, mul(count(depth) - 1, image));
-  bytes = add(bytes, mul(count(height) - 1, alignedRow));
-  return add(bytes, mul(count(width), pixel));
+  const u64 terms[] = {SaturatingMul(count(unpack.skipImages), image),
+                       SaturatingMul(count(unpack.skipRows), alignedRow),
+                       SaturatingMul(count(unpack.skipPixels), pixel),
+                       SaturatingMul(count(depth) - 1, image),
+                       SaturatingMul(count(height) - 1, alignedRow),
+                       SaturatingMul(count(width), pixel)};
+  u64 bytes = 0;
+  for (u64 term : terms) bytes = SaturatingAdd(bytes, term);
+  return bytes;
 }
 
 SPixelUnpack LiveUnpack(SEs2Host& host) {
