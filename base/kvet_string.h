@@ -1,6 +1,8 @@
 #pragma once
 // The player's own string class: a malloc'd character block that is always
 // terminated, with an explicit length (counted copies may hold zero bytes).
+// An empty string holds no block; appending grows the block geometrically,
+// so a string reused line after line stops allocating.
 #include <cstdarg>
 #include <cstddef>
 
@@ -19,18 +21,20 @@ class CKvetString {
   CKvetString(CKvetString&& source) noexcept;
   virtual ~CKvetString();
 
-  const char* CStr() const { return m_buffer; }
+  const char* CStr() const { return m_buffer != nullptr ? m_buffer : ""; }
+  // Null while no block is held (see Reserve).
   char* Data() { return m_buffer; }
   u32 Length() const { return m_length; }
   u32 Size() const { return m_length; }
   u32 Capacity() const { return m_capacity; }
   bool Empty() const { return m_length == 0; }
-  char CharAt(size_t i) const { return m_buffer[i]; }
+  char CharAt(size_t i) const { return CStr()[i]; }
   char& operator[](size_t i) { return m_buffer[i]; }
-  const char& operator[](size_t i) const { return m_buffer[i]; }
+  const char& operator[](size_t i) const { return CStr()[i]; }
 
   // Grows the block to n + 1 bytes when capacity <= n; never shrinks.
   void Reserve(size_t n);
+  // Empties the string and gives its block back.
   void Clear();
   // Sets the length after raw bytes were written through Data() (clamped to
   // the capacity); writes the terminator.
@@ -51,6 +55,13 @@ class CKvetString {
   CKvetString& operator+=(const CKvetString& source) { return Append(source); }
   CKvetString& operator+=(char c) { return Append(1, c); }
 
+  // Numbers as printf writes them ("%lld", "%llu", "%llx", "%f"), without
+  // going through printf.
+  CKvetString& AppendDecimal(long long value);
+  CKvetString& AppendUnsigned(unsigned long long value);
+  CKvetString& AppendHex(unsigned long long value);
+  CKvetString& AppendFixed(double value);
+
   CKvetString Substr(size_t pos, size_t count = npos) const;
 
   static CKvetString FromFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -61,6 +72,10 @@ class CKvetString {
 
  private:
   static CKvetString FormatV(const char* format, va_list args);
+  // Room for count more characters and the terminator, grown geometrically.
+  void Grow(size_t count);
+  // Takes the length past characters written in place (terminated).
+  void Commit(size_t count);
 
   char* m_buffer;
   u32 m_length;
