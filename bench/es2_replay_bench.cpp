@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "egl/egl_dispatch.h"
 #include "playback/playback.h"
 #include "support/egl_records.h"
@@ -122,6 +123,8 @@ void BM_Es2ReplayPerCall(benchmark::State& state) {
     state.SkipWithError("trace not loaded");
     return;
   }
+  // The player's own console buffer, as on a redirected stdout.
+  qv::UseLargeConsoleBuffer(true);
   fake_reset();
   fake_set_recording(0);
   const int32_t attribs = 8;

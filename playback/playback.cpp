@@ -1,5 +1,6 @@
 #include "playback/playback.h"
 
+#include <string_view>
 #include <vector>
 
 #include "base/log.h"
@@ -23,30 +24,31 @@ u32 g_loggedCalls = 0;
 constexpr u16 kFirstMarkerId = 2;
 constexpr u16 kLastMarkerId = 4;
 
-CKvetString ParameterText(const CGenCallInfo& info) {
-  CKvetString out;
-  const auto* params = info.GetParams();
-  if (params == nullptr) return out;
-  out.Append(" (");
-  // One text block serves every parameter; it is emptied before each, since
-  // a block list writes nothing into it.
-  CKvetString one;
-  for (const SApiTypeBase* value : *params) {
-    one.SetLength(0);
-    if (value != nullptr) value->ToText(one, nullptr);
-    out.Append(one);
-    out.Append(" , ");
-  }
-  out.Append(")");
-  return out;
-}
-
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-CKvetString FullText(const SApiTypeBase* value) {
-  CKvetString out;
-  if (value != nullptr) value->ToFullText(out);
-  return out;
+// The frame line is built by hand, piece by piece in this order.
+static_assert(std::string_view(text::kFrameLine) == "Frame(P): %d Call:%d %s %s => %s :: Error: %s ");
+
+// " (" + each parameter's short text + " , " + ")", nothing without parameters.
+void AppendParameterText(CKvetString& line, CKvetString& one, const CGenCallInfo& info) {
+  const auto* params = info.GetParams();
+  if (params == nullptr) return;
+  line += " (";
+  for (const SApiTypeBase* value : *params) {
+    // Emptied before each: a block list writes nothing into it.
+    one.SetLength(0);
+    if (value != nullptr) value->ToText(one, nullptr);
+    line += one;
+    line += " , ";
+  }
+  line += ")";
+}
+
+void AppendFullText(CKvetString& line, CKvetString& one, const SApiTypeBase* value) {
+  if (value == nullptr) return;
+  one.SetLength(0);
+  value->ToFullText(one);
+  line += one;
 }
 
 }  // namespace
@@ -105,13 +107,24 @@ u32 CPlayback::PlayFrame(u32 frame) {
     try {
       const u32 number = m_traceData->GetCurrentCallNumber();
       CGenCallInfo* info = entry->GetCallInfo();
-      const CKvetString params = ParameterText(*info);
+      // The line and the text of one value keep their blocks from call to
+      // call; the call counts as logged once its parameters have their text.
+      CKvetString& line = m_logLine;
+      line = "Frame(P): ";
+      line.AppendDecimal(static_cast<int>(m_traceData->GetFrameOfCall(number - 1)));
+      line += " Call:";
+      line.AppendDecimal(static_cast<int>(g_loggedCalls + 1));
+      line += " ";
+      line += OrEmpty(info->GetApiName());
+      line += " ";
+      AppendParameterText(line, m_logValue, *info);
       ++g_loggedCalls;
-      const CKvetString returned = FullText(info->GetReturnValue());
-      const CKvetString error = FullText(info->GetError());
-      qv::LogMessage(text::kFrameLine, static_cast<int>(m_traceData->GetFrameOfCall(number - 1)),
-                     static_cast<int>(g_loggedCalls), OrEmpty(info->GetApiName()), params.CStr(),
-                     returned.CStr(), error.CStr());
+      line += " => ";
+      AppendFullText(line, m_logValue, info->GetReturnValue());
+      line += " :: Error: ";
+      AppendFullText(line, m_logValue, info->GetError());
+      line += " ";
+      qv::LogMessageText(line.CStr(), line.Length());
 
       PumpWindowEvents(&m_windowCallbacks);
 
