@@ -87,8 +87,8 @@ TEST(CallInfo, ListsInRecordOrder) {
   EXPECT_STREQ(info.GetReturnValue()->FullText().CStr(), "GL_TRUE");
   ASSERT_NE(info.GetParams(), nullptr);
   ASSERT_EQ(info.GetParamCount(), 3u);
-  EXPECT_STREQ(info.GetParamNames()[0].CStr(), "target");
-  EXPECT_STREQ(info.GetParamNames()[2].CStr(), "alignment");
+  EXPECT_STREQ(info.GetParamNames()[0], "target");
+  EXPECT_STREQ(info.GetParamNames()[2], "alignment");
   EXPECT_EQ(info.GetParamDataMarks()[2], 1);
   EXPECT_EQ(info.Param<TGLenum>(0).value, 0x8892u);
   using Names = SArrayPtr<TuintType<21>, 1, 1>;
@@ -97,6 +97,9 @@ TEST(CallInfo, ListsInRecordOrder) {
   EXPECT_STREQ(info.GetParam(1)->ShortText().CStr(), "{ 4, 5 }");
   EXPECT_THROW(info.GetParam(3), std::out_of_range);
   EXPECT_THROW(info.Param<TuintType<21>>(0), std::bad_cast);
+  // A base of the argument's type is taken as well.
+  EXPECT_EQ(info.Param<TuintType<12>>(0).value, 0x8892u);
+  EXPECT_EQ(&info.Param<SApiTypeBase>(0), info.GetParam(0));
 }
 
 TEST(CallInfo, WithoutDataLeavesDataMembersOut) {
@@ -131,6 +134,22 @@ TEST(CallInfo, DeletingTheDescriptionKeepsTheValues) {
   }
   EXPECT_EQ(call.m_target.value, 0x8892u);
   EXPECT_EQ(call.m_names.GetValues()[0], 4u);
+}
+
+TEST(CallInfo, AClearedDescriptionKeepsNothingOfTheLastCall) {
+  auto file = BindRecord();
+  CFakeBindCall bind(&file->Trace());
+  CNoArgsCall finish(nullptr);
+  CGenCallInfo info;
+  bind.ListParams(&info, 1);
+  info.Clear();
+  finish.ListParams(&info, 1);
+  EXPECT_STREQ(info.GetApiName(), "glFinish");
+  EXPECT_EQ(info.GetApiFamily(), nullptr);
+  EXPECT_EQ(info.GetReturnValue(), nullptr);
+  EXPECT_EQ(info.GetError(), nullptr);
+  EXPECT_EQ(info.GetParams(), nullptr);
+  EXPECT_TRUE(info.GetParamNames().empty());
 }
 
 }  // namespace
