@@ -77,11 +77,6 @@ void CKvetString::Grow(size_t count) {
   Reserve(size - 1);
 }
 
-void CKvetString::Commit(size_t count) {
-  m_length = static_cast<u32>(m_length + count);
-  m_buffer[m_length] = 0;
-}
-
 void CKvetString::Clear() {
   std::free(m_buffer);
   m_buffer = nullptr;
@@ -141,7 +136,7 @@ CKvetString& CKvetString::operator=(CKvetString&& source) noexcept {
 
 CKvetString& CKvetString::operator=(const char* text) { return Assign(text, npos); }
 
-CKvetString& CKvetString::Append(const char* text, size_t count) {
+CKvetString& CKvetString::AppendGrowing(const char* text, size_t count) {
   count = TextLength(text, count);
   if (count == 0) return *this;
   const size_t needed = GrownSize(m_length, count);
@@ -163,10 +158,6 @@ CKvetString& CKvetString::Append(const char* text, size_t count) {
   Commit(count);
   return *this;
 }
-
-CKvetString& CKvetString::Append(const char* text) { return Append(text, npos); }
-
-CKvetString& CKvetString::Append(const CKvetString& source) { return Append(source.CStr(), source.m_length); }
 
 CKvetString& CKvetString::Append(const CKvetString& source, size_t pos, size_t count) {
   if (pos >= source.m_length) return *this;

@@ -5,6 +5,7 @@
 // so a string reused line after line stops allocating.
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 
 #include "base/types.h"
 
@@ -46,9 +47,18 @@ class CKvetString {
   CKvetString& operator=(CKvetString&& source) noexcept;
   CKvetString& operator=(const char* text);
 
-  CKvetString& Append(const char* text, size_t count);
-  CKvetString& Append(const char* text);
-  CKvetString& Append(const CKvetString& source);
+  // Inline for the common case that fits: a literal's length is then known
+  // at compile time and the copy needs no call.
+  CKvetString& Append(const char* text, size_t count) {
+    if (count < npos && count < m_capacity - m_length && text != nullptr) {
+      std::memmove(m_buffer + m_length, text, count);
+      Commit(count);
+      return *this;
+    }
+    return AppendGrowing(text, count);
+  }
+  CKvetString& Append(const char* text) { return Append(text, text != nullptr ? std::strlen(text) : 0); }
+  CKvetString& Append(const CKvetString& source) { return Append(source.CStr(), source.m_length); }
   CKvetString& Append(const CKvetString& source, size_t pos, size_t count);
   CKvetString& Append(size_t count, char c);
   CKvetString& operator+=(const char* text) { return Append(text); }
@@ -75,7 +85,11 @@ class CKvetString {
   // Room for count more characters and the terminator, grown geometrically.
   void Grow(size_t count);
   // Takes the length past characters written in place (terminated).
-  void Commit(size_t count);
+  void Commit(size_t count) {
+    m_length = static_cast<u32>(m_length + count);
+    m_buffer[m_length] = 0;
+  }
+  CKvetString& AppendGrowing(const char* text, size_t count);
 
   char* m_buffer;
   u32 m_length;

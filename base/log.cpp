@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace qv {
 namespace {
@@ -12,18 +13,28 @@ namespace {
 // Most lines fit here and are formatted in one pass.
 constexpr size_t kStackLine = 1024;
 
-// Writes frame with text in place of its "%s" (the formats hold one and no
-// other conversion), under one stream lock like a single printf.
-void WriteFramed(const char* frame, const char* text, size_t length) {
-  const char* at = std::strstr(frame, "%s");
+// A console format split at its "%s" (each holds one and no other
+// conversion).
+struct SFrame {
+  std::string_view before;
+  std::string_view after;
+  explicit constexpr SFrame(std::string_view format)
+      : before(format.substr(0, format.find("%s"))), after(format.substr(format.find("%s") + 2)) {}
+};
+constexpr SFrame kMessageFrame(kMessageFormat);
+constexpr SFrame kErrorFrame(kErrorFormat);
+constexpr SFrame kWarningFrame(kWarningFormat);
+
+// Writes the frame around text under one stream lock, like a single printf.
+void WriteFramed(const SFrame& frame, const char* text, size_t length) {
   flockfile(stdout);
-  fwrite_unlocked(frame, 1, static_cast<size_t>(at - frame), stdout);
+  fwrite_unlocked(frame.before.data(), 1, frame.before.size(), stdout);
   fwrite_unlocked(text, 1, length, stdout);
-  fputs_unlocked(at + 2, stdout);
+  fwrite_unlocked(frame.after.data(), 1, frame.after.size(), stdout);
   funlockfile(stdout);
 }
 
-void Emit(const char* frame, const char* format, va_list args) {
+void Emit(const SFrame& frame, const char* format, va_list args) {
   char line[kStackLine];
   va_list first;
   va_copy(first, args);
@@ -45,25 +56,25 @@ void Emit(const char* frame, const char* format, va_list args) {
 void LogMessage(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(kMessageFormat, format, args);
+  Emit(kMessageFrame, format, args);
   va_end(args);
 }
 
 void LogError(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(kErrorFormat, format, args);
+  Emit(kErrorFrame, format, args);
   va_end(args);
 }
 
 void LogWarning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(kWarningFormat, format, args);
+  Emit(kWarningFrame, format, args);
   va_end(args);
 }
 
-void LogMessageText(const char* text, size_t length) { WriteFramed(kMessageFormat, text, length); }
+void LogMessageText(const char* text, size_t length) { WriteFramed(kMessageFrame, text, length); }
 
 void UseLargeConsoleBuffer(bool evenOnTerminal) {
   // Static: stdout is flushed at exit, after every destructor has run.

@@ -90,7 +90,10 @@ TEST(KvetString, LongFormatComesOutWhole) {
 
 TEST(KvetString, GrowthThatWouldOverflowThrows) {
   CKvetString s("ab");
-  EXPECT_THROW(s.Append("x", static_cast<size_t>(0xFFFFFFFEu)), std::bad_alloc);
+  // Read at run time: a count known at compile time against a one-byte text
+  // draws a bounds warning from the inlined copy it can never reach.
+  volatile size_t huge = 0xFFFFFFFEu;
+  EXPECT_THROW(s.Append("x", huge), std::bad_alloc);
   EXPECT_STREQ(s.CStr(), "ab");
 }
 
