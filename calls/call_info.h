@@ -67,13 +67,21 @@ class CGenCallInfo : public CCallInfo {
     return m_params[k];
   }
   // Argument k as its value type; std::bad_cast when it is of another type.
-  // A dispatcher nearly always names the exact type, which one type_info
-  // comparison confirms; a base type or a wrong one takes the full cast.
+  // The full cast runs once per argument type met: the types it accepted
+  // are remembered, and one of them again needs only a static_cast.
   template <typename T>
   T& Param(size_t k) const {
     SApiTypeBase& value = *GetParam(k);
-    if (typeid(value) == typeid(T)) return static_cast<T&>(value);
-    return dynamic_cast<T&>(value);
+    const std::type_info* type = &typeid(value);
+    if (type == &typeid(T)) return static_cast<T&>(value);
+    static thread_local const std::type_info* accepted[4] = {};
+    for (const std::type_info* known : accepted) {
+      if (known == type) return static_cast<T&>(value);
+    }
+    T& cast = dynamic_cast<T&>(value);
+    static thread_local unsigned next = 0;
+    accepted[next++ % 4] = type;
+    return cast;
   }
 
  private:
