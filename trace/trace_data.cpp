@@ -111,6 +111,7 @@ void CTraceData::ReleaseAll() {
     qv::LogMessage("%s", qv::trace_text::kErrorReleasing);
   }
   m_calls.clear();
+  m_callStorage.Release();
   m_currentFrame = 0;
   m_overrides.Clear();
 }

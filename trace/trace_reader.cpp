@@ -411,6 +411,9 @@ i32 CTraceReader::ReadRecordsRun() {
                          static_cast<u8>(m_typeSizes.size()));
   }
   const u8 loadInMemory = m_streaming ? 0 : 1;
+  // A loaded trace owns its calls' storage; a streamed call is a heap block
+  // of its own, released before the next.
+  const CCallStorage::CScope storage(loadInMemory ? &m_traceData->GetCallStorage() : nullptr);
   while (m_phase != kPhaseDone) {
     const i64 end = PhaseEnd();
     const i64 start = m_nextRecord;

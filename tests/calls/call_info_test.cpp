@@ -2,12 +2,15 @@
 // position from it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 #include <typeinfo>
 
 #include "calls/api_call.h"
 #include "calls/call_info.h"
+#include "calls/call_storage.h"
 #include "calls/composite_types.h"
 #include "calls/value_types.h"
 #include "record_fixture.h"
@@ -150,6 +153,43 @@ TEST(CallInfo, AClearedDescriptionKeepsNothingOfTheLastCall) {
   EXPECT_EQ(info.GetError(), nullptr);
   EXPECT_EQ(info.GetParams(), nullptr);
   EXPECT_TRUE(info.GetParamNames().empty());
+}
+
+// Counts its destructions: deleting a call placed in a storage still runs
+// its destructor, and only the storage gives the memory back.
+class CCountedCall : public CApiCall {
+ public:
+  explicit CCountedCall(int* destroyed) : CApiCall(nullptr), m_destroyed(destroyed), m_block(new u8[40]) {}
+  ~CCountedCall() override { ++*m_destroyed; }
+  const char* GetApiName() const override { return "glCounted"; }
+
+ private:
+  int* m_destroyed;
+  std::unique_ptr<u8[]> m_block;  // heap member, freed by the destructor
+};
+
+TEST(CallStorage, CallsBuiltInAScopeLiveInItsStorage) {
+  int destroyed = 0;
+  CCallStorage storage;
+  std::vector<CApiCall*> placed;
+  CApiCall* outside = nullptr;
+  {
+    const CCallStorage::CScope scope(&storage);
+    for (int i = 0; i < 5000; ++i) placed.push_back(new CCountedCall(&destroyed));
+    const CCallStorage::CScope none(nullptr);  // an inner scope without storage: the heap
+    outside = new CCountedCall(&destroyed);
+  }
+  EXPECT_EQ(CCallStorage::Current(), nullptr);
+  EXPECT_GE(storage.BlockBytes(), placed.size() * sizeof(CCountedCall));
+  for (CApiCall* call : placed) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(call) % 16, 0u);
+    EXPECT_STREQ(call->GetApiName(), "glCounted");
+  }
+  for (CApiCall* call : placed) delete call;
+  delete outside;
+  EXPECT_EQ(destroyed, 5001);
+  storage.Release();
+  EXPECT_EQ(storage.BlockBytes(), 0u);
 }
 
 }  // namespace
