@@ -1,12 +1,12 @@
 #include "playback/playback.h"
 
-#include <string_view>
 #include <vector>
 
 #include "base/log.h"
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "calls/value_types.h"
+#include "playback/call_log_line.h"
 #include "trace/call_families.h"
 #include "playback/playback_text.h"
 #include "trace/trace_data.h"
@@ -25,31 +25,6 @@ constexpr u16 kFirstMarkerId = 2;
 constexpr u16 kLastMarkerId = 4;
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-// The frame line is built by hand, piece by piece in this order.
-static_assert(std::string_view(text::kFrameLine) == "Frame(P): %d Call:%d %s %s => %s :: Error: %s ");
-
-// " (" + each parameter's short text + " , " + ")", nothing without parameters.
-void AppendParameterText(CKvetString& line, CKvetString& one, const CGenCallInfo& info) {
-  const auto* params = info.GetParams();
-  if (params == nullptr) return;
-  line += " (";
-  for (const SApiTypeBase* value : *params) {
-    // Emptied before each: a block list writes nothing into it.
-    one.SetLength(0);
-    if (value != nullptr) value->ToText(one, nullptr);
-    line += one;
-    line += " , ";
-  }
-  line += ")";
-}
-
-void AppendFullText(CKvetString& line, CKvetString& one, const SApiTypeBase* value) {
-  if (value == nullptr) return;
-  one.SetLength(0);
-  value->ToFullText(one);
-  line += one;
-}
 
 }  // namespace
 
@@ -107,24 +82,8 @@ u32 CPlayback::PlayFrame(u32 frame) {
     try {
       const u32 number = m_traceData->GetCurrentCallNumber();
       CGenCallInfo* info = entry->GetCallInfo();
-      // The line and the text of one value keep their blocks from call to
-      // call; the call counts as logged once its parameters have their text.
-      CKvetString& line = m_logLine;
-      line = "Frame(P): ";
-      line.AppendDecimal(static_cast<int>(m_traceData->GetFrameOfCall(number - 1)));
-      line += " Call:";
-      line.AppendDecimal(static_cast<int>(g_loggedCalls + 1));
-      line += " ";
-      line += OrEmpty(info->GetApiName());
-      line += " ";
-      AppendParameterText(line, m_logValue, *info);
-      ++g_loggedCalls;
-      line += " => ";
-      AppendFullText(line, m_logValue, info->GetReturnValue());
-      line += " :: Error: ";
-      AppendFullText(line, m_logValue, info->GetError());
-      line += " ";
-      qv::LogMessageText(line.CStr(), line.Length());
+      // The line and one value's text keep their blocks from call to call.
+      qv::LogCallLine(m_logLine, m_logValue, *info, m_traceData->GetFrameOfCall(number - 1), g_loggedCalls);
 
       PumpWindowEvents(&m_windowCallbacks);
 
