@@ -1,5 +1,6 @@
 #include "base/kvet_string.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -195,15 +196,66 @@ CKvetString& CKvetString::AppendHex(unsigned long long value) {
   return *this;
 }
 
+namespace {
+
+// A 53-bit mantissa times a million needs 73 bits.
+__extension__ typedef unsigned __int128 u128;
+
+// value rounded to millionths as printf rounds it (exact binary value, ties
+// to even), for magnitudes below 1e12; false for larger ones.
+bool Millionths(double value, u64& out) {
+  const u64 bits = std::bit_cast<u64>(value);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const u64 fraction = bits & ((u64(1) << 52) - 1);
+  const u64 mantissa = exponent == 0 ? fraction : fraction | (u64(1) << 52);
+  const int shift = (exponent == 0 ? 1 : exponent) - 1075;  // value = mantissa * 2^shift
+  if (std::fabs(value) >= 1e12) return false;
+  if (shift >= 0) {
+    out = (mantissa << shift) * 1000000u;  // an integer below 1e12
+    return true;
+  }
+  const u128 scaled = static_cast<u128>(mantissa) * 1000000u;  // below 2^73
+  const int k = -shift;
+  if (k > 100) {
+    out = 0;  // below half a millionth
+    return true;
+  }
+  u128 q = scaled >> k;
+  const u128 rest = scaled - (q << k);
+  const u128 half = static_cast<u128>(1) << (k - 1);
+  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  out = static_cast<u64>(q);
+  return true;
+}
+
+}  // namespace
+
 CKvetString& CKvetString::AppendFixed(double value) {
-  // to_chars gives printf's digits for every finite value; printf's own
-  // words for the others ("-nan" keeps the sign bit, as glibc prints it).
+  // printf's own words for the values without digits ("-nan" keeps the sign
+  // bit, as glibc prints it).
   if (!std::isfinite(value)) {
     const bool negative = std::signbit(value);
     if (std::isnan(value)) return Append(negative ? "-nan" : "nan");
     return Append(negative ? "-inf" : "inf");
   }
   Grow(kMaxFixedText);
+  if (u64 millionths = 0; Millionths(value, millionths)) {
+    // Integer part and six decimals; the sign stays even when the value
+    // rounds to zero, as printf writes "-0.000000".
+    char* at = m_buffer + m_length;
+    char* p = at;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 24, millionths / 1000000u).ptr;
+    *p++ = '.';
+    u32 decimals = static_cast<u32>(millionths % 1000000u);
+    for (int i = 5; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    Commit(static_cast<size_t>(p + 6 - at));
+    return *this;
+  }
+  // Larger values: to_chars gives printf's digits for every finite value.
   char* at = m_buffer + m_length;
   const auto r = std::to_chars(at, at + kMaxFixedText, value, std::chars_format::fixed, 6);
   Commit(static_cast<size_t>(r.ptr - at));

@@ -121,7 +121,10 @@ std::vector<double> FixedSamples() {
                                 std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
                                 std::numeric_limits<double>::max(), -std::numeric_limits<double>::denorm_min(),
                                 0.0000005, 0.0000015, 0.0000025, -0.0000005, 0.5, 1.5, 2.5, 999999.9999995,
-                                1e15, 1e16, 1e17, 123456789012345678.0};
+                                1e15, 1e16, 1e17, 123456789012345678.0,
+                                // around the largest value of the short path, and exact ties
+                                1e12, -1e12, 999999999999.99995, 999999999999.9999, 4503599627370496.0, 0.0078125,
+                                0.0234375, -0.0078125, 1e-7, 2.5e-7, 5e-7};
   // Fixed point 16.16 as the log shows it: every step near zero, then a spread.
   for (int v = -70000; v <= 70000; ++v) values.push_back(static_cast<float>(v) * (1.0f / 65536.0f));
   std::mt19937 random(17);
@@ -131,6 +134,11 @@ std::vector<double> FixedSamples() {
   for (int i = 0; i < 200000; ++i) values.push_back(spread(random));
   for (int i = 0; i < 50000; ++i) {
     values.push_back(std::bit_cast<double>((u64(random()) << 32) | random()));
+  }
+  // Every power of two a double has, and its neighbours.
+  for (int e = -1074; e <= 1023; ++e) {
+    const double p = std::ldexp(1.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), -p});
   }
   return values;
 }
