@@ -209,11 +209,8 @@ bool Millionths(double value, u64& out) {
   const u64 fraction = bits & ((u64(1) << 52) - 1);
   const u64 mantissa = exponent == 0 ? fraction : fraction | (u64(1) << 52);
   const int shift = (exponent == 0 ? 1 : exponent) - 1075;  // value = mantissa * 2^shift
+  // Below 1e12 every double has fraction bits (shift < 0): 2^52 is larger.
   if (std::fabs(value) >= 1e12) return false;
-  if (shift >= 0) {
-    out = (mantissa << shift) * 1000000u;  // an integer below 1e12
-    return true;
-  }
   const u128 scaled = static_cast<u128>(mantissa) * 1000000u;  // below 2^73
   const int k = -shift;
   if (k > 100) {

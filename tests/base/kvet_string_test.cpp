@@ -169,14 +169,19 @@ TEST(KvetString, NumbersComeOutAsPrintfWritesThem) {
 }
 
 TEST(KvetString, ReusedStringStopsAllocating) {
+  // A second pass over the same lines finds the block the first one grew.
   CKvetString s;
   const char* block = nullptr;
-  for (int i = 0; i < 100; ++i) {
-    s.SetLength(0);
-    s.Append("line ").AppendDecimal(i).Append(" ").AppendFixed(i * 0.5);
-    if (i == 0) block = s.CStr();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 100; ++i) {
+      s.SetLength(0);
+      s.Append("line ").AppendDecimal(i).Append(" ").AppendFixed(i * 0.5);
+      if (pass == 1) {
+        EXPECT_EQ(s.CStr(), block);
+      }
+    }
+    block = s.CStr();
   }
-  EXPECT_EQ(s.CStr(), block);
   EXPECT_STREQ(s.CStr(), "line 99 49.500000");
 }
 
