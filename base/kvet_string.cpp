@@ -92,7 +92,7 @@ void CKvetString::SetLength(size_t n) {
   m_buffer[n] = 0;
 }
 
-CKvetString& CKvetString::Assign(const char* text, size_t count) {
+CKvetString& CKvetString::AssignGrowing(const char* text, size_t count) {
   count = TextLength(text, count);
   if (count > kMaxLength) throw std::bad_alloc();
   if (count == 0) {
@@ -134,8 +134,6 @@ CKvetString& CKvetString::operator=(CKvetString&& source) noexcept {
   }
   return *this;
 }
-
-CKvetString& CKvetString::operator=(const char* text) { return Assign(text, npos); }
 
 CKvetString& CKvetString::AppendGrowing(const char* text, size_t count) {
   count = TextLength(text, count);

@@ -41,11 +41,20 @@ class CKvetString {
   // the capacity); writes the terminator.
   void SetLength(size_t n);
 
-  CKvetString& Assign(const char* text, size_t count);
+  // Inline when the text fits the block (it may lie in it).
+  CKvetString& Assign(const char* text, size_t count) {
+    if (count < m_capacity && text != nullptr) {
+      std::memmove(m_buffer, text, count);
+      m_length = static_cast<u32>(count);
+      m_buffer[count] = 0;
+      return *this;
+    }
+    return AssignGrowing(text, count);
+  }
   CKvetString& Assign(const CKvetString& source, size_t pos, size_t count);
   CKvetString& operator=(const CKvetString& source);
   CKvetString& operator=(CKvetString&& source) noexcept;
-  CKvetString& operator=(const char* text);
+  CKvetString& operator=(const char* text) { return Assign(text, text != nullptr ? std::strlen(text) : 0); }
 
   // Inline for the common case that fits: a literal's length is then known
   // at compile time and the copy needs no call.
@@ -90,6 +99,7 @@ class CKvetString {
     m_buffer[m_length] = 0;
   }
   CKvetString& AppendGrowing(const char* text, size_t count);
+  CKvetString& AssignGrowing(const char* text, size_t count);
 
   char* m_buffer;
   u32 m_length;

@@ -25,8 +25,21 @@ constexpr SFrame kMessageFrame(kMessageFormat);
 constexpr SFrame kErrorFrame(kErrorFormat);
 constexpr SFrame kWarningFrame(kWarningFormat);
 
-// Writes the frame around text under one stream lock, like a single printf.
+// Writes the frame around text in one piece, like a single printf.
 void WriteFramed(const SFrame& frame, const char* text, size_t length) {
+  // A line that fits is put together here and handed over in one write.
+  char line[kStackLine];
+  if (frame.before.size() + length + frame.after.size() <= sizeof(line)) {
+    char* at = line;
+    std::memcpy(at, frame.before.data(), frame.before.size());
+    at += frame.before.size();
+    std::memcpy(at, text, length);
+    at += length;
+    std::memcpy(at, frame.after.data(), frame.after.size());
+    at += frame.after.size();
+    std::fwrite(line, 1, static_cast<size_t>(at - line), stdout);
+    return;
+  }
   flockfile(stdout);
   fwrite_unlocked(frame.before.data(), 1, frame.before.size(), stdout);
   fwrite_unlocked(text, 1, length, stdout);
