@@ -85,7 +85,7 @@ Es2Listing ListEs2Call(CApiCall& call, int withData) {
   }
   out.hasParams = info.GetParams() != nullptr;
   for (size_t k = 0; k < info.GetParamCount(); ++k) {
-    out.names.push_back(info.GetParamNames()[k].CStr());
+    out.names.push_back(info.GetParamNames()[k]);
     out.texts.push_back(info.GetParam(k)->ShortText().CStr());
     out.dataMarks.push_back(info.GetParamDataMarks()[k]);
   }
