@@ -1,5 +1,6 @@
 #include "es2/es2_call.h"
 
+#include "es3/es3_call.h"
 #include "trace/call_families.h"
 
 CEs2Call::CEs2Call(CTrace* trace) : CApiCall(trace) {
@@ -16,11 +17,12 @@ void CEs2Call::ListParams(CCallInfo* visitor, int withData) {
 
 bool CEs2Call::UpdateState(ContextState&) { return false; }
 
-// The loader's hook for family bytes 4 and 5. ES 2.0 calls apply their own
-// update; the ES 3.0 and extension families add their branches here when
-// they land (their calls are not CEs2Call objects).
+// The loader's hook for family bytes 4 and 5. ES 2.0 and ES 3.0 calls (both
+// byte 4) apply their own update; the extension family adds its branch here
+// when it lands (its calls are neither class).
 bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker) {
   if (tracker == nullptr) return false;
   if (auto* es2 = dynamic_cast<CEs2Call*>(call)) return es2->UpdateState(*tracker);
+  if (auto* es3 = dynamic_cast<CEs3Call*>(call)) return es3->UpdateState(*tracker);
   return false;
 }

@@ -53,6 +53,7 @@ void ClearFamilyNameMaps();
 // null for an id without a class or trace version 0 (nothing is read then).
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
+CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
 // The loader's tracker updates; the result tells whether the state changed.
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
