@@ -569,7 +569,7 @@ TEST_F(Es2DrawOnFake, DrawsWithoutUsableDataAreNotIssued) {
       {"no block of the kind", 2041, DrawArrays(3, {{0x7000, full, 5}}, true), text::kDrawArraysNoData},
       {"short block", 2041, DrawArrays(4, {{0x7000, full, 2}}, true), "the draw reads 32"},
       {"no indices", 2042, Es2DrawElements(0x0004, 3, 0x1403, 0, {}, 0, {{0x7000, full, 2}}, true),
-       text::kNoIndices},
+       "glDrawElements: no element buffer is bound and no indices were recorded; not drawn"},
       {"short indices", 2042, Es2DrawElements(0x0004, 4, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
        "the recorded index block holds 6 bytes, the draw reads 8"},
       {"index past the block", 2042,
