@@ -15,7 +15,7 @@ constexpr SCallFamily kFamilies[] = {
      ClearObjectNameMaps},
     {"ES1", 3001, 3145, 3001, 3145, nullptr, nullptr, ETracker::kEs1, {2, 3}, nullptr, nullptr},
     {"EXT", 4001, 4239, 4001, 4090, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
-    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
+    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {0, 0}, nullptr, nullptr},
 };
 
 }  // namespace
