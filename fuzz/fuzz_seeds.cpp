@@ -6,6 +6,7 @@
 #include "support/trace_writer.h"
 #if QV_HAVE_SAMPLE_SCENE
 #include "support/es2_sample_scene.h"
+#include "support/es3_scene.h"
 #endif
 
 using namespace qv::test;
@@ -69,7 +70,14 @@ int main(int argc, char** argv) {
   sample.traceVersion = kCurrentVersion;
   sample.brokenLink = true;
   put("es2-sample-broken-link", BuildEs2SampleTrace(sample));
-  expected += 3;
+  // ES 3.0: a vertex array, instanced and range draws with vertex blocks,
+  // a volume upload, mapped ranges and fences; then the same with the
+  // texture's and the client quad's blocks cut short.
+  put("es3-scene", BuildEs3Scene());
+  SEs3SceneOptions shortBlocks;
+  shortBlocks.shortBlocks = true;
+  put("es3-scene-short-blocks", BuildEs3Scene(shortBlocks));
+  expected += 5;
 #endif
   return written == expected ? 0 : 1;
 }

@@ -3,158 +3,23 @@
 // quads from a vertex array object (their offsets rewritten after a mapped
 // range is unmapped) and one quad from client arrays, all sampling layer 1
 // of a 3D texture through a sampler object; a fence is waited on every frame.
-#include <EGL/egl.h>
-#include <GLES3/gl3.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/egl_records.h"
-#include "support/es2_records.h"
+#include "support/es3_scene.h"
 #include "support/frame_image.h"
 #include "support/subprocess.h"
-#include "support/trace_writer.h"
 
 namespace {
 
 using namespace qv::test;
 
-constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
-constexpr u32 kVs = 1, kFs = 2, kProgram = 3, kTexture = 4, kSampler = 5, kVao = 6;
-constexpr u32 kQuadBuffer = 7, kOffsetBuffer = 8, kIndexBuffer = 9;
-constexpr int kWidth = 160, kHeight = 120, kFrames = 2;
-constexpr u64 kClientPositions = 0x7000, kClientIndices = 0x7300;
-const Rgb kGreen = {0, 255, 0}, kClear = {51, 51, 51};
-
-const AttribWords kEs3WindowConfig = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE,       8,
-                                      EGL_ALPHA_SIZE,   8, EGL_SURFACE_TYPE,    EGL_WINDOW_BIT,
-                                      EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
-
-constexpr const char* kVertexSource =
-    "#version 300 es\n"
-    "layout(location = 0) in vec2 aPos;\n"
-    "layout(location = 1) in vec2 aOffset;\n"
-    "void main() { gl_Position = vec4(aPos * 0.4 + aOffset, 0.0, 1.0); }\n";
-constexpr const char* kFragmentSource =
-    "#version 300 es\n"
-    "precision mediump float;\n"
-    "precision mediump sampler3D;\n"
-    "uniform sampler3D uVolume;\n"
-    "out vec4 colour;\n"
-    "void main() { colour = texture(uVolume, vec3(0.5, 0.5, 0.75)); }\n";
-
-template <class T>
-std::vector<u8> BytesOf(std::initializer_list<T> values) {
-  std::vector<u8> out(values.size() * sizeof(T));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
-
-RecordWriter Gl() { return Es2Payload(); }
-
-Bytes BuildScene() {
-  TraceHeader header;
-  header.typeSizes = Host64TypeSizes();
-  TraceWriter trace(header);
-  const auto add = [&](u16 id, const RecordWriter& w) { trace.Record(id, w.Payload()); };
-  const auto addEgl = [&](const SEglRecord& r) { trace.Record(r.id, r.payload); };
-  EglRecordBuilder egl(header.version, Host64TypeSizes());
-  addEgl(egl.GetDisplay(kDisplay, 0));
-  addEgl(egl.Initialize(kDisplay));
-  addEgl(egl.ChooseConfig(kDisplay, kEs3WindowConfig, kConfig));
-  addEgl(egl.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x9E3, kWidth, kHeight}, {}, kEs3WindowConfig));
-  addEgl(egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE},
-                           kEs3WindowConfig));
-  addEgl(egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
-  add(2142, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
-                .SignedScalar(kEsGLsizei, kHeight));
-
-  // Program.
-  add(2027, Gl().Scalar(kEsGLuint, kVs).Scalar(kEsGLenum, GL_VERTEX_SHADER));
-  add(2099, Es2ShaderSource(kVs, 1, 0x4000, {{0x4100, kVertexSource}}, {}));
-  add(2021, Gl().Scalar(kEsGLuint, kVs));
-  add(2027, Gl().Scalar(kEsGLuint, kFs).Scalar(kEsGLenum, GL_FRAGMENT_SHADER));
-  add(2099, Es2ShaderSource(kFs, 1, 0x4200, {{0x4300, kFragmentSource}}, {}));
-  add(2021, Gl().Scalar(kEsGLuint, kFs));
-  add(2026, Gl().Scalar(kEsGLuint, kProgram));
-  add(2002, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kVs));
-  add(2002, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kFs));
-  add(2090, Gl().Scalar(kEsGLuint, kProgram));
-  add(2131, Gl().Scalar(kEsGLuint, kProgram));
-
-  // A 1 x 1 x 2 volume: red, then green; layer 1 is sampled. Its own
-  // filter wants mipmaps: only the sampler makes it complete.
-  add(2007, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).Scalar(kEsGLuint, kTexture));
-  add(5145, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, GL_RGBA8)
-                .SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, 2)
-                .SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
-                .DataBlock(0x5000, {255, 0, 0, 255, 0, 255, 0, 255}));
-  add(5222, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5100, kEsGLuint, 1, {kSampler}));
-  for (u32 pname : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
-    add(5226, Gl().Scalar(kEsGLuint, kSampler).Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, GL_NEAREST));
-  add(5225, Gl().Scalar(kEsGLenum, 0).Scalar(kEsGLuint, kSampler));
-
-  // The vertex array: a quad, an offset a quad (divisor 1) and the indices.
-  add(5173, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5200, kEsGLuint, 1, {kVao}));
-  add(5171, Gl().Scalar(kEsGLuint, kVao));
-  const auto buffer = [&](u32 target, u32 name, const std::vector<u8>& bytes) {
-    add(2004, Gl().Scalar(kEsGLenum, target).Scalar(kEsGLuint, name));
-    add(2013, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, i64(bytes.size())).DataBlock(0x6000, bytes)
-                  .Scalar(kEsGLenum, GL_STATIC_DRAW));
-  };
-  const auto pointer = [&](u32 index) {
-    add(2141, Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT)
-                  .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0));
-    add(2044, Gl().Scalar(kEsGLuint, index));
-  };
-  buffer(GL_ARRAY_BUFFER, kQuadBuffer, BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1}));
-  pointer(0);
-  // Below the probes at first: the offsets are rewritten after the unmap.
-  buffer(GL_ARRAY_BUFFER, kOffsetBuffer, BytesOf<float>({-0.5f, -0.5f, 0.5f, -0.5f}));
-  pointer(1);
-  add(5232, Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 1));
-  buffer(GL_ELEMENT_ARRAY_BUFFER, kIndexBuffer, BytesOf<u16>({0, 1, 2, 3}));
-  // A mapped range left mapped would refuse the upload that follows.
-  add(5169, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, 16)
-                .Scalar(kEsGLbitfield, GL_MAP_WRITE_BIT));
-  add(5157, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER));
-  add(2014, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, 16)
-                .DataBlock(0x6100, BytesOf<float>({-0.5f, 0, 0.5f, 0})));
-  add(5171, Gl().Scalar(kEsGLuint, 0));
-  add(2004, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
-
-  add(2017, Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 1));
-  const std::vector<u8> topQuad = BytesOf<float>({-0.25f, 1.5f, 0.25f, 1.5f, -0.25f, 2.25f, 0.25f, 2.25f});
-  for (int f = 0; f < kFrames; ++f) {
-    add(2016, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
-    // Two instances from the vertex array, indices in its element buffer.
-    add(5171, Gl().Scalar(kEsGLuint, kVao));
-    add(5212, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, 4)
-                  .Scalar(kEsGLenum, GL_UNSIGNED_SHORT).SignedScalar(kEsGLsizei, 2).DataBlock(0, {}).Pointer(0));
-    // One quad from client memory, outside any vertex array.
-    add(5171, Gl().Scalar(kEsGLuint, 0));
-    add(2141, Gl().Scalar(kEsGLuint, 0).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT)
-                  .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(kClientPositions));
-    add(2044, Gl().Scalar(kEsGLuint, 0));
-    add(5144, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, 4)
-                  .Scalar(kEsGLenum, GL_UNSIGNED_SHORT).DataBlock(kClientIndices, BytesOf<u16>({0, 1, 2, 3}))
-                  .Pointer(kClientIndices).DataBlock(kClientPositions, topQuad)
-                  .Scalar(kEsGLenum, GL_TRIANGLE_STRIP).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 3)
-                  .SignedScalar(kEsGLsizei, 4).Scalar(kEsGLenum, GL_UNSIGNED_SHORT));
-    // The fence: its handle is not recorded, the waits name 0xF0.
-    add(5213, Gl().Scalar(kEsGLenum, GL_SYNC_GPU_COMMANDS_COMPLETE).Scalar(kEsGLbitfield, 0));
-    add(5216, Gl().Pointer(0xF0).Scalar(kEsGLbitfield, GL_SYNC_FLUSH_COMMANDS_BIT).Scalar(kEsGLuint64, 1000000000));
-    add(5217, Gl().Pointer(0xF0).Scalar(kEsGLbitfield, 0).Scalar(kEsGLuint64, 0xFFFFFFFFu));
-    add(5215, Gl().Pointer(0xF0));
-    addEgl(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f + 1)));
-  }
-  return trace.Build();
+Rgb ToRgb(const std::array<int, 3>& c) {
+  return {static_cast<u8>(c[0]), static_cast<u8>(c[1]), static_cast<u8>(c[2])};
 }
 
 TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
@@ -162,7 +27,8 @@ TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
   const std::string player = PlaybackExecutable();
   if (player.empty()) GTEST_SKIP() << "no player in this build";
   const std::string trace = TempTracePath("capture_es3.qvt");
-  ASSERT_TRUE(TraceWriter::WriteBytes(trace, BuildScene()));
+  const SEs3SceneOptions options;
+  ASSERT_TRUE(WriteEs3Scene(trace, options));
   const std::string dir = TempTracePath("capture_es3_frames");
   std::filesystem::create_directories(dir);
 
@@ -176,24 +42,25 @@ TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
   EXPECT_EQ(run.out.find("OGLES2 Error"), std::string::npos) << run.out;
 
   const auto frames = CapturedFrames(dir);
-  ASSERT_EQ(frames.size(), static_cast<size_t>(kFrames)) << run.out << run.err;
-  for (unsigned f = 0; f < kFrames; ++f) {
+  ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames)) << run.out << run.err;
+  for (unsigned f = 0; f < unsigned(options.frames); ++f) {
+    const Rgb green = ToRgb(kEs3SceneQuads), clear = ToRgb(kEs3SceneClear);
     SCOPED_TRACE("frame " + std::to_string(f + 1));
     std::string error;
     const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, f), &error);
     ASSERT_TRUE(image) << error;
     auto near = [&](float x, float y, const Rgb& want) {
-      const int px = static_cast<int>((x + 1.0f) * 0.5f * kWidth);
-      const int row = kHeight - 1 - static_cast<int>((y + 1.0f) * 0.5f * kHeight);
+      const int px = static_cast<int>((x + 1.0f) * 0.5f * image->Width());
+      const int row = image->Height() - 1 - static_cast<int>((y + 1.0f) * 0.5f * image->Height());
       const Rgb got = image->Pixel(px, row);
       return ::testing::AssertionResult(image->Near(px, row, want))
              << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
     };
-    EXPECT_TRUE(near(-0.5f, 0.0f, kGreen)) << "instance 0, moved up by the upload after the unmap";
-    EXPECT_TRUE(near(0.5f, 0.0f, kGreen)) << "instance 1";
-    EXPECT_TRUE(near(-0.5f, -0.7f, kClear)) << "where the offsets first put them";
-    EXPECT_TRUE(near(0.0f, 0.75f, kGreen)) << "the client-array quad";
-    EXPECT_TRUE(near(0.0f, 0.0f, kClear));
+    EXPECT_TRUE(near(-0.5f, 0.0f, green)) << "instance 0, moved up by the upload after the unmap";
+    EXPECT_TRUE(near(0.5f, 0.0f, green)) << "instance 1";
+    EXPECT_TRUE(near(-0.5f, -0.7f, clear)) << "where the offsets first put them";
+    EXPECT_TRUE(near(0.0f, 0.75f, green)) << "the client-array quad";
+    EXPECT_TRUE(near(0.0f, 0.0f, clear));
   }
 }
 
