@@ -21,18 +21,9 @@
 
 #include "base/types.h"
 #include "calls/call_table.h"
+#include "es2/es2_messages.h"
 #include "es2/es2_calls.h"
 #include "playback/host_lib.h"
-
-// Console texts of the holder, quoted by the tests.
-namespace qv::es2_host_text {
-inline constexpr const char* kEntryPointsFailed =
-    "Quorvane ES2 - ERROR: failed to load entry points from host library\n"
-    "Please check library paths in quorvane.cfg\n";
-inline constexpr const char* kCouldNotLoad =
-    "Could not load Host library OGLES2. Please check library paths in quorvane.cfg";
-inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScopedPtr\n";
-}  // namespace qv::es2_host_text
 
 inline constexpr u32 kEs2FirstCallId = 2001;
 inline constexpr u32 kEs2LastCallId = 2142;
@@ -60,73 +51,19 @@ extern const char* const kEs2ExtensionNames[kEs2ExtensionsKnown];
 
 // One typed member per ES 2.0 function, in call-id order.
 struct SEs2CoreTable {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_MEMBER(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-  template <class T, class F>
-  static void ForEachEntry(T& table, F&& visit) {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_VISIT(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-  }
+#define QV_CT_HOST_TABLE "es2/es2_calls.def"
+#include "calls/call_table_host.inc"
 };
 
-struct SEs2Host : SHostLib {
+struct SEs2Host : TGlesHost<SEs2CoreTable, kEs2ExtensionSlots> {
   // Loads the configured ES 2.0 library ("libGLESv2.so" by default).
   SEs2Host();
   // Loads the library at path; for tests that bring their own library.
   explicit SEs2Host(const char* path);
-  ~SEs2Host() override = default;
-
-  // The core entry of a call id as an untyped address; null for an id
-  // without a core entry or an entry the library lacks.
-  void* GetCoreEntry(u32 callId) const;
-  void* GetCoreEntry(Es2Id id) const { return GetCoreEntry(static_cast<u32>(id)); }
-
-  SEs2CoreTable core;
-  void* ext[kEs2ExtensionSlots] = {};
-  // Optional vendor entry points: looked up quietly, called by nothing.
-  void* molvekToggleWireframe = nullptr;
-  void* molvekGetTexImage = nullptr;
-  void* molvekGetTexLevelParameteriv = nullptr;
-  void* molvekGetTexLevelParameterfv = nullptr;
-
- private:
-  void LoadEntryPoints();
 };
 
 // The Khronos name of a call id's core entry; null for an id without one.
 const char* GetEs2CoreEntryName(u32 callId);
-
-// Owning pointer to one host holder, empty until reset.
-template <class T>
-class TraceScopedPtr {
- public:
-  TraceScopedPtr() = default;
-  ~TraceScopedPtr() {
-    delete m_object;
-    m_object = nullptr;
-  }
-  TraceScopedPtr(const TraceScopedPtr&) = delete;
-  TraceScopedPtr& operator=(const TraceScopedPtr&) = delete;
-
-  // Destroys the held object, then holds object.
-  void Reset(T* object) {
-    delete m_object;
-    m_object = object;
-  }
-  // The held object; null, with a console line, when empty.
-  T* Get() const {
-    if (!m_object) std::printf("%s", qv::es2_host_text::kEmptyScopedPtr);
-    return m_object;
-  }
-  T* operator->() const { return Get(); }
-  bool IsEmpty() const { return m_object == nullptr; }
-
- private:
-  T* m_object = nullptr;
-};
 
 // The process's one ES 2.0 holder, built on the first call. A library that
 // cannot be opened throws CHostLibException out of here and leaves no holder,

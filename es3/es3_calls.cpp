@@ -47,9 +47,9 @@ static_assert(qv::RowsInOrder(kRows), "es3_calls.def rows run by id");
 
 }  // namespace
 
-std::span<const SCallRow> Es3CallRows() { return kRows; }
+const qv::SCallTable& Es3CallRows() { return qv::TCallTable<kRows>::kTable; }
 
 CApiCall* CreateEs3Call(CTrace* trace, u16 id) {
-  const SCallRow* row = qv::FindCallRow(kRows, id, trace->GetVersion());
+  const SCallRow* row = qv::FindCallRow(Es3CallRows(), id, trace->GetVersion());
   return row ? row->make(trace) : nullptr;
 }

@@ -60,7 +60,7 @@ class CEs3_glDrawRangeElements_v1 : public CEs3_glDrawRangeElements_v1_Base {
 };
 
 // The rows of es3_calls.def, for the factory, the dispatcher and tests.
-std::span<const SCallRow> Es3CallRows();
+const qv::SCallTable& Es3CallRows();
 
 // Recorded bytes of glDrawRangeElements' closing mode, start, end, count
 // and type (20 at 4-byte widths).

@@ -1,9 +1,9 @@
 #include "es3/es3_host.h"
 
 #include <cstdlib>
-#include <string>
 
 #include "base/log.h"
+#include "es2/es2_messages.h"
 
 namespace {
 
@@ -39,17 +39,11 @@ struct SNames {
   SEs3CoreTable core;
 };
 
-std::string ConfiguredEs2Path() { return GetHostConfig()->Es2LibraryPath(); }
-const char* AfterHostConfig(const char* path) {
-  GetHostConfig();
-  return path;
-}
-
 TraceScopedPtr<SEs3Host> g_es3Host;
 
 }  // namespace
 
-SEs3Host::SEs3Host() : SHostLib(ConfiguredEs2Path().c_str()) { LoadEntryPoints(); }
+SEs3Host::SEs3Host() : SEs3Host(GetHostConfig()->Es2LibraryPath()) {}
 
 SEs3Host::SEs3Host(const char* path) : SHostLib(AfterHostConfig(path)) { LoadEntryPoints(); }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
-#include "es2/es2_play_text.h"
+#include "es2/es2_messages.h"
 #include "es3/es3_play.h"
 #include "es3/es3_play_text.h"
 #include "playback/playback.h"

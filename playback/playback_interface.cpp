@@ -3,7 +3,7 @@
 #include "base/kvet_string.h"
 #include "base/log.h"
 #include "playback/playback.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Tracked EGL state. Kept minimal until the state tracking fills it in: the
-// loader copies it into per-frame snapshots, so it must stay default-
-// constructible and deep-copyable (a self-assignment changes nothing).
+// Tracked EGL state: the recorded current handles, bound API and client
+// version. The loader copies it into per-frame snapshots, so it is
+// default-constructible and deep-copyable (a self-assignment changes nothing).
 #include "base/types.h"
 
 struct SEglState {

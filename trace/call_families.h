@@ -53,8 +53,10 @@ void ClearFamilyNameMaps();
 // null for an id without a class or trace version 0 (nothing is read then).
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
+CApiCall* CreateEs1Call(CTrace* trace, u16 id);
 CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
 // The loader's tracker updates; the result tells whether the state changed.
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
 bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker);
+bool UpdateEs1Tracker(CApiCall* call, Es1ContextState* tracker);
