@@ -99,6 +99,14 @@ u32 SamplerVector(SEs3Play& play, Fn fn) {
   return kGoOn;
 }
 
+// The calls naming one object by its recorded name (argument K), the rest
+// as recorded.
+template <auto K, class R, class... P>
+u32 WithLiveName(SEs3Play& play, R (*fn)(P...), u32 (*live)(u32)) {
+  InvokeWithLive<decltype(ArgsOf(K)), K>(fn, live(play.Value<K>()), play.info);
+  return kGoOn;
+}
+
 // The calls naming a program by its recorded name.
 template <class Args, class R, class... P>
 u32 WithProgram(SEs3Play& play, R (*fn)(P...)) {
@@ -287,43 +295,20 @@ u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
       InvokeWithLive<Args, Args::samples>(gl.glRenderbufferStorageMultisample, samples, play.info);
       break;
     }
-    case Es3Id::glFramebufferTextureLayer: {
-      using Args = A::glFramebufferTextureLayer;
-      InvokeWithLive<Args, Args::texture>(gl.glFramebufferTextureLayer, M::GetLiveTexture(play.Value<Args::texture>()),
-                                          play.info);
-      break;
-    }
-    case Es3Id::glBindBufferRange: {
-      using Args = A::glBindBufferRange;
-      InvokeWithLive<Args, Args::buffer>(gl.glBindBufferRange, M::GetLiveBuffer(play.Value<Args::buffer>()),
-                                         play.info);
-      break;
-    }
-    case Es3Id::glBindBufferBase: {
-      using Args = A::glBindBufferBase;
-      InvokeWithLive<Args, Args::buffer>(gl.glBindBufferBase, M::GetLiveBuffer(play.Value<Args::buffer>()), play.info);
-      break;
-    }
+    case Es3Id::glFramebufferTextureLayer:
+      return WithLiveName<A::glFramebufferTextureLayer::texture>(play, gl.glFramebufferTextureLayer, M::GetLiveTexture);
+    case Es3Id::glBindBufferRange:
+      return WithLiveName<A::glBindBufferRange::buffer>(play, gl.glBindBufferRange, M::GetLiveBuffer);
+    case Es3Id::glBindBufferBase:
+      return WithLiveName<A::glBindBufferBase::buffer>(play, gl.glBindBufferBase, M::GetLiveBuffer);
     case Es3Id::glBindVertexArray:
-      gl.glBindVertexArray(M::GetLiveVertexArray(play.Value<A::glBindVertexArray::array>()));
-      break;
-    case Es3Id::glBindSampler: {
-      using Args = A::glBindSampler;
-      InvokeWithLive<Args, Args::sampler>(gl.glBindSampler, M::GetLiveSampler(play.Value<Args::sampler>()), play.info);
-      break;
-    }
-    case Es3Id::glSamplerParameteri: {
-      using Args = A::glSamplerParameteri;
-      InvokeWithLive<Args, Args::sampler>(gl.glSamplerParameteri, M::GetLiveSampler(play.Value<Args::sampler>()),
-                                          play.info);
-      break;
-    }
-    case Es3Id::glSamplerParameterf: {
-      using Args = A::glSamplerParameterf;
-      InvokeWithLive<Args, Args::sampler>(gl.glSamplerParameterf, M::GetLiveSampler(play.Value<Args::sampler>()),
-                                          play.info);
-      break;
-    }
+      return WithLiveName<A::glBindVertexArray::array>(play, gl.glBindVertexArray, M::GetLiveVertexArray);
+    case Es3Id::glBindSampler:
+      return WithLiveName<A::glBindSampler::sampler>(play, gl.glBindSampler, M::GetLiveSampler);
+    case Es3Id::glSamplerParameteri:
+      return WithLiveName<A::glSamplerParameteri::sampler>(play, gl.glSamplerParameteri, M::GetLiveSampler);
+    case Es3Id::glSamplerParameterf:
+      return WithLiveName<A::glSamplerParameterf::sampler>(play, gl.glSamplerParameterf, M::GetLiveSampler);
     case Es3Id::glSamplerParameteriv: return SamplerVector<A::glSamplerParameteriv>(play, gl.glSamplerParameteriv);
     case Es3Id::glSamplerParameterfv: return SamplerVector<A::glSamplerParameterfv>(play, gl.glSamplerParameterfv);
 

@@ -1,7 +1,5 @@
-// The ES 3.0 replay against the fake libGLESv2, whose live names (1001, ...)
-// and locations (100 + k) are never the recorded ones: each case plays a few
-// records (ES 2.0 ones where the scene needs them) and asserts what reached
-// the library.
+// The ES 3.0 replay against the fake libGLESv2 (fixture:
+// tests/es2/es2_play_fixture.h), with ES 2.0 records where a case needs them.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,6 +20,7 @@
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
+#include "tests/es2/es2_play_fixture.h"
 #include "tests/fakes/fake_host.h"
 
 namespace {
@@ -32,13 +31,8 @@ using testing::internal::GetCapturedStdout;
 namespace text = qv::es3_play_text;
 
 constexpr u32 kGlColor = 0x1800, kGlDepth = 0x1801;
-constexpr u32 kFloat = 0x1406, kUnsignedShort = 0x1403, kInt = 0x1404;
+constexpr u32 kUnsignedShort = 0x1403, kInt = 0x1404;
 
-std::vector<u8> Floats(std::initializer_list<float> v) {
-  std::vector<u8> out(v.size() * 4);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 std::vector<u8> Shorts(std::initializer_list<u16> v) {
   std::vector<u8> out(v.size() * 2);
   std::memcpy(out.data(), std::data(v), out.size());
@@ -46,59 +40,16 @@ std::vector<u8> Shorts(std::initializer_list<u16> v) {
 }
 std::vector<u64> Count(size_t n) { return std::vector<u64>(n, 1); }
 
-class Es3PlayOnFake : public ::testing::Test {
+class Es3PlayOnFake : public Es2PlayOnFake {
  protected:
   void SetUp() override {
-    fake_reset();
-    ClearObjectNameMaps();
-    ObjectNameMaps::m_viewportChanged = 0;
-    EglContextReady = 1;
-    m_player.m_checkErrors = 1;
-    m_player.m_defaultFramebufferKnown = 1;
-    GetEs2Host();
+    Es2PlayOnFake::SetUp();
     GetEs3Host();
     fake_reset();
     const int32_t attribs = 8;
     fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
   }
-  void TearDown() override {
-    EglContextReady = 0;
-    ClearObjectNameMaps();
-    for (u32 program = FAKE_GL_NAME_BASE; program < FAKE_GL_NAME_BASE + 16; ++program)
-      for (i32 recorded = 0; recorded < 16; ++recorded) ObjectNameMaps::SetAttribLocation(program, recorded, -1);
-  }
 
-  // Plays one record through its family's replay; the call and its blocks
-  // live until the case ends, as client arrays point into them.
-  u32 Play(u16 id, const RecordWriter& w) {
-    auto file = std::make_unique<Es2RecordFile>(w, 14);
-    std::unique_ptr<CApiCall> call = file->Build(id);
-    EXPECT_NE(call, nullptr) << id;
-    if (!call) return 0;
-    call->SetId(id);
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
-    const u32 result = id >= 5001 ? PlayEs3CallInfo(m_player, *call, *info) : PlayEs2CallInfo(m_player, *call, *info);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
-    return result;
-  }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
-    CaptureStdout();
-    const u32 r = Play(id, w);
-    if (result) *result = r;
-    return GetCapturedStdout();
-  }
-
-  static RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }
-  static RecordWriter Uint(u32 v) { return Gl().Scalar(kEsGLuint, v); }
-  static RecordWriter Pair(u32 a, u32 b) { return Gl().Scalar(kEsGLuint, a).Scalar(kEsGLuint, b); }
-  static RecordWriter Names(i32 n, const std::vector<u64>& names, int esType = kEsGLuint) {
-    return Gl().SignedScalar(kEsGLsizei, n).Array(names.empty() ? 0 : 0x5000, esType, u32(names.size()), names);
-  }
-  static RecordWriter AttribPointer(u32 index, u64 pointer, i32 size, u32 type = kFloat) {
-    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, type)
-        .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(pointer);
-  }
   static RecordWriter IntAttribPointer(u32 index, u64 pointer, i32 size) {
     return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, kInt)
         .SignedScalar(kEsGLsizei, 0).Pointer(pointer);
@@ -123,26 +74,6 @@ class Es3PlayOnFake : public ::testing::Test {
     return Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLint, first).SignedScalar(kEsGLsizei, count)
         .SignedScalar(kEsGLsizei, instances);
   }
-
-  // A client array at a recorded index (enabled, pointed at an address of
-  // the recording).
-  void ClientArray(u32 index, u64 address, i32 size = 2) {
-    ASSERT_EQ(Play(2044, Uint(index)), 1u);
-    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
-  }
-
-  static const FakeCall* Last(const char* name) {
-    const auto calls = fake::Calls(name);
-    return calls.empty() ? nullptr : calls.back();
-  }
-
-  struct SKept {
-    std::unique_ptr<Es2RecordFile> file;
-    std::unique_ptr<CApiCall> call;
-    std::unique_ptr<CGenCallInfo> info;
-  };
-  CPlayback m_player;
-  std::vector<SKept> m_kept;
 };
 
 // ---- Entry policy ----------------------------------------------------------
@@ -260,11 +191,15 @@ TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
     EXPECT_EQ(result, 1u) << out;
     const FakeCall* call = Last(c.host);
     ASSERT_NE(call, nullptr);
-    if (c.countArg >= 0) EXPECT_EQ(call->args[c.countArg].i, c.count);
+    if (c.countArg >= 0) {
+      EXPECT_EQ(call->args[c.countArg].i, c.count);
+    }
     // A list the library reads is never null, even when empty.
-    for (int k = 0; k < call->arg_count; ++k)
-      if (call->args[k].kind == FAKE_ARG_POINTER && std::string(c.host) != "glUniform1uiv")
+    for (int k = 0; k < call->arg_count; ++k) {
+      if (call->args[k].kind == FAKE_ARG_POINTER && std::string(c.host) != "glUniform1uiv") {
         EXPECT_NE(call->args[k].u, 0u) << k;
+      }
+    }
   }
   // Negative counts make no live call at all.
   fake_reset();

@@ -107,7 +107,9 @@ TEST(Es3Records, ListingsNameTheDispatcherPositions) {
     EXPECT_EQ(list.names, c.names);
     EXPECT_EQ(list.dataMarks, c.dataMarks);
     EXPECT_EQ(list.hasReturn, c.hasReturn);
-    if (c.id == 5212) EXPECT_EQ(list.texts[4], list.texts[5]) << "the offset, twice";
+    if (c.id == 5212) {
+      EXPECT_EQ(list.texts[4], list.texts[5]) << "the offset, twice";
+    }
   }
 }
 
