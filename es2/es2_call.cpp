@@ -3,23 +3,9 @@
 #include "es3/es3_call.h"
 #include "trace/call_families.h"
 
-CEs2Call::CEs2Call(CTrace* trace) : CApiCall(trace) {
-  familyByte = kFamilyByte;
-  // A record too short for the error leaves it 0 (the reader gives 0).
-  recordedError.Read(*trace);
-}
-
-void CEs2Call::ListParams(CCallInfo* visitor, int withData) {
-  CApiCall::ListParams(visitor, withData);
-  visitor->SetApiFamily(kFamilyTag);
-  visitor->SetError(&recordedError);
-}
-
-bool CEs2Call::UpdateState(ContextState&) { return false; }
-
-// The loader's hook for family bytes 4 and 5. ES 2.0 and ES 3.0 calls (both
-// byte 4) apply their own update; the extension family adds its branch here
-// when it lands (its calls are neither class).
+// The loader's hook for family bytes 4 and 5: each call applies its own
+// update to the ES 2.0/3.0 tracker (ES 2.0 and ES 3.0 calls both carry
+// byte 4).
 bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker) {
   if (tracker == nullptr) return false;
   if (auto* es2 = dynamic_cast<CEs2Call*>(call)) return es2->UpdateState(*tracker);
