@@ -306,6 +306,7 @@ using SGLenumArray = SArrayPtr<TGLenum, 1, 1>;
 using SGLbooleanArray = SArrayPtr<TGLboolean, 1, 1>;
 using SPointerArray = SArrayPtr<TPointer, 1, 1>;
 using SStringArray = SArrayPtr<SString, 1, 1>;
+using SGLint64Array = SArrayPtr<TGLint64, 1, 1>;
 using SGLfloatVec2Array = SArrayPtr<TfloatType<22>, 2, 1>;
 using SGLfloatVec3Array = SArrayPtr<TfloatType<22>, 3, 1>;
 using SGLfloatVec4Array = SArrayPtr<TfloatType<22>, 4, 1>;

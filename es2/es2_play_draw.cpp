@@ -3,6 +3,7 @@
 // would read past that data, or from an address of the recording, is not
 // issued.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -56,7 +57,7 @@ u32 PlayDrawArrays(SEs2Play& play) {
   const GLenum mode = play.Value<Args::mode>();
   const GLint first = play.Value<Args::first>();
   const GLsizei count = play.Value<Args::count>();
-  SDrawVertices vertices{0, true};
+  SDrawVertices vertices{0, true, first < 0 || count < 0};
   if (first >= 0 && count > 0) vertices.count = static_cast<u64>(first) + static_cast<u64>(count);
 
   ApplyPendingViewportRescale(play.player, play.host);
@@ -88,6 +89,7 @@ u32 PlayDrawElements(SEs2Play& play) {
   const GLenum type = play.Value<Args::type>();
   const SDataPtr& indexBlock = indexArg->indices;
   SDrawVertices vertices;
+  vertices.negative = count < 0;
 
   ApplyPendingViewportRescale(play.player, play.host);
   GLint elementBuffer = 0, arrayBuffer = 0;
@@ -96,23 +98,8 @@ u32 PlayDrawElements(SEs2Play& play) {
 
   const u8* indices = nullptr;
   if (elementBuffer == 0) {
-    // Client-side indices: the recorded block must hold every index read.
-    indices = indexBlock.data ? indexBlock.data.get() : nullptr;
-    if (!indices) {
-      qv::LogMessage("%s", text::kNoIndices);
-      return 0;
-    }
-    const u32 indexBytes = IndexBytes(type);
-    if (indexBytes && count > 0) {
-      const u64 needed = static_cast<u64>(count) * indexBytes;
-      if (needed > indexBlock.size) {
-        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(indexBlock.size),
-                       static_cast<unsigned long long>(needed));
-        return 0;
-      }
-      vertices.count = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
-      vertices.known = true;
-    }
+    if (!ClientIndexRange(play.ApiName(), indexBlock, count, type, vertices)) return 0;
+    indices = indexBlock.data.get();
   }
 
   GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
@@ -177,8 +164,39 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
   return largest;
 }
 
+bool ClientIndexRange(const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
+                      SDrawVertices& vertices) {
+  if (!indexBlock.data) {
+    qv::LogMessage(text::kNoIndices, apiName);
+    return false;
+  }
+  const u32 indexBytes = IndexBytes(type);
+  if (indexBytes && count > 0) {
+    const u64 needed = static_cast<u64>(count) * indexBytes;
+    if (needed > indexBlock.size) {
+      qv::LogMessage(text::kShortIndices, apiName, static_cast<unsigned long long>(indexBlock.size),
+                     static_cast<unsigned long long>(needed));
+      return false;
+    }
+    vertices.count = LargestIndex(indexBlock.data.get(), indexBytes, static_cast<u64>(count)) + 1;
+    vertices.known = true;
+  }
+  return true;
+}
+
+bool LiveContextIsEs3(SEs2Host& host) {
+  const GLubyte* version = Need(host.core.glGetString, "glGetString")(GL_VERSION);
+  // "OpenGL ES N.M ..."
+  constexpr char kPrefix[] = "OpenGL ES ";
+  if (!version) return false;
+  const char* text = reinterpret_cast<const char*>(version);
+  if (std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0) return false;
+  const char major = text[sizeof(kPrefix) - 1];
+  return major >= '3' && major <= '9';
+}
+
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& vertexBlocks,
-                       SDrawVertices vertices, const char* noDataText) {
+                       SDrawVertices vertices, const char* noDataText, const SClientArrayOptions& options) {
   SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
   GLint attribs = 0;
@@ -220,6 +238,15 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+    GLint integer = 0, divisor = 0;
+    if (options.integerPointer) {
+      GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
+      GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+    }
+    if (vertices.negative) {
+      qv::LogMessage(text::kNegativeDraw, apiName);
+      return false;
+    }
 
     long k = -1;
     if (kindsRecorded) {
@@ -235,19 +262,40 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     }
     SDataPtr* block = static_cast<size_t>(k) < blocks.size() ? blocks[static_cast<size_t>(k)] : nullptr;
     if (!block || !block->data) {
+      if (options.disabled) {
+        GL(glDisableVertexAttribArray)(attrib);
+        options.disabled->push_back(attrib);
+        continue;
+      }
       // Drawing now would read an address of the recording or of an
       // earlier call's block.
       qv::LogMessage(text::kNoVertexData, apiName);
       return false;
     }
-    const u64 needed = vertices.count * VertexBytes(size, static_cast<GLenum>(type));
-    if (vertices.known && needed > block->size) {
+    // An instanced attribute advances once every `divisor` instances.
+    const bool instanced = divisor > 0;
+    const u64 rows = instanced ? (options.instances + static_cast<u64>(divisor) - 1) / static_cast<u64>(divisor)
+                               : vertices.count;
+    if (!instanced && !vertices.known && options.findVertices) {
+      if (!options.findVertices(vertices)) {
+        qv::LogMessage(options.unknownRangeText, apiName);
+        return false;
+      }
+      vertices.known = true;
+    }
+    const u64 needed = rows * VertexBytes(size, static_cast<GLenum>(type));
+    if ((instanced || vertices.known) && needed > block->size) {
       qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(i),
                      static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
       return false;
     }
-    GL(glVertexAttribPointer)(attrib, size, static_cast<GLenum>(type), static_cast<GLboolean>(normalized & 0xFF), 0,
-                              block->data.get());
+    if (integer) {
+      // glVertexAttribPointer would make it a float attribute.
+      options.integerPointer(attrib, size, static_cast<GLenum>(type), 0, block->data.get());
+    } else {
+      GL(glVertexAttribPointer)(attrib, size, static_cast<GLenum>(type), static_cast<GLboolean>(normalized & 0xFF),
+                                0, block->data.get());
+    }
     if (!kindsRecorded) ++nextBlock;
   }
 #undef GL

@@ -20,6 +20,7 @@
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
+#include "tests/es2/es2_play_fixture.h"
 #include "tests/fakes/fake_host.h"
 #include "trace/trace_data.h"
 
@@ -32,108 +33,6 @@ namespace text = qv::es2_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
 constexpr u32 kLive2 = FAKE_GL_NAME_BASE + 2;
-
-std::vector<u8> Floats(std::initializer_list<float> v) {
-  std::vector<u8> out(v.size() * 4);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
-
-class Es2PlayOnFake : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fake_reset();
-    ClearObjectNameMaps();
-    ObjectNameMaps::m_viewportChanged = 0;
-    EglContextReady = 1;
-    m_player.m_checkErrors = 1;
-    m_player.m_defaultFramebufferKnown = 1;  // the cases that want the read clear it
-    GetEs2Host();
-    fake_reset();
-  }
-  void TearDown() override {
-    EglContextReady = 0;
-    ClearObjectNameMaps();
-    // Attribute tables outlive the reset by design, and the fake hands every
-    // case the same live program names: undo the entries a case recorded so
-    // the next case starts without them.
-    for (u32 program = FAKE_GL_NAME_BASE; program < FAKE_GL_NAME_BASE + 16; ++program)
-      for (i32 recorded = 0; recorded < 16; ++recorded) ObjectNameMaps::SetAttribLocation(program, recorded, -1);
-  }
-
-  // Plays one record; the call and its blocks live until the case ends, as
-  // client arrays point into them.
-  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
-    auto file = std::make_unique<Es2RecordFile>(w, version);
-    std::unique_ptr<CApiCall> call = file->Build(id);
-    EXPECT_NE(call, nullptr) << id;
-    if (!call) return 0;
-    call->SetId(id);
-    call->overrideMark = m_overrideMark;
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
-    const u32 result = PlayEs2CallInfo(m_player, *call, *info);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
-    return result;
-  }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
-    CaptureStdout();
-    const u32 r = Play(id, w);
-    if (result) *result = r;
-    return GetCapturedStdout();
-  }
-
-  // Record builders of the calls the cases use.
-  static RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }
-  static RecordWriter Enum(u32 v) { return Gl().Scalar(kEsGLenum, v); }
-  static RecordWriter Bind(u32 target, u32 name) { return Gl().Scalar(kEsGLenum, target).Scalar(kEsGLuint, name); }
-  static RecordWriter Names(i32 n, const std::vector<u64>& names) {
-    return Gl().SignedScalar(kEsGLsizei, n).Array(names.empty() ? 0 : 0x5000, kEsGLuint,
-                                                  static_cast<u32>(names.size()), names);
-  }
-  static RecordWriter Uint(u32 v) { return Gl().Scalar(kEsGLuint, v); }
-  static RecordWriter CreateShader(u32 recorded, u32 type) {
-    return Gl().Scalar(kEsGLuint, recorded).Scalar(kEsGLenum, type);
-  }
-  static RecordWriter Pair(u32 a, u32 b) { return Gl().Scalar(kEsGLuint, a).Scalar(kEsGLuint, b); }
-  static RecordWriter Location(i32 ret, u32 program, const char* name) {
-    return Gl().SignedScalar(kEsGLint, ret).Scalar(kEsGLuint, program).String(0x6000, name);
-  }
-  static RecordWriter AttribPointer(u32 index, u64 pointer, i32 size = 2) {
-    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, 0x1406)
-        .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(pointer);
-  }
-  static RecordWriter Viewport(i32 x, i32 y, i32 w, i32 h) {
-    return Gl().SignedScalar(kEsGLint, x).SignedScalar(kEsGLint, y).SignedScalar(kEsGLsizei, w)
-        .SignedScalar(kEsGLsizei, h);
-  }
-
-  // A program (recorded 3) with shaders 1 and 2, linked and current.
-  void MakeProgram() {
-    ASSERT_EQ(Play(2027, CreateShader(1, 0x8B31)), 1u);
-    ASSERT_EQ(Play(2027, CreateShader(2, 0x8B30)), 1u);
-    ASSERT_EQ(Play(2026, Uint(3)), 1u);
-    ASSERT_EQ(Play(2002, Pair(3, 1)), 1u);
-    ASSERT_EQ(Play(2002, Pair(3, 2)), 1u);
-    ASSERT_EQ(Play(2090, Uint(3)), 1u);
-    ASSERT_EQ(Play(2131, Uint(3)), 1u);
-  }
-
-  static std::vector<std::string> Calls() { return fake::CallNames({"glGetError"}); }
-  static const FakeCall* Last(const char* name) {
-    const auto calls = fake::Calls(name);
-    return calls.empty() ? nullptr : calls.back();
-  }
-
-  struct SKept {
-    std::unique_ptr<Es2RecordFile> file;
-    std::unique_ptr<CApiCall> call;
-    std::unique_ptr<CGenCallInfo> info;
-  };
-  CPlayback m_player;
-  u8 m_overrideMark = 0;  // given to the calls Play builds
-  std::vector<SKept> m_kept;
-};
 
 // ---- Entry policy ----------------------------------------------------------
 
@@ -484,11 +383,6 @@ class Es2DrawOnFake : public Es2PlayOnFake {
     fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
     MakeProgram();
   }
-  // Client arrays at recorded indices, pointed at addresses of the recording.
-  void ClientArray(u32 index, u64 address, i32 size = 2) {
-    ASSERT_EQ(Play(2044, Uint(index)), 1u);
-    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
-  }
   static RecordWriter DrawArrays(i32 count, const std::vector<SEs2DrawBlock>& blocks, bool v14) {
     return Es2DrawArrays(0x0004, 0, count, blocks, v14);
   }
@@ -569,7 +463,7 @@ TEST_F(Es2DrawOnFake, DrawsWithoutUsableDataAreNotIssued) {
       {"no block of the kind", 2041, DrawArrays(3, {{0x7000, full, 5}}, true), text::kDrawArraysNoData},
       {"short block", 2041, DrawArrays(4, {{0x7000, full, 2}}, true), "the draw reads 32"},
       {"no indices", 2042, Es2DrawElements(0x0004, 3, 0x1403, 0, {}, 0, {{0x7000, full, 2}}, true),
-       text::kNoIndices},
+       "glDrawElements: no element buffer is bound and no indices were recorded; not drawn"},
       {"short indices", 2042, Es2DrawElements(0x0004, 4, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
        "the recorded index block holds 6 bytes, the draw reads 8"},
       {"index past the block", 2042,

@@ -116,7 +116,10 @@ Es2RecordFile::~Es2RecordFile() {
 }
 
 std::unique_ptr<CApiCall> Es2RecordFile::Build(u16 id) {
-  return std::unique_ptr<CApiCall>(CreateEs2Call(m_trace.get(), id));
+  // ES 3.0 records share the layout (the recorded error first); any other
+  // id goes to the ES 2.0 factory, which builds nothing for it.
+  const bool es3 = id >= 5001 && id <= 5246;
+  return std::unique_ptr<CApiCall>(es3 ? CreateEs3Call(m_trace.get(), id) : CreateEs2Call(m_trace.get(), id));
 }
 
 i64 Es2RecordFile::Consumed() { return m_file.Tell(); }
