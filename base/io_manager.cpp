@@ -178,11 +178,9 @@ void IOManager::Close() { m_memory->Close(); }
 
 i64 IOManager::FileSize() const { return m_memory->FileSize(); }
 
-i64 IOManager::Tell() const { return m_memory->Tell(); }
-
 i64 IOManager::Seek(i64 offset, u32 whence) { return m_memory->Seek(offset, whence); }
 
-bool IOManager::Read(void* buffer, u64 size, u32 count) {
+bool IOManager::ReadOutsideWindow(void* buffer, u64 size, u32) {
   try {
     return m_memory->Read(buffer, size);
   } catch (const MemoryManagerException& e) {

@@ -3,6 +3,7 @@
 // (MemoryManager) and the byte stream every reader uses (IOManager).
 // Offsets, sizes and positions are 64-bit so traces over 2 GiB work.
 #include <cstdio>
+#include <cstring>
 
 #include "base/kvet_string.h"
 #include "base/types.h"
@@ -41,6 +42,21 @@ class MemoryManager {
   bool LoadWindow(i64 offset);
   i64 Seek(i64 offset, u32 whence);
   bool Read(void* buffer, u64 size);
+  // Read's common case, inline: a read within the loaded window. False
+  // changes nothing; Read then does the rest.
+  bool ReadInWindow(void* buffer, u64 size) {
+    if (m_window == nullptr || m_position < m_windowStart || size > m_valid) return false;
+    const u64 at = static_cast<u64>(m_position - m_windowStart);
+    if (at > m_valid - size) return false;
+    // Most fields are 4 bytes: a copy of known size needs no call.
+    if (size == 4) {
+      std::memcpy(buffer, m_window + at, 4);
+    } else {
+      std::memcpy(buffer, m_window + at, size);
+    }
+    m_position += static_cast<i64>(size);
+    return true;
+  }
   void Close();
 
   i64 Tell() const { return m_position; }
@@ -83,15 +99,19 @@ class IOManager {
   bool Open(const CKvetString& path, bool useMemory);
   void Close();
   i64 FileSize() const;
-  i64 Tell() const;
+  i64 Tell() const { return m_memory->Tell(); }
   i64 Seek(i64 offset, u32 whence);
-  bool Read(void* buffer, u64 size, u32 count = 1);
+  bool Read(void* buffer, u64 size, u32 count = 1) {
+    return m_memory->ReadInWindow(buffer, size) || ReadOutsideWindow(buffer, size, count);
+  }
 
   // Set only for a file of the opposite byte order, which this system never
   // does: values are read unswapped either way.
   u8 GetByteOrderFlag() const { return m_byteOrderFlag; }
 
  private:
+  bool ReadOutsideWindow(void* buffer, u64 size, u32 count);
+
   MemoryManager* m_memory;
   u8 m_useMemory;
   u8 m_byteOrderFlag = 0;

@@ -1,5 +1,8 @@
 #include "base/kvet_string.h"
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,12 @@ namespace {
 
 // Lengths are 32-bit; the largest string leaves room for the terminator.
 constexpr size_t kMaxLength = 0xFFFFFFFEu;
+// First block of a string that grows by appending.
+constexpr size_t kFirstBlock = 32;
+// Longest "%f" text of a double: 309 integer digits, sign, point, 6 decimals.
+constexpr size_t kMaxFixedText = 320;
+// Formats that fit go through this much stack first: one vsnprintf pass.
+constexpr size_t kFormatStack = 512;
 
 char* Allocate(size_t bytes) {
   char* block = static_cast<char*>(std::malloc(bytes));
@@ -30,7 +39,7 @@ size_t TextLength(const char* text, size_t count) {
 
 }  // namespace
 
-CKvetString::CKvetString() : m_buffer(Allocate(1)), m_length(0), m_capacity(1) { m_buffer[0] = 0; }
+CKvetString::CKvetString() : m_buffer(nullptr), m_length(0), m_capacity(0) {}
 
 CKvetString::CKvetString(const char* text, size_t count) : CKvetString() {
   const size_t n = TextLength(text, count);
@@ -43,12 +52,9 @@ CKvetString::CKvetString(const CKvetString& source, size_t pos, size_t count) : 
 
 CKvetString::CKvetString(CKvetString&& source) noexcept
     : m_buffer(source.m_buffer), m_length(source.m_length), m_capacity(source.m_capacity) {
-  // The moved-from string keeps a valid empty block if one can be had;
-  // otherwise it owns nothing and only its destructor may run.
-  source.m_buffer = static_cast<char*>(std::malloc(1));
+  source.m_buffer = nullptr;
   source.m_length = 0;
-  source.m_capacity = source.m_buffer ? 1 : 0;
-  if (source.m_buffer) source.m_buffer[0] = 0;
+  source.m_capacity = 0;
 }
 
 CKvetString::~CKvetString() { std::free(m_buffer); }
@@ -58,17 +64,25 @@ void CKvetString::Reserve(size_t n) {
   if (n > kMaxLength) throw std::bad_alloc();
   char* grown = static_cast<char*>(std::realloc(m_buffer, n + 1));
   if (grown == nullptr) throw std::bad_alloc();
+  if (m_buffer == nullptr) grown[0] = 0;
   m_buffer = grown;
   m_capacity = static_cast<u32>(n + 1);
 }
 
+void CKvetString::Grow(size_t count) {
+  const size_t needed = GrownSize(m_length, count);
+  if (needed <= m_capacity) return;
+  size_t size = m_capacity < kFirstBlock / 2 ? kFirstBlock : size_t(m_capacity) * 2;
+  if (size < needed) size = needed;
+  if (size > kMaxLength + 1) size = kMaxLength + 1;
+  Reserve(size - 1);
+}
+
 void CKvetString::Clear() {
-  char* fresh = Allocate(1);
-  fresh[0] = 0;
   std::free(m_buffer);
-  m_buffer = fresh;
+  m_buffer = nullptr;
   m_length = 0;
-  m_capacity = 1;
+  m_capacity = 0;
 }
 
 void CKvetString::SetLength(size_t n) {
@@ -78,9 +92,13 @@ void CKvetString::SetLength(size_t n) {
   m_buffer[n] = 0;
 }
 
-CKvetString& CKvetString::Assign(const char* text, size_t count) {
+CKvetString& CKvetString::AssignGrowing(const char* text, size_t count) {
   count = TextLength(text, count);
   if (count > kMaxLength) throw std::bad_alloc();
+  if (count == 0) {
+    SetLength(0);
+    return *this;
+  }
   if (m_capacity <= count) {
     // New block first: text may lie in the old one.
     char* fresh = Allocate(count + 1);
@@ -100,55 +118,44 @@ CKvetString& CKvetString::Assign(const CKvetString& source, size_t pos, size_t c
   if (pos > source.m_length) pos = source.m_length;
   const size_t left = source.m_length - pos;
   if (count > left) count = left;
-  return Assign(source.m_buffer + pos, count);
+  return Assign(source.CStr() + pos, count);
 }
 
 CKvetString& CKvetString::operator=(const CKvetString& source) {
-  if (this != &source) Assign(source.m_buffer, source.m_length);
+  if (this != &source) Assign(source.CStr(), source.m_length);
   return *this;
 }
 
 CKvetString& CKvetString::operator=(CKvetString&& source) noexcept {
   if (this != &source) {
-    char* buffer = m_buffer;
-    const u32 length = m_length;
-    const u32 capacity = m_capacity;
-    m_buffer = source.m_buffer;
-    m_length = source.m_length;
-    m_capacity = source.m_capacity;
-    source.m_buffer = buffer;
-    source.m_length = length;
-    source.m_capacity = capacity;
+    std::swap(m_buffer, source.m_buffer);
+    std::swap(m_length, source.m_length);
+    std::swap(m_capacity, source.m_capacity);
   }
   return *this;
 }
 
-CKvetString& CKvetString::operator=(const char* text) { return Assign(text, npos); }
-
-CKvetString& CKvetString::Append(const char* text, size_t count) {
+CKvetString& CKvetString::AppendGrowing(const char* text, size_t count) {
   count = TextLength(text, count);
   if (count == 0) return *this;
   const size_t needed = GrownSize(m_length, count);
   if (needed > m_capacity) {
-    // Copy from the old block before freeing it: text may lie inside it.
-    char* fresh = Allocate(needed);
-    std::memcpy(fresh, m_buffer, m_length);
+    // Text may lie inside the old block: copy it out of the old block before
+    // that is given back.
+    size_t size = m_capacity < kFirstBlock / 2 ? kFirstBlock : size_t(m_capacity) * 2;
+    if (size < needed) size = needed;
+    if (size > kMaxLength + 1) size = kMaxLength + 1;
+    char* fresh = Allocate(size);
+    if (m_length > 0) std::memcpy(fresh, m_buffer, m_length);
     std::memcpy(fresh + m_length, text, count);
     std::free(m_buffer);
     m_buffer = fresh;
-    m_capacity = static_cast<u32>(needed);
+    m_capacity = static_cast<u32>(size);
   } else {
     std::memmove(m_buffer + m_length, text, count);
   }
-  m_length = static_cast<u32>(m_length + count);
-  m_buffer[m_length] = 0;
+  Commit(count);
   return *this;
-}
-
-CKvetString& CKvetString::Append(const char* text) { return Append(text, npos); }
-
-CKvetString& CKvetString::Append(const CKvetString& source) {
-  return Append(source.m_buffer, source.m_length);
 }
 
 CKvetString& CKvetString::Append(const CKvetString& source, size_t pos, size_t count) {
@@ -160,29 +167,111 @@ CKvetString& CKvetString::Append(const CKvetString& source, size_t pos, size_t c
 
 CKvetString& CKvetString::Append(size_t count, char c) {
   if (count == 0) return *this;
-  const size_t needed = GrownSize(m_length, count);
-  if (needed > m_capacity) {
-    char* fresh = Allocate(needed);
-    std::memcpy(fresh, m_buffer, m_length);
-    std::free(m_buffer);
-    m_buffer = fresh;
-    m_capacity = static_cast<u32>(needed);
-  }
+  Grow(count);
   std::memset(m_buffer + m_length, c, count);
-  m_length = static_cast<u32>(m_length + count);
-  m_buffer[m_length] = 0;
+  Commit(count);
+  return *this;
+}
+
+CKvetString& CKvetString::AppendDecimal(long long value) {
+  Grow(24);
+  const auto r = std::to_chars(m_buffer + m_length, m_buffer + m_length + 24, value);
+  Commit(static_cast<size_t>(r.ptr - (m_buffer + m_length)));
+  return *this;
+}
+
+CKvetString& CKvetString::AppendUnsigned(unsigned long long value) {
+  Grow(24);
+  const auto r = std::to_chars(m_buffer + m_length, m_buffer + m_length + 24, value);
+  Commit(static_cast<size_t>(r.ptr - (m_buffer + m_length)));
+  return *this;
+}
+
+CKvetString& CKvetString::AppendHex(unsigned long long value) {
+  Grow(24);
+  const auto r = std::to_chars(m_buffer + m_length, m_buffer + m_length + 24, value, 16);
+  Commit(static_cast<size_t>(r.ptr - (m_buffer + m_length)));
+  return *this;
+}
+
+namespace {
+
+// A 53-bit mantissa times a million needs 73 bits.
+__extension__ typedef unsigned __int128 u128;
+
+// value rounded to millionths as printf rounds it (exact binary value, ties
+// to even), for magnitudes below 1e12; false for larger ones.
+bool Millionths(double value, u64& out) {
+  const u64 bits = std::bit_cast<u64>(value);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const u64 fraction = bits & ((u64(1) << 52) - 1);
+  const u64 mantissa = exponent == 0 ? fraction : fraction | (u64(1) << 52);
+  const int shift = (exponent == 0 ? 1 : exponent) - 1075;  // value = mantissa * 2^shift
+  // Below 1e12 every double has fraction bits (shift < 0): 2^52 is larger.
+  if (std::fabs(value) >= 1e12) return false;
+  const u128 scaled = static_cast<u128>(mantissa) * 1000000u;  // below 2^73
+  const int k = -shift;
+  if (k > 100) {
+    out = 0;  // below half a millionth
+    return true;
+  }
+  u128 q = scaled >> k;
+  const u128 rest = scaled - (q << k);
+  const u128 half = static_cast<u128>(1) << (k - 1);
+  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  out = static_cast<u64>(q);
+  return true;
+}
+
+}  // namespace
+
+CKvetString& CKvetString::AppendFixed(double value) {
+  // printf's own words for the values without digits ("-nan" keeps the sign
+  // bit, as glibc prints it).
+  if (!std::isfinite(value)) {
+    const bool negative = std::signbit(value);
+    if (std::isnan(value)) return Append(negative ? "-nan" : "nan");
+    return Append(negative ? "-inf" : "inf");
+  }
+  Grow(kMaxFixedText);
+  if (u64 millionths = 0; Millionths(value, millionths)) {
+    // Integer part and six decimals; the sign stays even when the value
+    // rounds to zero, as printf writes "-0.000000".
+    char* at = m_buffer + m_length;
+    char* p = at;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 24, millionths / 1000000u).ptr;
+    *p++ = '.';
+    u32 decimals = static_cast<u32>(millionths % 1000000u);
+    for (int i = 5; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    Commit(static_cast<size_t>(p + 6 - at));
+    return *this;
+  }
+  // Larger values: to_chars gives printf's digits for every finite value.
+  char* at = m_buffer + m_length;
+  const auto r = std::to_chars(at, at + kMaxFixedText, value, std::chars_format::fixed, 6);
+  Commit(static_cast<size_t>(r.ptr - at));
   return *this;
 }
 
 CKvetString CKvetString::Substr(size_t pos, size_t count) const { return CKvetString(*this, pos, count); }
 
 CKvetString CKvetString::FormatV(const char* format, va_list args) {
-  va_list measure;
-  va_copy(measure, args);
-  const int n = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
+  // Most texts fit on the stack: one pass, then one exact block.
+  char stack[kFormatStack];
+  va_list first;
+  va_copy(first, args);
+  const int n = std::vsnprintf(stack, sizeof(stack), format, first);
+  va_end(first);
   CKvetString result;
   if (n <= 0) return result;
+  if (static_cast<size_t>(n) < sizeof(stack)) {
+    result.Assign(stack, static_cast<size_t>(n));
+    return result;
+  }
   result.Reserve(static_cast<size_t>(n));
   va_list write;
   va_copy(write, args);
@@ -201,13 +290,17 @@ CKvetString CKvetString::FromFormat(const char* format, ...) {
 }
 
 CKvetString& CKvetString::Format(const char* format, ...) {
-  // Formatted into a new block before this string changes: an argument may be
-  // this string's own characters. The block is then taken over, not copied.
+  // Formatted apart before this string changes: an argument may be this
+  // string's own characters.
   va_list args;
   va_start(args, format);
   CKvetString result = FormatV(format, args);
   va_end(args);
-  *this = std::move(result);
+  if (result.m_length < m_capacity) {
+    Assign(result.CStr(), result.m_length);
+  } else {
+    *this = std::move(result);
+  }
   return *this;
 }
 

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "base/log.h"
 #include "base/types.h"
 #include "playback/playback.h"
 #include "tests/fakes/fake_host.h"
@@ -56,6 +57,8 @@ void PlayLoadedTrace(benchmark::State& state, const std::string& path, u32 calls
     state.SkipWithError("trace not loaded");
     return;
   }
+  // The player's own console buffer, as on a redirected stdout.
+  qv::UseLargeConsoleBuffer(true);
   fake_reset();
   fake_set_recording(0);
   prepare();

@@ -26,6 +26,11 @@ class CApiCall {
   CApiCall(const CApiCall&) = delete;
   CApiCall& operator=(const CApiCall&) = delete;
 
+  // Calls built while a CCallStorage scope lasts live in its storage and are
+  // given back with it; deleting one there only runs its destructor.
+  static void* operator new(size_t size);
+  static void operator delete(void* object);
+
   // Base part of the listing: the visitor's SetCall with this call.
   virtual void ListParams(CCallInfo* visitor, int withData);
   virtual CApiCall* GetSelf() { return this; }

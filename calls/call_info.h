@@ -6,8 +6,8 @@
 //   auto& target = info->Param<TGLenum>(0);          // throws if absent
 //   SApiTypeBase* any = info->GetParam(1);            // std::out_of_range
 #include <cstddef>
-#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "base/kvet_string.h"
@@ -22,7 +22,8 @@ class CCallInfo {
   virtual void SetCall(CApiCall* call) = 0;
   virtual void SetApiFamily(const char* tag) = 0;
   virtual void SetError(SApiTypeBase* error) = 0;
-  // isData is 1 for recorded data beyond the API's own arguments.
+  // isData is 1 for recorded data beyond the API's own arguments. name is
+  // the call class's own label (a literal); descriptions keep the pointer.
   virtual void AddParameter(const char* name, SApiTypeBase* value, int isData) = 0;
   virtual void SetReturnValue(SApiTypeBase* value) = 0;
   virtual void Finish() = 0;  // kept for visitors that need an end mark
@@ -32,8 +33,9 @@ namespace qv {
 inline constexpr const char* kNoSuchArgument = "call argument index out of range";
 }
 
-// The description the player keeps; it points at the call's values and
-// owns only the names.
+// The description the player keeps; it points at the call's values and at
+// the class's parameter names. Clear keeps its blocks, so one description
+// serves call after call.
 class CGenCallInfo : public CCallInfo {
  public:
   CGenCallInfo() = default;
@@ -52,29 +54,41 @@ class CGenCallInfo : public CCallInfo {
   const char* GetApiName() const { return m_apiName; }
   const char* GetApiFamily() const { return m_family; }
   // Null for a call without parameters.
-  std::vector<SApiTypeBase*>* GetParams() const { return m_params.get(); }
-  const std::vector<CKvetString>& GetParamNames() const { return m_names; }
+  const std::vector<SApiTypeBase*>* GetParams() const { return m_params.empty() ? nullptr : &m_params; }
+  const std::vector<const char*>& GetParamNames() const { return m_names; }
   std::vector<int> const& GetParamDataMarks() const { return m_isData; }
   SApiTypeBase* GetReturnValue() const { return m_return; }
   SApiTypeBase* GetError() const { return m_error; }
-  size_t GetParamCount() const { return m_params ? m_params->size() : 0; }
+  size_t GetParamCount() const { return m_params.size(); }
 
   // Argument k in listing order; std::out_of_range when the call has fewer.
   SApiTypeBase* GetParam(size_t k) const {
-    if (!m_params || k >= m_params->size()) throw std::out_of_range(qv::kNoSuchArgument);
-    return (*m_params)[k];
+    if (k >= m_params.size()) throw std::out_of_range(qv::kNoSuchArgument);
+    return m_params[k];
   }
   // Argument k as its value type; std::bad_cast when it is of another type.
+  // The full cast runs once per argument type met: the types it accepted
+  // are remembered, and one of them again needs only a static_cast.
   template <typename T>
   T& Param(size_t k) const {
-    return dynamic_cast<T&>(*GetParam(k));
+    SApiTypeBase& value = *GetParam(k);
+    const std::type_info* type = &typeid(value);
+    if (type == &typeid(T)) return static_cast<T&>(value);
+    static thread_local const std::type_info* accepted[4] = {};
+    for (const std::type_info* known : accepted) {
+      if (known == type) return static_cast<T&>(value);
+    }
+    T& cast = dynamic_cast<T&>(value);
+    static thread_local unsigned next = 0;
+    accepted[next++ % 4] = type;
+    return cast;
   }
 
  private:
   const char* m_apiName = nullptr;
   const char* m_family = nullptr;
-  std::unique_ptr<std::vector<SApiTypeBase*>> m_params;
-  std::vector<CKvetString> m_names;
+  std::vector<SApiTypeBase*> m_params;
+  std::vector<const char*> m_names;
   std::vector<int> m_isData;
   SApiTypeBase* m_return = nullptr;
   SApiTypeBase* m_error = nullptr;

@@ -15,7 +15,8 @@ void SDataPtr::ToText(CKvetString& text, CKvetString*) const {
   if (pointer.IsNull()) {
     text = "NULL";
   } else if (size > 0 && data) {
-    text.Format("~Data(%u bytes)~", size);
+    text = "~Data(";
+    text.AppendUnsigned(size).Append(" bytes)~");
   } else {
     pointer.ToText(text, nullptr);
   }
@@ -25,7 +26,8 @@ void SImageData::ToText(CKvetString& text, CKvetString*) const {
   if (pointer.IsNull()) {
     text = "NULL";
   } else if (size > 0 && data) {
-    text.Format("~Image(%u bytes)~", size);
+    text = "~Image(";
+    text.AppendUnsigned(size).Append(" bytes)~");
   } else {
     // Same digits as the pointer's own text.
     text.Format("0x%llx", static_cast<unsigned long long>(static_cast<u32>(pointer.value)));

@@ -4,6 +4,7 @@
 // lists of draw records. Each owns its copy of the recorded bytes. Read and
 // list them like scalars (see value_types.h): `m_x.Read(*trace)` and
 // `visitor->AddParameter("x", &m_x, isData)`.
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -79,11 +80,17 @@ struct PlainValue<SString> {
 template <typename T>
 using PlainValueOf = typename PlainValue<T>::type;
 
+// Short text of one element appended to out: the plain scalars directly,
+// other kinds through their own text in scratch.
 template <typename T>
-void AppendShort(CKvetString& out, const T& e) {
-  CKvetString t;
-  e.ToText(t, nullptr);
-  out += t;
+void AppendShort(CKvetString& out, const T& e, CKvetString& scratch) {
+  if constexpr (kPlainScalar<T>) {
+    T::AppendValueText(out, e.value);
+  } else {
+    scratch.SetLength(0);
+    e.ToText(scratch, nullptr);
+    out += scratch;
+  }
 }
 template <typename T>
 void AppendFull(CKvetString& out, const T& e) {
@@ -92,29 +99,26 @@ void AppendFull(CKvetString& out, const T& e) {
   out += t;
 }
 
-// Short text of one group of R x C elements: the stored runs of R.
+// Appends the short text of one group of R x C elements: the stored runs of
+// R. Stops early, returning false, once the text has passed limit (the
+// caller cuts it there, so the rest would be thrown away).
 template <typename T, int R, int C>
-CKvetString GroupShortText(const T* e) {
-  CKvetString g;
+bool AppendGroupShort(CKvetString& out, const T* e, u32 limit, CKvetString& scratch) {
   if constexpr (R == 1 && C == 1) {
-    AppendShort(g, e[0]);
-  } else if constexpr (C == 1) {
-    g += "[ ";
-    for (int i = 0; i < R; ++i) {
-      AppendShort(g, e[i]);
-      g += (i + 1 < R) ? "; " : " ]";
-    }
+    AppendShort(out, e[0], scratch);
+    return out.Length() <= limit;
   } else {
-    g += "[ ";
+    out += "[ ";
     for (int run = 0; run < C; ++run) {
       for (int i = 0; i < R; ++i) {
-        AppendShort(g, e[run * R + i]);
-        if (i + 1 < R) g += ", ";
+        AppendShort(out, e[run * R + i], scratch);
+        if (out.Length() > limit) return false;
+        if (i + 1 < R) out += C == 1 ? "; " : ", ";
       }
-      g += (run + 1 < C) ? "; " : " ]";
+      out += (run + 1 < C) ? "; " : " ]";
     }
+    return out.Length() <= limit;
   }
-  return g;
 }
 
 // Full text of one group: a vector on one line, a matrix by rows (storage
@@ -200,20 +204,20 @@ struct SArrayPtr : SApiTypeBase {
       text = "NULL";
       return;
     }
-    CKvetString out("{ ");
+    // Groups are written in place; one that passes the limit is cut at it
+    // (or where it began, when the text was already past).
+    text = "{ ";
+    CKvetString scratch;
     const u32 groups = elements ? count : 0;
     for (u32 i = 0; i < groups; ++i) {
-      CKvetString g = qv::GroupShortText<T, R, C>(&elements[u64(i) * kGroupSize]);
-      if (out.Length() + g.Length() > qv::kArrayTextLimit) {
-        if (out.Length() < qv::kArrayTextLimit)
-          out.Append(g.CStr(), qv::kArrayTextLimit - out.Length());
-        out += "... }";
+      const u32 before = text.Length();
+      if (!qv::AppendGroupShort<T, R, C>(text, &elements[u64(i) * kGroupSize], qv::kArrayTextLimit, scratch)) {
+        text.SetLength(std::max(before, qv::kArrayTextLimit));
+        text += "... }";
         break;
       }
-      out += g;
-      out += (i + 1 < groups) ? ", " : " }";
+      text += (i + 1 < groups) ? ", " : " }";
     }
-    text = out;
   }
 
   void ToFullText(CKvetString& text) const override {
@@ -276,7 +280,9 @@ struct SPtr : SApiTypeBase {
       text = "NULL";
       return;
     }
-    text = qv::GroupShortText<T, R, C>(elements);
+    text.SetLength(0);
+    CKvetString scratch;
+    qv::AppendGroupShort<T, R, C>(text, elements, 0xFFFFFFFFu, scratch);
   }
 
  private:
@@ -300,6 +306,7 @@ using SGLenumArray = SArrayPtr<TGLenum, 1, 1>;
 using SGLbooleanArray = SArrayPtr<TGLboolean, 1, 1>;
 using SPointerArray = SArrayPtr<TPointer, 1, 1>;
 using SStringArray = SArrayPtr<SString, 1, 1>;
+using SGLint64Array = SArrayPtr<TGLint64, 1, 1>;
 using SGLfloatVec2Array = SArrayPtr<TfloatType<22>, 2, 1>;
 using SGLfloatVec3Array = SArrayPtr<TfloatType<22>, 3, 1>;
 using SGLfloatVec4Array = SArrayPtr<TfloatType<22>, 4, 1>;

@@ -12,7 +12,7 @@ SVertexBlockList::~SVertexBlockList() {
   for (SDataPtr* block : vertexData.items) delete block;
 }
 
-void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds) {
+void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, EOversized oversized) {
   IOManager* file = trace.GetFile();
   const u64 kindBytes = withKinds ? qv::RecordedWidth(trace, 17) : 0;
   const u64 pointerBytes = qv::RecordedWidth(trace, 0);
@@ -20,7 +20,9 @@ void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds) {
   for (;;) {
     // What is left is taken from the record's end, never from a running
     // count, so no width or block size can make it wrap around.
-    const u64 left = trace.BytesLeft();
+    const u64 inRecord = trace.BytesLeft();
+    if (inRecord < keepAtEnd) break;
+    const u64 left = inRecord - keepAtEnd;
     if (left < headerBytes) break;
 
     // Peek at the byte count: a block whose bytes are not all in the record
@@ -33,7 +35,7 @@ void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds) {
     if (!gotSize) break;
     const u32 size = u32(sizeBytes[0]) | u32(sizeBytes[1]) << 8 | u32(sizeBytes[2]) << 16 |
                      u32(sizeBytes[3]) << 24;
-    qv::CheckAgainstRecordSize(trace, size);
+    if (oversized == EOversized::kThrow) qv::CheckAgainstRecordSize(trace, size);
     if (size > left - headerBytes) break;
 
     int kind = -1;

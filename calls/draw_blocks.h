@@ -25,11 +25,15 @@ struct SVertexBlockList {
   SVertexBlockList(const SVertexBlockList&) = delete;
   SVertexBlockList& operator=(const SVertexBlockList&) = delete;
 
+  // What a byte count above the record's payload size does: throw the
+  // block-size error (ES 2.0), or end the list like any block that does not
+  // fit (ES 3.0).
+  enum class EOversized : u8 { kThrow, kEndList };
+
   // Reads blocks while a whole block (its kind, pointer, byte count and
-  // bytes) fits in what is left of the record; a partial block ends the
-  // list unread. A byte count above the record's payload size throws the
-  // block-size error.
-  void ReadBlocks(CTrace& trace, bool withKinds);
+  // bytes) fits in what is left of the record less keepAtEnd bytes (fields
+  // that follow the blocks); a partial block ends the list unread.
+  void ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd = 0, EOversized oversized = EOversized::kThrow);
   void List(CCallInfo* visitor, const char* label, const char* kindsLabel, int withData, CTrace& trace);
 };
 

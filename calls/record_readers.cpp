@@ -1,6 +1,7 @@
 #include "calls/record_readers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -40,16 +41,36 @@ u32 RecordedWidth(CTrace& trace, int esType) {
   return n == 0 ? 4 : n;
 }
 
-u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
-  if (nonZeroTail) *nonZeroTail = false;
-  const u32 n = RecordedWidth(trace, esType);  // at most 128
+namespace {
+
+// Widths above 8: the low 8 bytes are kept, the rest only looked at.
+[[gnu::noinline]] u64 ReadWideScalarBits(CTrace& trace, u32 n, bool* nonZeroTail) {
   u8 bytes[128] = {};
   if (!ReadField(trace, bytes, n)) return 0;
   u64 v = 0;
-  for (u32 i = 0; i < std::min<u32>(n, 8); ++i) v |= u64(bytes[i]) << (8 * i);
+  for (u32 i = 0; i < 8; ++i) v |= u64(bytes[i]) << (8 * i);
   if (nonZeroTail)
     for (u32 i = 8; i < n; ++i) *nonZeroTail = *nonZeroTail || bytes[i] != 0;
   return v;
+}
+
+}  // namespace
+
+u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
+  if (nonZeroTail) *nonZeroTail = false;
+  const u32 n = RecordedWidth(trace, esType);  // at most 128
+  if (n > 8) return ReadWideScalarBits(trace, n, nonZeroTail);
+  u8 low[8] = {};
+  if (!ReadField(trace, low, n)) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    u64 v;
+    std::memcpy(&v, low, sizeof(v));
+    return v;
+  } else {
+    u64 v = 0;
+    for (u32 i = 0; i < 8; ++i) v |= u64(low[i]) << (8 * i);
+    return v;
+  }
 }
 
 float ReadFloatValue(CTrace& trace, int esType) {

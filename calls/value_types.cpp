@@ -8,14 +8,16 @@ void TPointer::ToText(CKvetString& text, CKvetString*) const {
     return;
   }
   // The log shows the low word; a pointer whose low word is 0 shows "0x0".
-  text.Format("0x%x", static_cast<unsigned int>(value));
+  text = "0x";
+  text.AppendHex(static_cast<unsigned int>(value));
 }
 
 void TGLenum::ToText(CKvetString& text, CKvetString*) const {
   if (const char* name = qv::FindEnumName(qv::kGlEnumNames, value)) {
     text = name;
   } else {
-    text.Format("%u", value);
+    text.SetLength(0);
+    text.AppendUnsigned(value);
   }
 }
 
@@ -23,7 +25,8 @@ void TGLError::ToText(CKvetString& text, CKvetString*) const {
   if (const char* name = qv::FindEnumName(qv::kGlErrorNames, value)) {
     text = name;
   } else {
-    text.Format("%d", static_cast<int>(value));
+    text.SetLength(0);
+    text.AppendDecimal(static_cast<int>(value));
   }
 }
 
@@ -31,7 +34,8 @@ void TGLBlendFactor::ToText(CKvetString& text, CKvetString*) const {
   if (const char* name = qv::FindEnumName(qv::kGlBlendFactorNames, value)) {
     text = name;
   } else {
-    text.Format("%d", static_cast<int>(value));
+    text.SetLength(0);
+    text.AppendDecimal(static_cast<int>(value));
   }
 }
 
@@ -39,7 +43,8 @@ void TGLBeginMode::ToText(CKvetString& text, CKvetString*) const {
   if (const char* name = qv::FindEnumName(qv::kGlBeginModeNames, value)) {
     text = name;
   } else {
-    text.Format("%d", static_cast<int>(value));
+    text.SetLength(0);
+    text.AppendDecimal(static_cast<int>(value));
   }
 }
 
@@ -49,29 +54,39 @@ void TGLboolean::ToText(CKvetString& text, CKvetString*) const {
   } else if (value == 0) {
     text = "GL_FALSE";
   } else {
-    text.Format("%u", value);
+    text.SetLength(0);
+    text.AppendUnsigned(value);
   }
 }
 
 void TGLbitfield::ToText(CKvetString& text, CKvetString*) const {
-  text = BitfieldToText(value, qv::kGlClearMaskNames, std::size(qv::kGlClearMaskNames));
+  text.SetLength(0);
+  AppendBitfieldText(text, value, qv::kGlClearMaskNames, std::size(qv::kGlClearMaskNames));
 }
 
-CKvetString BitfieldToText(u64 value, const SBitName* table, u32 count) {
-  if (value == 0) return CKvetString("0");
-  CKvetString names;
+void AppendBitfieldText(CKvetString& out, u64 value, const SBitName* table, u32 count) {
+  if (value == 0) {
+    out += "0";
+    return;
+  }
   bool any = false;
   u64 rest = value;
   for (u32 i = 0; i < count; ++i) {
     const u32 mask = table[i].mask;
     if ((static_cast<u32>(rest) & mask) == mask) {
-      if (any) names += " | ";
-      names += table[i].name;
+      if (any) out += " | ";
+      out += table[i].name;
       any = true;
       rest -= mask;
     }
   }
-  if (!any) return CKvetString::FromFormat("%#llX", static_cast<unsigned long long>(value));
-  if (rest == 0) return names;
-  return CKvetString::FromFormat("%s | %#llX", names.CStr(), static_cast<unsigned long long>(rest));
+  if (any && rest == 0) return;
+  if (any) out += " | ";
+  out += CKvetString::FromFormat("%#llX", static_cast<unsigned long long>(any ? rest : value));
+}
+
+CKvetString BitfieldToText(u64 value, const SBitName* table, u32 count) {
+  CKvetString text;
+  AppendBitfieldText(text, value, table, count);
+  return text;
 }

@@ -89,28 +89,53 @@ struct TApiType : SApiTypeBase {
 template <int N>
 using TuintValue = std::conditional_t<IsWideEsType(N), u64, unsigned int>;
 
+// The plain scalar kinds also append their text without a virtual call
+// (AppendValueText), for the elements of arrays and matrices.
 template <int N>
 struct TuintType : TApiType<N, TuintValue<N>> {
   using TApiType<N, TuintValue<N>>::TApiType;
-  // The 64-bit kinds print the 32 bits that the log has always shown.
+  // The 64-bit kinds print the 32 bits that the log has always shown ("%u").
+  static void AppendValueText(CKvetString& out, TuintValue<N> v) {
+    out.AppendUnsigned(static_cast<unsigned int>(v));
+  }
   void ToText(CKvetString& text, CKvetString*) const override {
-    text.Format("%u", static_cast<unsigned int>(this->value));
+    text.SetLength(0);
+    AppendValueText(text, this->value);
   }
 };
 
 template <int N>
 struct TintType : TApiType<N, int> {
   using TApiType<N, int>::TApiType;
-  void ToText(CKvetString& text, CKvetString*) const override { text.Format("%d", this->value); }
+  static void AppendValueText(CKvetString& out, int v) { out.AppendDecimal(v); }  // "%d"
+  void ToText(CKvetString& text, CKvetString*) const override {
+    text.SetLength(0);
+    AppendValueText(text, this->value);
+  }
 };
 
 template <int N>
 struct TfloatType : TApiType<N, float> {
   using TApiType<N, float>::TApiType;
+  static void AppendValueText(CKvetString& out, float v) { out.AppendFixed(static_cast<double>(v)); }  // "%f"
   void ToText(CKvetString& text, CKvetString*) const override {
-    text.Format("%f", static_cast<double>(this->value));
+    text.SetLength(0);
+    AppendValueText(text, this->value);
   }
 };
+
+namespace qv {
+// True for exactly the plain scalar kinds above (not for kinds derived from
+// them, which print differently).
+template <typename T>
+inline constexpr bool kPlainScalar = false;
+template <int N>
+inline constexpr bool kPlainScalar<TuintType<N>> = true;
+template <int N>
+inline constexpr bool kPlainScalar<TintType<N>> = true;
+template <int N>
+inline constexpr bool kPlainScalar<TfloatType<N>> = true;
+}  // namespace qv
 
 // A recorded client pointer: never dereferenced, only compared and printed.
 // value holds the low 8 recorded bytes; null only when every recorded byte
@@ -140,14 +165,16 @@ inline double FixedToDouble(int v) {
 struct TGLfixed : TintType<24> {
   using TintType<24>::TintType;
   void ToText(CKvetString& text, CKvetString*) const override {
-    text.Format("%f", qv::FixedToDouble(value));
+    text.SetLength(0);
+    text.AppendFixed(qv::FixedToDouble(value));
   }
 };
 
 struct TGLclampx : TintType<27> {
   using TintType<27>::TintType;
   void ToText(CKvetString& text, CKvetString*) const override {
-    text.Format("%f", qv::FixedToDouble(value));
+    text.SetLength(0);
+    text.AppendFixed(qv::FixedToDouble(value));
   }
 };
 
@@ -204,3 +231,4 @@ struct SBitName {
 
 // Names of the bits of a mask joined by " | ", with any leftover as "%#llX".
 CKvetString BitfieldToText(u64 value, const SBitName* table, u32 count);
+void AppendBitfieldText(CKvetString& out, u64 value, const SBitName* table, u32 count);

@@ -245,11 +245,11 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
   if (elementBuffer == 0) {
     const SDataPtr& indices = play.Arg<A::indices>();
     if (!indices.data) {
-      qv::LogMessage("%s", qv::es2_play_text::kNoIndices);
+      qv::LogMessage(qv::es2_play_text::kNoIndices, "glDrawElements");
       return false;
     }
     if (read > indices.size) {
-      qv::LogMessage(qv::es2_play_text::kShortIndices, static_cast<unsigned long long>(indices.size),
+      qv::LogMessage(qv::es2_play_text::kShortIndices, "glDrawElements", static_cast<unsigned long long>(indices.size),
                      static_cast<unsigned long long>(read));
       return false;
     }

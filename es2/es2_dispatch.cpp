@@ -397,9 +397,7 @@ SPixelUnpack LiveUnpack(SEs2Host& host) {
   if (a != 1 && a != 2 && a != 4 && a != 8) unpack.alignment = 4;
   // The rest of the unpack state exists from OpenGL ES 3.0 on; an ES 2.0
   // library would answer each with an error.
-  const auto* version = reinterpret_cast<const char*>(Need(host.core.glGetString, "glGetString")(GL_VERSION));
-  constexpr char kEs[] = "OpenGL ES ";
-  if (!version || std::strncmp(version, kEs, sizeof kEs - 1) != 0 || version[sizeof kEs - 1] < '3') return unpack;
+  if (!LiveContextIsEs3(host)) return unpack;
   get(GL_UNPACK_ROW_LENGTH, &unpack.rowLength);
   get(GL_UNPACK_SKIP_ROWS, &unpack.skipRows);
   get(GL_UNPACK_SKIP_PIXELS, &unpack.skipPixels);

@@ -26,9 +26,10 @@ inline constexpr const char* kNoVertexData =
 inline constexpr const char* kShortVertexBlock =
     "%s: the recorded block for attribute %d holds %llu bytes, the draw reads %llu; not drawn";
 inline constexpr const char* kNoIndices =
-    "glDrawElements: no element buffer is bound and no indices were recorded; not drawn";
+    "%s: no element buffer is bound and no indices were recorded; not drawn";
 inline constexpr const char* kShortIndices =
-    "glDrawElements: the recorded index block holds %llu bytes, the draw reads %llu; not drawn";
+    "%s: the recorded index block holds %llu bytes, the draw reads %llu; not drawn";
+inline constexpr const char* kNegativeDraw = "%s: a negative first or count; not drawn";
 inline constexpr const char* kNegativeFirst = "%s: first is %d; not drawn";
 inline constexpr const char* kUnmappedClientArray =
     "%s: live attribute %u is an enabled client-side array that no recorded index maps to; not drawn";

@@ -10,9 +10,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <GLES3/gl3.h>
 
 #include "base/log.h"
 #include "base/types.h"
@@ -23,6 +27,7 @@
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "es2/es2_messages.h"
+#include "es2/object_name_maps.h"
 
 class CApiCall;
 class CPlayback;
@@ -114,6 +119,103 @@ u32 NamesToWalk(GLsizei n, const List& list) {
   return static_cast<u32>(static_cast<u64>(n) < held ? static_cast<u64>(n) : held);
 }
 
+// ---- Hand-written cases shared with ES 3.0 (its calls are played as an
+// SEs2Play on the same ES 2.0 holder; positions are its own Es3Args) ----
+
+// The program record of a recorded name; null, reported, when playback
+// never created it.
+ProgramNameRecord* Program(SEs2Play& play, u32 recorded);
+
+// The live attribute index of a recorded one: the current program's table,
+// else the recorded index itself.
+GLuint LiveAttrib(GLuint recorded);
+
+// The last argument of a function.
+template <class Args>
+constexpr auto LastArg = static_cast<typename Args::Pos>(Args::kCount - 1);
+
+// Vector and matrix uniforms: count groups are passed only when that many
+// whole groups were recorded. ES 2.0 arrays count groups; ES 3.0 ones count
+// scalars, groupScalars to a group.
+template <class Args>
+GLsizei UniformCount(SEs2Play& play, u32 groupScalars = 1) {
+  const GLsizei count = play.Value<Args::count>();
+  if (count <= 0) return count;
+  const auto& values = play.Get<LastArg<Args>>();
+  const u64 held = (values.elements ? values.count : 0) / groupScalars;
+  return static_cast<u64>(count) < held ? count : static_cast<GLsizei>(held);
+}
+
+// glUniform*v and glUniformMatrix*fv: the values are the last argument.
+template <class Args, class Fn>
+void UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
+  const GLsizei count = UniformCount<Args>(play, groupScalars);
+  const auto* v = play.Get<LastArg<Args>>().GetValues();
+  if (count > 0 && !v) return;
+  const GLint location = ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>());
+  if constexpr (Args::kCount == 4) {
+    fn(location, count, static_cast<GLboolean>(play.Value<Args::transpose>()), v);
+  } else {
+    fn(location, count, v);
+  }
+}
+
+// glUniform{1-4}{f,i,ui}: the recorded location becomes the live one.
+template <class Args, class R, class... P>
+void Uniform(SEs2Play& play, R (*fn)(P...)) {
+  InvokeWithLive<Args, Args::location>(fn, ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>()),
+                                       play.info);
+}
+
+// glVertexAttrib*, gl{En,Dis}ableVertexAttribArray, glVertexAttribI4*,
+// glVertexAttribDivisor: the recorded index becomes the live one.
+template <class Args, class R, class... P>
+void Attrib(SEs2Play& play, R (*fn)(P...)) {
+  InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
+}
+
+using LookUpFn = u32 (*)(u32);
+using SetFn = void (*)(u32, u32);
+using RemoveFn = void (*)(u32);
+using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
+using DeleteFn = void(GL_APIENTRYP)(GLsizei, const GLuint*);
+
+// The recorded name list of a gen or delete call (argument Names) and how
+// many of it the call walks (its first argument, n or count).
+template <auto Names>
+u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
+  using Args = decltype(ArgsOf(Names));
+  names = &play.Get<Names>();
+  return NamesToWalk(play.Value<static_cast<typename Args::Pos>(0)>(), *names);
+}
+
+// glGen*: one live name per recorded name, at most as many as were recorded.
+template <auto Names>
+void GenNames(SEs2Play& play, GenFn gen, SetFn set) {
+  const SGLuintArray* names = nullptr;
+  const u32 n = NamesOf<Names>(play, names);
+  if (n == 0) return;
+  auto live = std::make_unique<GLuint[]>(n);
+  gen(static_cast<GLsizei>(n), live.get());
+  for (u32 i = 0; i < n; ++i) set(names->elements[i].value, live[i]);
+}
+
+// glDelete*: delete the live names; forget each recorded one unless remove
+// is null (the ES 3.0 deletes keep their entries).
+template <auto Names>
+void DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
+  const SGLuintArray* names = nullptr;
+  const u32 n = NamesOf<Names>(play, names);
+  if (n == 0) return;
+  auto live = std::make_unique<GLuint[]>(n);
+  for (u32 i = 0; i < n; ++i) {
+    const u32 recorded = names->elements[i].value;
+    live[i] = lookUp(recorded);
+    if (remove) remove(recorded);
+  }
+  del(static_cast<GLsizei>(n), live.get());
+}
+
 // The hand-written cases by group; each returns the call's result before
 // the common ending (kGoOn to go on to it), or kNotInGroup for an id it
 // does not case.
@@ -145,10 +247,32 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count);
 
 // The vertices a draw reads from its arrays: first + count of an array
 // draw, largest index + 1 of an indexed one; unknown for indices in an
-// element buffer whose bytes the player has no copy of.
+// element buffer whose bytes the player cannot read. `negative`: a negative
+// first or count, which no client copy may be pointed for.
 struct SDrawVertices {
   u64 count = 0;
   bool known = false;
+  bool negative = false;
+};
+
+// What the ES 3.0 draws add to the walk over the client-side arrays.
+struct SClientArrayOptions {
+  // Instances drawn: an attribute with divisor d reads ceil(instances / d)
+  // rows instead of the vertices. Asked of the library only with es3 set.
+  u64 instances = 1;
+  // An ES 3.0 context: an integer attribute is re-pointed with this, and the
+  // divisors count. Null: ES 2.0 (every attribute is a float one).
+  PFNGLVERTEXATTRIBIPOINTERPROC integerPointer = nullptr;
+  // An enabled array without a block is disabled (its live index goes to
+  // `disabled`) instead of failing the draw.
+  std::vector<GLuint>* disabled = nullptr;
+  // Asked once, when an array is to be pointed while the vertices are not
+  // known: fills them in, or false (unknownRangeText printed with the API
+  // name, the draw not issued). Unset: such a draw is not issued.
+  std::function<bool(SDrawVertices&)> findVertices;
+  const char* unknownRangeText = nullptr;
+  // When given, gets the number of enabled arrays.
+  u32* enabledArrays = nullptr;
 };
 
 // The vertices of glDrawArrays(first, count); false, printed, for a
@@ -175,11 +299,19 @@ inline constexpr GLsizei kMostVerticesWithoutArrays = 1 << 16;
 // buffer; a client-side one needs the recorded index mapped to its location
 // and a block that holds the range. False, with the reason printed, when the
 // draw must not be issued (noDataText: the draw's "no data" line). Expects
-// GL_ARRAY_BUFFER bound to 0 and leaves it so. enabledArrays, when given,
-// gets the number of enabled arrays. Follow the draw with
+// GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow the draw with
 // ReleaseClientArrays.
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& blocks, SDrawVertices vertices,
-                       const char* noDataText, u32* enabledArrays = nullptr);
+                       const char* noDataText, const SClientArrayOptions& options = {});
+
+// Client-side indices of an element draw: the recorded block must hold the
+// count indices read; their largest sets `vertices`. False, reported, when
+// the draw must not be issued.
+bool ClientIndexRange(const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
+                      SDrawVertices& vertices);
+
+// True when the live context is OpenGL ES 3.0 or later.
+bool LiveContextIsEs3(SEs2Host& host);
 
 // The pointer a replayed glVertexAttribPointer (or glVertexAttribIPointer)
 // for live index hands the library: with an array buffer bound, the

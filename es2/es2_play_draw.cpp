@@ -4,6 +4,7 @@
 // buffer, or from an address of the recording, is not issued.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -66,8 +67,10 @@ u32 PlayDrawArrays(SEs2Play& play) {
   GL(glGetError)();
   GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
   u32 enabled = 0;
+  SClientArrayOptions options;
+  options.enabledArrays = &enabled;
   const bool pointed =
-      PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData, &enabled);
+      PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData, options);
   GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
   if (!pointed) return 0;
   if (enabled == 0 && count > kMostVerticesWithoutArrays) {
@@ -133,6 +136,7 @@ struct SPointedArray {
   GLint size;
   GLenum type;
   GLboolean normalized;
+  PFNGLVERTEXATTRIBIPOINTERPROC integerPointer;  // null: a float attribute
 };
 std::vector<SPointedArray>& PointedArrays() {
   static std::vector<SPointedArray> pointed;
@@ -192,7 +196,7 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
 }
 
 bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVertices& vertices) {
-  vertices = SDrawVertices{0, true};
+  vertices = SDrawVertices{0, true, first < 0 || count < 0};
   if (count <= 0) return true;  // nothing is read; the library judges the count
   if (first < 0) {
     qv::LogMessage(text::kNegativeFirst, apiName, first);
@@ -202,31 +206,38 @@ bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVer
   return true;
 }
 
+bool ClientIndexRange(const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
+                      SDrawVertices& vertices) {
+  if (!indexBlock.data) {
+    qv::LogMessage(text::kNoIndices, apiName);
+    return false;
+  }
+  const u32 indexBytes = IndexBytes(type);
+  if (indexBytes && count > 0) {
+    const u64 needed = static_cast<u64>(count) * indexBytes;
+    if (needed > indexBlock.size) {
+      qv::LogMessage(text::kShortIndices, apiName, static_cast<unsigned long long>(indexBlock.size),
+                     static_cast<unsigned long long>(needed));
+      return false;
+    }
+    vertices.count = LargestIndex(indexBlock.data.get(), indexBytes, static_cast<u64>(count)) + 1;
+    vertices.known = true;
+  }
+  return true;
+}
+
 bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, const SDataPtr& block,
                         u32 elementBuffer, u64 offset, const u8*& indices, SDrawVertices& vertices) {
   indices = nullptr;
-  vertices = SDrawVertices{};
-  const u32 indexBytes = IndexBytes(type);
+  vertices = SDrawVertices{0, false, count < 0};
   if (elementBuffer == 0) {
-    // Client-side indices: the recorded block must hold every index read.
-    indices = block.data ? block.data.get() : nullptr;
-    if (!indices) {
-      qv::LogMessage("%s", text::kNoIndices);
-      return false;
-    }
-    if (indexBytes && count > 0) {
-      const u64 needed = static_cast<u64>(count) * indexBytes;
-      if (needed > block.size) {
-        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(block.size),
-                       static_cast<unsigned long long>(needed));
-        return false;
-      }
-      vertices.count = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
-      vertices.known = true;
-    }
+    if (!ClientIndexRange(apiName, block, count, type, vertices)) return false;
+    indices = block.data.get();
+    vertices.known = true;  // also for no indices read
     return true;
   }
   // Indices a driver refuses by type or count are not read.
+  const u32 indexBytes = IndexBytes(type);
   if (!indexBytes || count <= 0) {
     vertices.known = true;
     return true;
@@ -248,12 +259,23 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   return true;
 }
 
+bool LiveContextIsEs3(SEs2Host& host) {
+  const GLubyte* version = Need(host.core.glGetString, "glGetString")(GL_VERSION);
+  // "OpenGL ES N.M ..."
+  constexpr char kPrefix[] = "OpenGL ES ";
+  if (!version) return false;
+  const char* text = reinterpret_cast<const char*>(version);
+  if (std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0) return false;
+  const char major = text[sizeof(kPrefix) - 1];
+  return major >= '3' && major <= '9';
+}
+
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& vertexBlocks,
-                       SDrawVertices vertices, const char* noDataText, u32* enabledArrays) {
+                       SDrawVertices vertices, const char* noDataText, const SClientArrayOptions& options) {
   SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
   PointedArrays().clear();
-  if (enabledArrays) *enabledArrays = 0;
+  if (options.enabledArrays) *options.enabledArrays = 0;
   GLint attribs = 0;
   GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &attribs);
   // Drivers have 16 to 32; a wild answer must not size the tables below.
@@ -276,32 +298,48 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     if (a != -1 && a != i && a >= 0 && a < attribs) mappedTo[static_cast<size_t>(a)] = true;
   }
 
+  // The rows an array reads: an instanced one advances once every divisor
+  // instances.
+  auto rowsOf = [&](GLint divisor) {
+    return divisor > 0 ? (options.instances + static_cast<u64>(divisor) - 1) / static_cast<u64>(divisor)
+                       : vertices.count;
+  };
   // One live location; recorded is the recorded index mapped to it, -1 for
   // none.
   auto check = [&](GLuint attrib, GLint recorded) {
     GLint value = 0;
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
     if (!value) return true;
-    if (enabledArrays) ++*enabledArrays;
-    GLint size = 0, type = 0, normalized = 0, buffer = 0;
+    if (options.enabledArrays) ++*options.enabledArrays;
+    GLint size = 0, type = 0, normalized = 0, buffer = 0, integer = 0, divisor = 0;
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+    if (options.integerPointer) {
+      GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
+      GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+    }
+    const bool instanced = divisor > 0;
     const u64 vertexBytes = VertexBytes(size, static_cast<GLenum>(type));
     if (buffer) {
-      // The library reads the range from the buffer at the array's offset.
-      if (!vertices.known || vertices.count == 0) return true;
+      // The library reads the rows from the buffer at the array's offset.
+      const u64 rows = rowsOf(divisor);
+      if ((!instanced && !vertices.known) || rows == 0) return true;
       GLint stride = 0;
       void* offset = nullptr;
       GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
       GL(glGetVertexAttribPointerv)(attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
       const u64 step = stride > 0 ? static_cast<u64>(stride) : vertexBytes;
-      const u64 last = SaturatingAdd(reinterpret_cast<uintptr_t>(offset), SaturatingMul(vertices.count - 1, step));
+      const u64 last = SaturatingAdd(reinterpret_cast<uintptr_t>(offset), SaturatingMul(rows - 1, step));
       const u64 needed = SaturatingAdd(last, vertexBytes);
       const u64 held = ArrayBufferSize(h, static_cast<GLuint>(buffer));
       if (needed <= held) return true;
       qv::LogMessage(text::kShortArrayBuffer, apiName, static_cast<unsigned>(attrib),
                      static_cast<unsigned long long>(held), static_cast<unsigned long long>(needed));
+      return false;
+    }
+    if (vertices.negative) {
+      qv::LogMessage(text::kNegativeDraw, apiName);
       return false;
     }
     // A client-side array whose recorded address was null is not re-pointed,
@@ -328,14 +366,26 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     }
     SDataPtr* block = k >= 0 && static_cast<size_t>(k) < blocks.size() ? blocks[static_cast<size_t>(k)] : nullptr;
     if (!block || !block->data) {
+      if (options.disabled) {
+        GL(glDisableVertexAttribArray)(attrib);
+        options.disabled->push_back(attrib);
+        return true;
+      }
       qv::LogMessage(text::kNoVertexData, apiName);
       return false;
     }
-    if (!vertices.known) {
-      qv::LogMessage(text::kUnknownVertexRange, apiName);
-      return false;
+    if (!instanced && !vertices.known) {
+      if (!options.findVertices) {
+        qv::LogMessage(text::kUnknownVertexRange, apiName);
+        return false;
+      }
+      if (!options.findVertices(vertices)) {
+        qv::LogMessage(options.unknownRangeText, apiName);
+        return false;
+      }
+      vertices.known = true;
     }
-    const u64 needed = SaturatingMul(vertices.count, vertexBytes);
+    const u64 needed = SaturatingMul(rowsOf(divisor), vertexBytes);
     if (needed > block->size) {
       qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(recorded),
                      static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
@@ -343,8 +393,14 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     }
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
     const auto norm = static_cast<GLboolean>(normalized & 0xFF);
-    GL(glVertexAttribPointer)(attrib, size, static_cast<GLenum>(type), norm, 0, block->data.get());
-    PointedArrays().push_back({attrib, size, static_cast<GLenum>(type), norm});
+    if (integer) {
+      // glVertexAttribPointer would make it a float attribute.
+      options.integerPointer(attrib, size, static_cast<GLenum>(type), 0, block->data.get());
+    } else {
+      GL(glVertexAttribPointer)(attrib, size, static_cast<GLenum>(type), norm, 0, block->data.get());
+    }
+    PointedArrays().push_back(
+        {attrib, size, static_cast<GLenum>(type), norm, integer ? options.integerPointer : nullptr});
     return true;
   };
 
@@ -379,10 +435,16 @@ const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded) 
 
 void ReleaseClientArrays(SEs2Host& host) {
   if (!host.core.glVertexAttribPointer) return;
-  for (const SPointedArray& a : PointedArrays())
-    host.core.glVertexAttribPointer(a.attrib, a.size, a.type, a.normalized, 0, nullptr);
+  for (const SPointedArray& a : PointedArrays()) {
+    if (a.integerPointer) {
+      a.integerPointer(a.attrib, a.size, a.type, 0, nullptr);
+    } else {
+      host.core.glVertexAttribPointer(a.attrib, a.size, a.type, a.normalized, 0, nullptr);
+    }
+  }
   PointedArrays().clear();
 }
+
 
 u32 PlayEs2Draw(SEs2Play& play, Es2Id id) {
   switch (id) {

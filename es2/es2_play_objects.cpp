@@ -20,43 +20,7 @@ constexpr u32 kDefaultFramebufferMark = 0xFFFFFFFFu;
 
 using LookUpFn = u32 (*)(u32);
 using SetFn = void (*)(u32, u32);
-using RemoveFn = void (*)(u32);
 using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
-using DeleteFn = void(GL_APIENTRYP)(GLsizei, const GLuint*);
-
-// The recorded name list of a gen or delete call (argument Names) and how
-// many of it the call walks (argument n).
-template <auto Names>
-u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
-  names = &play.Get<Names>();
-  return NamesToWalk(play.Value<decltype(ArgsOf(Names))::n>(), *names);
-}
-
-// glGen*: one live name per recorded name, at most as many as were recorded.
-template <auto Names>
-void GenNames(SEs2Play& play, GenFn gen, SetFn set) {
-  const SGLuintArray* names = nullptr;
-  const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return;
-  auto live = std::make_unique<GLuint[]>(n);
-  gen(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) set(names->elements[i].value, live[i]);
-}
-
-// glDelete*: forget each recorded name and delete the live ones.
-template <auto Names>
-void DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
-  const SGLuintArray* names = nullptr;
-  const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return;
-  auto live = std::make_unique<GLuint[]>(n);
-  for (u32 i = 0; i < n; ++i) {
-    const u32 recorded = names->elements[i].value;
-    live[i] = lookUp(recorded);
-    remove(recorded);
-  }
-  del(static_cast<GLsizei>(n), live.get());
-}
 
 // The live name of a recorded one, made with gen when the maps lack it.
 u32 LiveOrNew(u32 recorded, u32 live, u32 unknown, GenFn gen, SetFn set) {

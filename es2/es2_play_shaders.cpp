@@ -20,12 +20,6 @@ namespace {
 
 constexpr GLsizei kLinkLogSize = 400;
 
-ProgramNameRecord* Program(SEs2Play& play, u32 recorded) {
-  ProgramNameRecord* record = ObjectNameMaps::FindProgram(recorded);
-  if (!record) qv::LogMessage(text::kUnknownProgram, play.ApiName(), recorded);
-  return record;
-}
-
 ShaderNameRecord* Shader(SEs2Play& play, u32 recorded) {
   ShaderNameRecord* record = ObjectNameMaps::FindShader(recorded);
   if (!record) qv::LogMessage(text::kUnknownShader, play.ApiName(), recorded);
@@ -51,55 +45,6 @@ void ShaderText(SEs2Play& play, const GLchar*& source, GLint& length) {
   }
 }
 
-// The live attribute index of a recorded one: the current program's table,
-// else the recorded index itself.
-GLuint LiveAttrib(GLuint recorded) {
-  const i32 live = ObjectNameMaps::GetLiveAttribLocation(static_cast<i32>(recorded));
-  return live == -1 ? recorded : static_cast<GLuint>(live);
-}
-
-// The last argument of a function.
-template <class Args>
-constexpr auto LastArg = static_cast<typename Args::Pos>(Args::kCount - 1);
-
-// Vector uniforms: count groups are passed only when that many were recorded.
-template <class Args>
-GLsizei UniformCount(SEs2Play& play) {
-  const GLsizei count = play.Value<Args::count>();
-  if (count <= 0) return count;
-  const auto& values = play.Get<LastArg<Args>>();
-  const u64 held = values.elements ? values.count : 0;
-  return static_cast<u64>(count) < held ? count : static_cast<GLsizei>(held);
-}
-
-// glUniform*v and glUniformMatrix*fv: the values are the last argument.
-template <class Args, class Fn>
-void UniformArray(SEs2Play& play, Fn fn) {
-  const GLsizei count = UniformCount<Args>(play);
-  const auto* v = play.Get<LastArg<Args>>().GetValues();
-  if (count > 0 && !v) return;
-  const GLint location = ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>());
-  if constexpr (Args::kCount == 4) {
-    fn(location, count, static_cast<GLboolean>(play.Value<Args::transpose>()), v);
-  } else {
-    fn(location, count, v);
-  }
-}
-
-// glUniform{1-4}{f,i}: the recorded location becomes the live one.
-template <class Args, class R, class... P>
-void Uniform(SEs2Play& play, R (*fn)(P...)) {
-  InvokeWithLive<Args, Args::location>(fn, ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>()),
-                                       play.info);
-}
-
-// glVertexAttrib*, gl{En,Dis}ableVertexAttribArray: the recorded index
-// becomes the live one.
-template <class Args, class R, class... P>
-void Attrib(SEs2Play& play, R (*fn)(P...)) {
-  InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
-}
-
 // glVertexAttrib{1-4}fv.
 template <class Args, class Fn>
 void AttribVector(SEs2Play& play, Fn fn) {
@@ -122,6 +67,17 @@ u32 Location(SEs2Play& play, Fn fn, void (*keep)(u32, i32, i32)) {
 }  // namespace
 
 namespace qv::es2play {
+
+ProgramNameRecord* Program(SEs2Play& play, u32 recorded) {
+  ProgramNameRecord* record = ObjectNameMaps::FindProgram(recorded);
+  if (!record) qv::LogMessage(text::kUnknownProgram, play.ApiName(), recorded);
+  return record;
+}
+
+GLuint LiveAttrib(GLuint recorded) {
+  const i32 live = ObjectNameMaps::GetLiveAttribLocation(static_cast<i32>(recorded));
+  return live == -1 ? recorded : static_cast<GLuint>(live);
+}
 
 u32 PlayEs2Shaders(SEs2Play& play, Es2Id id) {
   SEs2CoreTable& h = play.host.core;

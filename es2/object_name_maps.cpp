@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -26,6 +27,7 @@ struct SNameTables {
   ObjectNameMaps::NameTable textures;
   ObjectNameMaps::NameTable samplers;
   ObjectNameMaps::SyncTable syncs;
+  std::deque<uintptr_t> unclaimedSyncs;  // oldest first
   ObjectNameMaps::NameTable renderbuffers;
   ObjectNameMaps::NameTable framebuffers;
   ObjectNameMaps::NameTable vertexArrays;
@@ -133,6 +135,28 @@ void ObjectNameMaps::RemoveBuffer(u32 recorded) { Tables().buffers.Erase(recorde
 void ObjectNameMaps::RemoveTexture(u32 recorded) { Tables().textures.Erase(recorded); }
 void ObjectNameMaps::RemoveSampler(u32 recorded) { Tables().samplers.Erase(recorded); }
 void ObjectNameMaps::RemoveSync(u64 recorded) { Tables().syncs.Erase(recorded); }
+
+uintptr_t ObjectNameMaps::AddUnclaimedSync(uintptr_t live) {
+  // A trace that never waits must not pile up fences.
+  constexpr size_t kMostUnclaimed = 256;
+  std::deque<uintptr_t>& fences = Tables().unclaimedSyncs;
+  fences.push_back(live);
+  if (fences.size() <= kMostUnclaimed) return 0;
+  const uintptr_t oldest = fences.front();
+  fences.pop_front();
+  return oldest;
+}
+
+uintptr_t ObjectNameMaps::ClaimSync(u64 recorded) {
+  if (recorded == 0) return 0;
+  if (const uintptr_t live = GetLiveSync(recorded)) return live;
+  std::deque<uintptr_t>& fences = Tables().unclaimedSyncs;
+  if (fences.empty()) return 0;
+  const uintptr_t oldest = fences.front();
+  fences.pop_front();
+  SetSync(recorded, oldest);
+  return oldest;
+}
 void ObjectNameMaps::RemoveRenderbuffer(u32 recorded) { Tables().renderbuffers.Erase(recorded); }
 void ObjectNameMaps::RemoveFramebuffer(u32 recorded) { Tables().framebuffers.Erase(recorded); }
 void ObjectNameMaps::RemoveVertexArray(u32 recorded) { Tables().vertexArrays.Erase(recorded); }
@@ -218,6 +242,7 @@ void ObjectNameMaps::ClearObjectNameMaps() {
   tables.renderbuffers.Clear();
   tables.samplers.Clear();
   tables.syncs.Clear();
+  tables.unclaimedSyncs.clear();
   tables.textures.Clear();
   tables.shaders.Clear();
   tables.programs.Clear();

@@ -81,6 +81,13 @@ class ObjectNameMaps {
   static void RemoveTexture(u32 recorded);
   static void RemoveSampler(u32 recorded);
   static void RemoveSync(u64 recorded);
+  // glFenceSync records no handle: its live fence waits, oldest first, for
+  // the first recorded handle that a wait or delete names without a pair.
+  // Gives a fence pushed out by too many waiting ones (0 for none).
+  static uintptr_t AddUnclaimedSync(uintptr_t live);
+  // The live fence of a recorded handle: its pair, else the oldest waiting
+  // fence, which becomes its pair; 0 for handle 0 or when none waits.
+  static uintptr_t ClaimSync(u64 recorded);
   static void RemoveRenderbuffer(u32 recorded);
   static void RemoveFramebuffer(u32 recorded);
   static void RemoveVertexArray(u32 recorded);

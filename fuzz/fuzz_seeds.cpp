@@ -8,6 +8,7 @@
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/es2_sample_scene.h"
+#include "support/es3_scene.h"
 #endif
 
 using namespace qv::test;
@@ -105,11 +106,18 @@ int main(int argc, char** argv) {
   put("es2-sample-broken-link", BuildEs2SampleTrace(sample));
   put("es1-draws-v13", Es1Draws(13));
   put("es1-draws-v14", Es1Draws(14));
+  // ES 3.0: a vertex array, instanced and range draws with vertex blocks,
+  // a volume upload, mapped ranges and fences; then the same with the
+  // texture's and the client quad's blocks cut short.
+  put("es3-scene", BuildEs3Scene());
+  SEs3SceneOptions shortBlocks;
+  shortBlocks.shortBlocks = true;
+  put("es3-scene-short-blocks", BuildEs3Scene(shortBlocks));
   // Records that bend client arrays, element buffers and the unpack state.
   sample.brokenLink = false;
   sample.hostileRecords = true;
   put("es2-sample-hostile", BuildEs2SampleTrace(sample));
-  expected += 6;
+  expected += 8;
 #endif
   return written == expected ? 0 : 1;
 }

@@ -164,6 +164,7 @@ bool ParseCommandLine(int argc, const char* const* argv, SPlaybackSettings* sett
 }
 
 int RunPlayback(int argc, const char* const* argv) {
+  qv::UseLargeConsoleBuffer();
   qv::LogMessage("%s", text::kRunning);
   SPlaybackSettings settings;
   if (!ParseCommandLine(argc, argv, &settings)) {

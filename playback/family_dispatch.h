@@ -13,6 +13,7 @@ struct SCallEntry;
 u32 PlayEglCall(CPlayback* player, SCallEntry* entry);  // 1001-1034
 u32 PlayEs2Call(CPlayback* player, SCallEntry* entry);  // 2001-2142
 u32 PlayEs1Call(CPlayback* player, SCallEntry* entry);  // 3001-3145
+u32 PlayEs3Call(CPlayback* player, SCallEntry* entry);  // 5001-5246
 
 // Empties the ES 2.0 recorded-to-live name tables (es2/object_name_maps).
 void ClearObjectNameMaps();

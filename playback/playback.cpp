@@ -6,6 +6,7 @@
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "calls/value_types.h"
+#include "playback/call_log_line.h"
 #include "trace/call_families.h"
 #include "playback/playback_messages.h"
 #include "trace/trace_data.h"
@@ -23,31 +24,7 @@ u32 g_loggedCalls = 0;
 constexpr u16 kFirstMarkerId = 2;
 constexpr u16 kLastMarkerId = 4;
 
-CKvetString ParameterText(const CGenCallInfo& info) {
-  CKvetString out;
-  const auto* params = info.GetParams();
-  if (params == nullptr) return out;
-  out.Append(" (");
-  // One text block serves every parameter; it is emptied before each, since
-  // a block list writes nothing into it.
-  CKvetString one;
-  for (const SApiTypeBase* value : *params) {
-    one.SetLength(0);
-    if (value != nullptr) value->ToText(one, nullptr);
-    out.Append(one);
-    out.Append(" , ");
-  }
-  out.Append(")");
-  return out;
-}
-
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-CKvetString FullText(const SApiTypeBase* value) {
-  CKvetString out;
-  if (value != nullptr) value->ToFullText(out);
-  return out;
-}
 
 }  // namespace
 
@@ -105,13 +82,8 @@ u32 CPlayback::PlayFrame(u32 frame) {
     try {
       const u32 number = m_traceData->GetCurrentCallNumber();
       CGenCallInfo* info = entry->GetCallInfo();
-      const CKvetString params = ParameterText(*info);
-      ++g_loggedCalls;
-      const CKvetString returned = FullText(info->GetReturnValue());
-      const CKvetString error = FullText(info->GetError());
-      qv::LogMessage(text::kFrameLine, static_cast<int>(m_traceData->GetFrameOfCall(number - 1)),
-                     static_cast<int>(g_loggedCalls), OrEmpty(info->GetApiName()), params.CStr(),
-                     returned.CStr(), error.CStr());
+      // The line and one value's text keep their blocks from call to call.
+      qv::LogCallLine(m_logLine, m_logValue, *info, m_traceData->GetFrameOfCall(number - 1), g_loggedCalls);
 
       PumpWindowEvents(&m_windowCallbacks);
 

@@ -60,6 +60,8 @@ class CPlayback {
   // API name of the call being played, copied by a dispatcher before its
   // after-call error check so the check's message names the call.
   CKvetString m_currentCallName;
+  CKvetString m_logLine;   // the call log line, reused call after call
+  CKvetString m_logValue;  // one value's text within it
   u32 m_currentFrame = 0;     // frame the analysis player is rendering
   u8 m_sync = 0;              // --sync
   u8 m_skipCallOnError = 1;   // cleared by --noSkipCallOnError (ES 2.0 only)

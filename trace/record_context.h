@@ -18,7 +18,10 @@ class CTrace {
   u8 IsRecordedWithData() const { return m_recordedWithData; }
   // Recorded width of Es type index, sign-extended; throws kUndefinedEsType
   // for an index outside the table.
-  i32 GetEsTypeSize(i32 index) const;
+  i32 GetEsTypeSize(i32 index) const {
+    if (index < 0 || index >= static_cast<i32>(m_typeCount) || m_table == nullptr) throw kUndefinedEsType;
+    return static_cast<i32>(m_table[index]);
+  }
   u8 GetEsTypeCount() const { return m_typeCount; }
 
   // Payload size of the record being read: the limit of any size, length or
@@ -28,7 +31,11 @@ class CTrace {
   i64 GetRecordEnd() const { return m_recordEnd; }
   // Payload bytes left to read from the file's current position; never
   // negative.
-  u64 BytesLeft() const;
+  u64 BytesLeft() const {
+    if (m_file == nullptr) return 0;
+    const i64 at = m_file->Tell();
+    return at >= m_recordEnd ? 0 : static_cast<u64>(m_recordEnd - at);
+  }
   // Set by the reader before a record is handed to a factory; the file must
   // stand at the first byte of the payload.
   void SetRecord(i64 payloadStart, u32 size);

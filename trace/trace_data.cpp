@@ -25,11 +25,15 @@ std::shared_ptr<const T> Snapshot(u8& changed, T& tracker, const std::shared_ptr
   return std::make_shared<const T>(tracker);
 }
 
+// A released description waits here for the next call, so the player,
+// which describes one call at a time, builds a description only once.
+thread_local std::unique_ptr<CGenCallInfo> t_spareInfo;
+
 }  // namespace
 
 CGenCallInfo* SCallEntry::GetCallInfo() {
   if (m_info == nullptr && m_call != nullptr) {
-    auto info = std::make_unique<CGenCallInfo>();
+    std::unique_ptr<CGenCallInfo> info = t_spareInfo ? std::move(t_spareInfo) : std::make_unique<CGenCallInfo>();
     m_call->ListParams(info.get(), 1);
     m_info = info.release();
   }
@@ -37,8 +41,12 @@ CGenCallInfo* SCallEntry::GetCallInfo() {
 }
 
 void SCallEntry::ReleaseCallInfo() {
-  delete m_info;
+  std::unique_ptr<CGenCallInfo> info(m_info);
   m_info = nullptr;
+  if (info != nullptr && t_spareInfo == nullptr) {
+    info->Clear();
+    t_spareInfo = std::move(info);
+  }
 }
 
 void SCallEntry::Release() {
@@ -103,6 +111,7 @@ void CTraceData::ReleaseAll() {
     qv::LogMessage("%s", qv::trace_text::kErrorReleasing);
   }
   m_calls.clear();
+  m_callStorage.Release();
   m_currentFrame = 0;
   m_overrides.Clear();
 }

@@ -9,6 +9,7 @@
 
 #include "base/kvet_string.h"
 #include "base/types.h"
+#include "calls/call_storage.h"
 
 class CApiCall;
 class CGenCallInfo;
@@ -85,6 +86,8 @@ class CTraceData {
   void Reserve(u64 fileSize, u8 recordedWithData, u8 headerByte, u32 version, const CKvetString& name);
   void AddCall(CApiCall* call, u64 fileOffset, u64 threadId, u8 marker, u8 loadInMemory);
   CCallOverrides& GetOverrides() { return m_overrides; }
+  // Where the calls of a trace loaded in memory are built; emptied with them.
+  CCallStorage& GetCallStorage() { return m_callStorage; }
   void SetMultiThread() { m_multiThread = 1; }
 
   // Player side.
@@ -141,4 +144,5 @@ class CTraceData {
   u8 m_markerSeen = 0;
   u32 m_version = 0;
   CKvetString m_fileName;
+  CCallStorage m_callStorage;
 };

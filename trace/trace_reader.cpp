@@ -114,8 +114,7 @@ void CTraceReader::ResetHeader() {
 void CTraceReader::ReportException(const char* thrown) {
   if (thrown == nullptr) thrown = "";
   std::printf("%s%s\n", text::kExceptionPrefix, thrown);
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", thrown);
+  qv::PrintToStderr(thrown);
 }
 
 i32 CTraceReader::OpenTrace(const CKvetString& path, bool loadInMemory) {
@@ -144,7 +143,7 @@ i32 CTraceReader::OpenTrace(const CKvetString& path, bool loadInMemory) {
     } catch (const char* thrown) {
       ReportException(thrown);
     } catch (...) {
-      std::fprintf(stderr, "%s\n", text::kExceptionOccurred);
+      qv::PrintToStderr(text::kExceptionOccurred);
     }
     if (!accepted) {
       m_file.Close();
@@ -185,7 +184,7 @@ i32 CTraceReader::OpenTrace(const CKvetString& path, bool loadInMemory) {
     return kTraceHeaderRejected;
   } catch (...) {
     m_file.Close();
-    std::fprintf(stderr, "%s\n", text::kExceptionOccurred);
+    qv::PrintToStderr(text::kExceptionOccurred);
     if (m_traceData != nullptr && !m_streaming) m_traceData->GetOverrides().Apply(m_traceData);
     return kTraceException;
   }
@@ -393,7 +392,7 @@ i32 CTraceReader::ReadTraceRecords() {
     ReportException(thrown);
     result = kTraceHeaderRejected;
   } catch (...) {
-    std::fprintf(stderr, "%s\n", text::kExceptionOccurred);
+    qv::PrintToStderr(text::kExceptionOccurred);
     result = kTraceException;
   }
   m_phase = kPhaseDone;
@@ -412,6 +411,9 @@ i32 CTraceReader::ReadRecordsRun() {
                          static_cast<u8>(m_typeSizes.size()));
   }
   const u8 loadInMemory = m_streaming ? 0 : 1;
+  // A loaded trace owns its calls' storage; a streamed call is a heap block
+  // of its own, released before the next.
+  const CCallStorage::CScope storage(loadInMemory ? &m_traceData->GetCallStorage() : nullptr);
   while (m_phase != kPhaseDone) {
     const i64 end = PhaseEnd();
     const i64 start = m_nextRecord;

@@ -2,12 +2,15 @@
 // position from it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 #include <typeinfo>
 
 #include "calls/api_call.h"
 #include "calls/call_info.h"
+#include "calls/call_storage.h"
 #include "calls/composite_types.h"
 #include "calls/value_types.h"
 #include "record_fixture.h"
@@ -87,8 +90,8 @@ TEST(CallInfo, ListsInRecordOrder) {
   EXPECT_STREQ(info.GetReturnValue()->FullText().CStr(), "GL_TRUE");
   ASSERT_NE(info.GetParams(), nullptr);
   ASSERT_EQ(info.GetParamCount(), 3u);
-  EXPECT_STREQ(info.GetParamNames()[0].CStr(), "target");
-  EXPECT_STREQ(info.GetParamNames()[2].CStr(), "alignment");
+  EXPECT_STREQ(info.GetParamNames()[0], "target");
+  EXPECT_STREQ(info.GetParamNames()[2], "alignment");
   EXPECT_EQ(info.GetParamDataMarks()[2], 1);
   EXPECT_EQ(info.Param<TGLenum>(0).value, 0x8892u);
   using Names = SArrayPtr<TuintType<21>, 1, 1>;
@@ -97,6 +100,9 @@ TEST(CallInfo, ListsInRecordOrder) {
   EXPECT_STREQ(info.GetParam(1)->ShortText().CStr(), "{ 4, 5 }");
   EXPECT_THROW(info.GetParam(3), std::out_of_range);
   EXPECT_THROW(info.Param<TuintType<21>>(0), std::bad_cast);
+  // A base of the argument's type is taken as well.
+  EXPECT_EQ(info.Param<TuintType<12>>(0).value, 0x8892u);
+  EXPECT_EQ(&info.Param<SApiTypeBase>(0), info.GetParam(0));
 }
 
 TEST(CallInfo, WithoutDataLeavesDataMembersOut) {
@@ -131,6 +137,59 @@ TEST(CallInfo, DeletingTheDescriptionKeepsTheValues) {
   }
   EXPECT_EQ(call.m_target.value, 0x8892u);
   EXPECT_EQ(call.m_names.GetValues()[0], 4u);
+}
+
+TEST(CallInfo, AClearedDescriptionKeepsNothingOfTheLastCall) {
+  auto file = BindRecord();
+  CFakeBindCall bind(&file->Trace());
+  CNoArgsCall finish(nullptr);
+  CGenCallInfo info;
+  bind.ListParams(&info, 1);
+  info.Clear();
+  finish.ListParams(&info, 1);
+  EXPECT_STREQ(info.GetApiName(), "glFinish");
+  EXPECT_EQ(info.GetApiFamily(), nullptr);
+  EXPECT_EQ(info.GetReturnValue(), nullptr);
+  EXPECT_EQ(info.GetError(), nullptr);
+  EXPECT_EQ(info.GetParams(), nullptr);
+  EXPECT_TRUE(info.GetParamNames().empty());
+}
+
+// Counts its destructions: deleting a call placed in a storage still runs
+// its destructor, and only the storage gives the memory back.
+class CCountedCall : public CApiCall {
+ public:
+  explicit CCountedCall(int* destroyed) : CApiCall(nullptr), m_destroyed(destroyed), m_block(new u8[40]) {}
+  ~CCountedCall() override { ++*m_destroyed; }
+  const char* GetApiName() const override { return "glCounted"; }
+
+ private:
+  int* m_destroyed;
+  std::unique_ptr<u8[]> m_block;  // heap member, freed by the destructor
+};
+
+TEST(CallStorage, CallsBuiltInAScopeLiveInItsStorage) {
+  int destroyed = 0;
+  CCallStorage storage;
+  std::vector<CApiCall*> placed;
+  CApiCall* outside = nullptr;
+  {
+    const CCallStorage::CScope scope(&storage);
+    for (int i = 0; i < 5000; ++i) placed.push_back(new CCountedCall(&destroyed));
+    const CCallStorage::CScope none(nullptr);  // an inner scope without storage: the heap
+    outside = new CCountedCall(&destroyed);
+  }
+  EXPECT_EQ(CCallStorage::Current(), nullptr);
+  EXPECT_GE(storage.BlockBytes(), placed.size() * sizeof(CCountedCall));
+  for (CApiCall* call : placed) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(call) % 16, 0u);
+    EXPECT_STREQ(call->GetApiName(), "glCounted");
+  }
+  for (CApiCall* call : placed) delete call;
+  delete outside;
+  EXPECT_EQ(destroyed, 5001);
+  storage.Release();
+  EXPECT_EQ(storage.BlockBytes(), 0u);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ SBuilt Build(const SEglRecord& record, u32 version) {
 
 std::string Names(const CGenCallInfo& info) {
   std::string names;
-  for (const CKvetString& n : info.GetParamNames()) names += std::string(n.CStr()) + " ";
+  for (const char* n : info.GetParamNames()) names += std::string(n) + " ";
   return names;
 }
 

@@ -224,7 +224,7 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
       {"a negative first", vertexOnly, 3036, 14, DrawArrays(-1, 2, {{0x7100, three, 2}}, true),
        fmt(text::kNegativeFirst, -1)},
       {"client indices shorter than count", vertexOnly, 3037, 14, DrawElements({0, 0, 1, 0}, 3, 0, {{0x7100, three, 2}}),
-       fmt(qv::es2_play_text::kShortIndices, 4ull, 6ull)},
+       fmt(qv::es2_play_text::kShortIndices, "glDrawElements", 4ull, 6ull)},
       {"an index beyond the block", vertexOnly, 3037, 14, DrawElements({0, 0, 1, 0, 5, 0}, 3, 0, {{0x7100, three, 2}}),
        fmt(text::kShortVertexBlock, "glDrawElements", 2, 36ull, 72ull)},
       {"client indices within the block", vertexOnly, 3037, 14, DrawElements(indices012, 3, 0, {{0x7100, three, 2}}),

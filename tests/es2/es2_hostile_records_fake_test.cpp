@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/es2/es2_play_on_fake.h"
+#include "tests/es2/es2_play_fixture.h"
 
 namespace {
 
 using namespace qv::test;
-using namespace qv::test::es2fake;
 
 class Es2HostileRecords : public Es2PlayOnFake {
  protected:

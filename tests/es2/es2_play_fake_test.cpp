@@ -2,15 +2,37 @@
 // 1002, ...) and locations (100 + k) are never the recorded ones: each case
 // plays a few records through the dispatcher and asserts what reached the
 // library.
-#include "tests/es2/es2_play_on_fake.h"
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "egl/egl_dispatch.h"
+#include "egl/egl_object_maps.h"
+#include "es2/es2_host.h"
+#include "es2/es2_play.h"
+#include "es2/es2_messages.h"
+#include "es2/object_name_maps.h"
+#include "playback/family_dispatch.h"
+#include "playback/playback.h"
+#include "support/es2_records.h"
+#include "tests/es2/es2_play_fixture.h"
+#include "tests/fakes/fake_host.h"
+#include "trace/trace_data.h"
 
 namespace {
 
 using namespace qv::test;
-using namespace qv::test::es2fake;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 namespace text = qv::es2_play_text;
+
+constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
+constexpr u32 kLive2 = FAKE_GL_NAME_BASE + 2;
 
 // ---- Entry policy ----------------------------------------------------------
 
@@ -362,11 +384,6 @@ class Es2DrawOnFake : public Es2PlayOnFake {
     fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
     MakeProgram();
   }
-  // Client arrays at recorded indices, pointed at addresses of the recording.
-  void ClientArray(u32 index, u64 address, i32 size = 2) {
-    ASSERT_EQ(Play(2044, Uint(index)), 1u);
-    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
-  }
   static RecordWriter DrawArrays(i32 count, const std::vector<SEs2DrawBlock>& blocks, bool v14) {
     return Es2DrawArrays(0x0004, 0, count, blocks, v14);
   }
@@ -447,7 +464,7 @@ TEST_F(Es2DrawOnFake, DrawsWithoutUsableDataAreNotIssued) {
       {"no block of the kind", 2041, DrawArrays(3, {{0x7000, full, 5}}, true), text::kDrawArraysNoData},
       {"short block", 2041, DrawArrays(4, {{0x7000, full, 2}}, true), "the draw reads 32"},
       {"no indices", 2042, Es2DrawElements(0x0004, 3, 0x1403, 0, {}, 0, {{0x7000, full, 2}}, true),
-       text::kNoIndices},
+       "glDrawElements: no element buffer is bound and no indices were recorded; not drawn"},
       {"short indices", 2042, Es2DrawElements(0x0004, 4, 0x1403, 0x7300, indices, 0x7300, {{0x7000, full, 2}}, true),
        "the recorded index block holds 6 bytes, the draw reads 8"},
       {"index past the block", 2042,

@@ -118,8 +118,8 @@ int64_t ElementBytes(const ClientArray& a) {
   return static_cast<int64_t>(a.size) * TypeBytes(a.type);
 }
 
-void RecordArrays(Rec& rec, int lib, int64_t vertices) {
-  if (!rec.Recording() || vertices <= 0) return;
+void RecordArrays(Rec& rec, int lib, int64_t vertices, int64_t instances) {
+  if (!rec.Recording() || vertices <= 0 || instances <= 0) return;
   GlState& gl = Gl(lib);
   for (const auto& [index, a] : gl.arrays) {
     if (!a.enabled || a.buffer != 0) continue;
@@ -132,7 +132,8 @@ void RecordArrays(Rec& rec, int lib, int64_t vertices) {
     }
     const int64_t element = ElementBytes(a);
     const int64_t stride = a.stride > 0 ? a.stride : element;
-    const int64_t bytes = (vertices - 1) * stride + element;
+    const int64_t rows = a.divisor > 0 ? (instances + a.divisor - 1) / a.divisor : vertices;
+    const int64_t bytes = (rows - 1) * stride + element;
     const std::string label = "array " + std::to_string(index);
     rec.Block(label.c_str(), a.pointer, static_cast<size_t>(bytes));
   }
@@ -323,12 +324,12 @@ int32_t Location(uint32_t program, const char* name) {
   return it->second;
 }
 
-void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count) {
+void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count, int64_t instances) {
   if (first < 0 || count <= 0) return;
-  RecordArrays(rec, lib, first + count);
+  RecordArrays(rec, lib, first + count, instances);
 }
 
-void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices) {
+void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices, int64_t instances) {
   GlState& gl = Gl(lib);
   if (count <= 0) return;
   // Any other index type is refused (GL_INVALID_ENUM) before a byte is read.
@@ -354,7 +355,7 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
     else v = static_cast<const uint32_t*>(indices)[i];
     largest = std::max(largest, v);
   }
-  RecordArrays(rec, lib, largest + 1);
+  RecordArrays(rec, lib, largest + 1, instances);
 }
 
 size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type,

@@ -123,10 +123,15 @@ void glVertexAttribPointer(fake::Rec&, GLuint index, GLint size, GLenum type, GL
   a.stride = stride;
   a.pointer = pointer;
   a.buffer = State().boundBuffers[GL_ARRAY_BUFFER];
+  a.integer = false;
 }
 void glVertexAttribIPointer(fake::Rec& rec, GLuint index, GLint size, GLenum type, GLsizei stride,
                             const void* pointer) {
   glVertexAttribPointer(rec, index, size, type, GL_FALSE, stride, pointer);
+  if (!AttribOutOfRange(index)) State().arrays[index].integer = true;
+}
+void glVertexAttribDivisor(fake::Rec&, GLuint index, GLuint divisor) {
+  if (!AttribOutOfRange(index)) State().arrays[index].divisor = divisor;
 }
 void glEnableVertexAttribArray(fake::Rec&, GLuint index) {
   if (!AttribOutOfRange(index)) State().arrays[index].enabled = true;
@@ -142,6 +147,8 @@ void glGetVertexAttribiv(fake::Rec&, GLuint index, GLenum pname, GLint* params) 
     case GL_VERTEX_ATTRIB_ARRAY_TYPE: *params = static_cast<GLint>(a.type); break;
     case GL_VERTEX_ATTRIB_ARRAY_STRIDE: *params = a.stride; break;
     case GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING: *params = static_cast<GLint>(a.buffer); break;
+    case GL_VERTEX_ATTRIB_ARRAY_INTEGER: *params = a.integer ? 1 : 0; break;
+    case GL_VERTEX_ATTRIB_ARRAY_DIVISOR: *params = static_cast<GLint>(a.divisor); break;
     default: *params = 0; break;
   }
 }
@@ -150,11 +157,12 @@ void glGetVertexAttribPointerv(fake::Rec&, GLuint index, GLenum pname, void** po
   *pointer = pname == GL_VERTEX_ATTRIB_ARRAY_POINTER ? const_cast<void*>(State().arrays[index].pointer) : nullptr;
 }
 
-void glDrawArraysInstanced(fake::Rec& rec, GLenum, GLint first, GLsizei count, GLsizei) {
-  fake::RecordDrawArrays(rec, kLib, first, count);
+void glDrawArraysInstanced(fake::Rec& rec, GLenum, GLint first, GLsizei count, GLsizei instances) {
+  fake::RecordDrawArrays(rec, kLib, first, count, instances);
 }
-void glDrawElementsInstanced(fake::Rec& rec, GLenum, GLsizei count, GLenum type, const void* indices, GLsizei) {
-  fake::RecordDrawElements(rec, kLib, count, type, indices);
+void glDrawElementsInstanced(fake::Rec& rec, GLenum, GLsizei count, GLenum type, const void* indices,
+                             GLsizei instances) {
+  fake::RecordDrawElements(rec, kLib, count, type, indices, instances);
 }
 void glDrawRangeElements(fake::Rec& rec, GLenum, GLuint, GLuint, GLsizei count, GLenum type, const void* indices) {
   fake::RecordDrawElements(rec, kLib, count, type, indices);

@@ -113,6 +113,8 @@ struct ClientArray {
   int stride = 0;
   const void* pointer = nullptr;
   uint32_t buffer = 0;  // GL_ARRAY_BUFFER binding when the pointer was set
+  bool integer = false;  // set by glVertexAttribIPointer
+  uint32_t divisor = 0;  // glVertexAttribDivisor: one row per divisor instances
 };
 
 // The pixel-store state an upload is read by (glPixelStorei).
@@ -161,8 +163,11 @@ FAKE_EXPORT const std::string& InfoLog();
 FAKE_EXPORT int32_t Location(uint32_t program, const char* name);
 
 // Records the bytes a draw reads from each enabled client array.
-FAKE_EXPORT void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count);
-FAKE_EXPORT void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices);
+// instances: of an instanced draw; an array with a divisor reads one row
+// per divisor instances.
+FAKE_EXPORT void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count, int64_t instances = 1);
+FAKE_EXPORT void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices,
+                                    int64_t instances = 1);
 // Bytes of one pixel upload / read of w x h (x depth) by the pixel-store
 // state, as a driver reads them (row length, skips, image height).
 FAKE_EXPORT size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type,

@@ -85,7 +85,7 @@ Es2Listing ListEs2Call(CApiCall& call, int withData) {
   }
   out.hasParams = info.GetParams() != nullptr;
   for (size_t k = 0; k < info.GetParamCount(); ++k) {
-    out.names.push_back(info.GetParamNames()[k].CStr());
+    out.names.push_back(info.GetParamNames()[k]);
     out.texts.push_back(info.GetParam(k)->ShortText().CStr());
     out.dataMarks.push_back(info.GetParamDataMarks()[k]);
   }
@@ -116,7 +116,10 @@ Es2RecordFile::~Es2RecordFile() {
 }
 
 std::unique_ptr<CApiCall> Es2RecordFile::Build(u16 id) {
-  return std::unique_ptr<CApiCall>(CreateEs2Call(m_trace.get(), id));
+  // ES 3.0 records share the layout (the recorded error first); any other
+  // id goes to the ES 2.0 factory, which builds nothing for it.
+  const bool es3 = id >= 5001 && id <= 5246;
+  return std::unique_ptr<CApiCall>(es3 ? CreateEs3Call(m_trace.get(), id) : CreateEs2Call(m_trace.get(), id));
 }
 
 i64 Es2RecordFile::Consumed() { return m_file.Tell(); }

@@ -71,8 +71,8 @@ struct Es2Listing {
 };
 Es2Listing ListEs2Call(CApiCall& call, int withData);
 
-// One ES 2.0 record in a file of its own, followed by bytes of a next record
-// that a reader must never take.
+// One ES 2.0 (or ES 3.0: the same layout) record in a file of its own,
+// followed by bytes of a next record that a reader must never take.
 class Es2RecordFile {
  public:
   static constexpr u8 kNextRecordByte = 0xEE;
@@ -83,7 +83,8 @@ class Es2RecordFile {
   Es2RecordFile& operator=(const Es2RecordFile&) = delete;
 
   CTrace& Trace() { return *m_trace; }
-  // The factory's object for id, owned by the caller; null when none.
+  // The object the id's family factory builds, owned by the caller; null
+  // when none.
   std::unique_ptr<CApiCall> Build(u16 id);
   // Payload bytes consumed so far.
   i64 Consumed();

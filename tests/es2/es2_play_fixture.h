@@ -1,7 +1,9 @@
 #pragma once
-// The fixture of the ES 2.0 replay tests on the fake libGLESv2: plays records
-// through the dispatcher, keeping each call and its blocks until the case
-// ends, with builders of the records the cases use.
+// The fixture of the replay tests on the fake libGLESv2 (ES 2.0 and ES 3.0,
+// whose calls run on the same context and name tables): each case plays a
+// few records through its family's replay and asserts what reached the
+// library, whose live names (1001, 1002, ...) and locations (100 + k) are
+// never the recorded ones.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,26 +14,16 @@
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "egl/egl_dispatch.h"
-#include "egl/egl_object_maps.h"
 #include "es2/es2_host.h"
 #include "es2/es2_play.h"
-#include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
+#include "es3/es3_play.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
 #include "tests/fakes/fake_host.h"
-#include "trace/trace_data.h"
 
-namespace qv::test::es2fake {
-
-using namespace qv::test;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
-namespace text = qv::es2_play_text;
-
-constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
-constexpr u32 kLive2 = FAKE_GL_NAME_BASE + 2;
+namespace qv::test {
 
 inline std::vector<u8> Floats(std::initializer_list<float> v) {
   std::vector<u8> out(v.size() * 4);
@@ -72,23 +64,24 @@ class Es2PlayOnFake : public ::testing::Test {
     call->overrideMark = m_overrideMark;
     auto info = std::make_unique<CGenCallInfo>();
     call->ListParams(info.get(), 1);
-    const u32 result = PlayEs2CallInfo(m_player, *call, *info);
+    // The ES 3.0 calls run on the same context and tables.
+    const u32 result = id >= 5001 ? PlayEs3CallInfo(m_player, *call, *info) : PlayEs2CallInfo(m_player, *call, *info);
     m_kept.push_back({std::move(file), std::move(call), std::move(info)});
     return result;
   }
   std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
-    CaptureStdout();
+    testing::internal::CaptureStdout();
     const u32 r = Play(id, w);
     if (result) *result = r;
-    return GetCapturedStdout();
+    return testing::internal::GetCapturedStdout();
   }
 
   // Record builders of the calls the cases use.
   static RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }
   static RecordWriter Enum(u32 v) { return Gl().Scalar(kEsGLenum, v); }
   static RecordWriter Bind(u32 target, u32 name) { return Gl().Scalar(kEsGLenum, target).Scalar(kEsGLuint, name); }
-  static RecordWriter Names(i32 n, const std::vector<u64>& names) {
-    return Gl().SignedScalar(kEsGLsizei, n).Array(names.empty() ? 0 : 0x5000, kEsGLuint,
+  static RecordWriter Names(i32 n, const std::vector<u64>& names, int esType = kEsGLuint) {
+    return Gl().SignedScalar(kEsGLsizei, n).Array(names.empty() ? 0 : 0x5000, esType,
                                                   static_cast<u32>(names.size()), names);
   }
   static RecordWriter Uint(u32 v) { return Gl().Scalar(kEsGLuint, v); }
@@ -106,6 +99,12 @@ class Es2PlayOnFake : public ::testing::Test {
   static RecordWriter Viewport(i32 x, i32 y, i32 w, i32 h) {
     return Gl().SignedScalar(kEsGLint, x).SignedScalar(kEsGLint, y).SignedScalar(kEsGLsizei, w)
         .SignedScalar(kEsGLsizei, h);
+  }
+
+  // Client arrays at recorded indices, pointed at addresses of the recording.
+  void ClientArray(u32 index, u64 address, i32 size = 2) {
+    ASSERT_EQ(Play(2044, Uint(index)), 1u);
+    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
   }
 
   // A program (recorded 3) with shaders 1 and 2, linked and current.
@@ -135,4 +134,4 @@ class Es2PlayOnFake : public ::testing::Test {
   std::vector<SKept> m_kept;
 };
 
-}  // namespace qv::test::es2fake
+}  // namespace qv::test

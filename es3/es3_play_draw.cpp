@@ -1,0 +1,177 @@
+// Replay of the ES 3.0 draws. The two indexed draws point every enabled
+// client-side array at the vertex data recorded with them, as the ES 2.0
+// draws do; glDrawArraysInstanced records none, so it is not issued while
+// an array reads client memory.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/log.h"
+#include "es2/es2_messages.h"
+#include "es3/es3_play.h"
+#include "es3/es3_play_text.h"
+#include "playback/playback.h"
+
+using namespace qv::es2play;
+using namespace qv::es3play;
+using A = Es3Args;
+namespace text = qv::es3_play_text;
+
+namespace {
+
+// What the two indexed draws share once their arguments are taken.
+struct SIndexedDraw {
+  GLsizei count;
+  GLenum type;
+  bool negative;    // a negative count or instance count
+  u64 instances;    // 1 for glDrawRangeElements
+  bool range;       // glDrawRangeElements: extra arrays disabled, [start, end] read
+  GLuint start, end;
+  const SDataPtr& indices;
+  u64 offset;       // into the bound element buffer
+  const SVertexBlockList& blocks;
+};
+
+// The largest index of count indices at offset in the bound element buffer,
+// read from the live buffer; false when it cannot be mapped there.
+bool ElementBufferVertices(SEs3Play& play, const SIndexedDraw& d, SDrawVertices& vertices) {
+  const u32 indexBytes = IndexBytes(d.type);
+  if (indexBytes == 0 || d.count <= 0) {
+    vertices.count = 0;
+    return true;
+  }
+  const u64 length = u64(d.count) * indexBytes;
+  const void* mapped = play.gl.glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(d.offset),
+                                                static_cast<GLsizeiptr>(length), GL_MAP_READ_BIT);
+  if (!mapped) {
+    Need(play.host.core.glGetError, "glGetError")();  // the refused map is not the draw's error
+    return false;
+  }
+  vertices.count = LargestIndex(static_cast<const u8*>(mapped), indexBytes, u64(d.count)) + 1;
+  play.gl.glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+  return true;
+}
+
+template <class Issue>
+u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint elementBuffer = 0, arrayBuffer = 0;
+  GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+
+  SDrawVertices vertices;
+  vertices.negative = d.negative;
+  SClientArrayOptions options;
+  options.instances = d.instances;
+  options.integerPointer = LiveContextIsEs3(play.host) ? play.gl.glVertexAttribIPointer : nullptr;
+  std::vector<GLuint> disabled;
+  if (d.range) options.disabled = &disabled;
+  options.unknownRangeText = text::kUnknownElementRange;
+  // The driver may read the arrays over the whole [start, end] range.
+  const auto withRange = [&](SDrawVertices& v) {
+    if (d.range && d.end >= d.start) v.count = std::max(v.count, u64(d.end) + 1);
+    return true;
+  };
+  if (elementBuffer == 0) {
+    if (!ClientIndexRange(play.ApiName(), d.indices, d.count, d.type, vertices)) return 0;
+    vertices.known = true;  // also for no indices read
+    withRange(vertices);
+  } else {
+    options.findVertices = [&](SDrawVertices& v) { return ElementBufferVertices(play, d, v) && withRange(v); };
+  }
+
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+  // ES 3.0 blocks carry no attribute kinds, so the no-data line is never the
+  // kinds' one.
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), d.blocks, vertices, play.ApiName(), options);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  // The disabled arrays come back after the draw: later draws of the
+  // application may read them.
+  const auto reenable = [&] {
+    for (GLuint index : disabled) GL(glEnableVertexAttribArray)(index);
+  };
+  if (!pointed) {
+    reenable();
+    return 0;
+  }
+  // Both checks run whatever the check flag says, so a draw's error is
+  // printed; they decide the result only when checks are on.
+  bool clean = CheckEs2Error(play.player) != 0;
+  issue(elementBuffer == 0 ? static_cast<const void*>(d.indices.data.get())
+                           : reinterpret_cast<const void*>(static_cast<uintptr_t>(d.offset)));
+  ReleaseClientArrays(play.host);
+  clean = (CheckEs2Error(play.player) != 0) && clean;
+  reenable();
+#undef GL
+  if (play.player.m_checkErrors && !clean) return 0;
+  return kGoOn;
+}
+
+u32 PlayDrawRangeElements(SEs3Play& play) {
+  using Args = A::glDrawRangeElements;
+  auto* call = dynamic_cast<CEs3_glDrawRangeElements_v1*>(&play.call);
+  if (!call) return 0;
+  const GLsizei count = play.Value<Args::count>();
+  const SIndexedDraw d{count,
+                       play.Value<Args::type>(),
+                       count < 0,
+                       1,
+                       true,
+                       play.Value<Args::start>(),
+                       play.Value<Args::end>(),
+                       call->m_indices,
+                       call->m_indicesOffset.value,
+                       call->m_vertexData};
+  return PlayIndexedDraw(play, d, [&](const void* indices) {
+    play.gl.glDrawRangeElements(play.Value<Args::mode>(), d.start, d.end, count, d.type, indices);
+  });
+}
+
+u32 PlayDrawElementsInstanced(SEs3Play& play) {
+  using Args = A::glDrawElementsInstanced;
+  auto* call = dynamic_cast<CEs3_glDrawElementsInstanced_v1*>(&play.call);
+  if (!call) return 0;
+  const GLsizei count = play.Value<Args::count>();
+  const GLsizei instanceCount = play.Value<Args::instanceCount>();
+  const SIndexedDraw d{count,
+                       play.Value<Args::type>(),
+                       count < 0 || instanceCount < 0,
+                       instanceCount > 0 ? u64(instanceCount) : 0,
+                       false,
+                       0,
+                       0,
+                       call->m_indices.indices,
+                       call->m_indices.offset.value,
+                       call->m_vertexData};
+  return PlayIndexedDraw(play, d, [&](const void* indices) {
+    play.gl.glDrawElementsInstanced(play.Value<Args::mode>(), count, d.type, indices, instanceCount);
+  });
+}
+
+// No vertex data is recorded with this draw: an enabled client-side array
+// would read an address of the recording or a block already released.
+u32 PlayDrawArraysInstanced(SEs3Play& play) {
+  static const SVertexBlockList kNoBlocks;
+  ApplyPendingViewportRescale(play.player, play.host);
+  if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName())) return 0;
+  qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play.info);
+  return kGoOn;
+}
+
+}  // namespace
+
+namespace qv::es3play {
+
+u32 PlayEs3Draw(SEs3Play& play, Es3Id id) {
+  switch (id) {
+    case Es3Id::glDrawRangeElements: return PlayDrawRangeElements(play);
+    case Es3Id::glDrawElementsInstanced: return PlayDrawElementsInstanced(play);
+    case Es3Id::glDrawArraysInstanced: return PlayDrawArraysInstanced(play);
+    default: return kNotInGroup;
+  }
+}
+
+}  // namespace qv::es3play

@@ -1,0 +1,67 @@
+// An ES 3.0 scene as a person runs it: the player executable on Mesa in an X
+// window, its frames written by the frame-capture wrapper. Two instanced
+// quads from a vertex array object (their offsets rewritten after a mapped
+// range is unmapped) and one quad from client arrays, all sampling layer 1
+// of a 3D texture through a sampler object; a fence is waited on every frame.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/es3_scene.h"
+#include "support/frame_image.h"
+#include "support/subprocess.h"
+
+namespace {
+
+using namespace qv::test;
+
+Rgb ToRgb(const std::array<int, 3>& c) {
+  return {static_cast<u8>(c[0]), static_cast<u8>(c[1]), static_cast<u8>(c[2])};
+}
+
+TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  const std::string player = PlaybackExecutable();
+  if (player.empty()) GTEST_SKIP() << "no player in this build";
+  const std::string trace = TempTracePath("capture_es3.qvt");
+  const SEs3SceneOptions options;
+  ASSERT_TRUE(WriteEs3Scene(trace, options));
+  const std::string dir = TempTracePath("capture_es3_frames");
+  std::filesystem::create_directories(dir);
+
+  auto env = CaptureEnvironment(dir);
+  env["ASAN_OPTIONS"] = "detect_leaks=0";
+  const ProcessResult run = RunProcess({player, trace}, env);
+  ASSERT_TRUE(run.started) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("not drawn"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("OGLES2 Error"), std::string::npos) << run.out;
+
+  const auto frames = CapturedFrames(dir);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames)) << run.out << run.err;
+  for (unsigned f = 0; f < unsigned(options.frames); ++f) {
+    const Rgb green = ToRgb(kEs3SceneQuads), clear = ToRgb(kEs3SceneClear);
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    std::string error;
+    const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, f), &error);
+    ASSERT_TRUE(image) << error;
+    auto near = [&](float x, float y, const Rgb& want) {
+      const int px = static_cast<int>((x + 1.0f) * 0.5f * image->Width());
+      const int row = image->Height() - 1 - static_cast<int>((y + 1.0f) * 0.5f * image->Height());
+      const Rgb got = image->Pixel(px, row);
+      return ::testing::AssertionResult(image->Near(px, row, want))
+             << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+    };
+    EXPECT_TRUE(near(-0.5f, 0.0f, green)) << "instance 0, moved up by the upload after the unmap";
+    EXPECT_TRUE(near(0.5f, 0.0f, green)) << "instance 1";
+    EXPECT_TRUE(near(-0.5f, -0.7f, clear)) << "where the offsets first put them";
+    EXPECT_TRUE(near(0.0f, 0.75f, green)) << "the client-array quad";
+    EXPECT_TRUE(near(0.0f, 0.0f, clear));
+  }
+}
+
+}  // namespace
