@@ -93,7 +93,7 @@ u32 ClearBuffer(SEs3Play& play, Fn fn) {
 template <class Args, class Fn>
 u32 SamplerVector(SEs3Play& play, Fn fn) {
   const GLenum pname = play.Value<Args::pname>();
-  const auto* v = NeedValues(play, play.Get<Args::param>(), pname == GL_TEXTURE_BORDER_COLOR ? 4 : 1);
+  const auto* v = NeedValues(play, play.Get<Args::param>(), TexParameterValues(pname));
   if (!v) return 0;
   fn(M::GetLiveSampler(play.Value<Args::sampler>()), pname, v);
   return kGoOn;
@@ -129,30 +129,7 @@ bool LiveSync(SEs3Play&, u64 recorded, GLsync& live) {
 namespace qv::es3play {
 
 u64 Es3ImageBytes(SEs2Play& play, i32 width, i32 height, i32 depth, u32 format, u32 type) {
-  if (width <= 0 || height <= 0 || depth <= 0) return 0;
-  auto live = [&](GLenum name) {
-    GLint value = 0;
-    Need(play.host.core.glGetIntegerv, "glGetIntegerv")(name, &value);
-    return static_cast<u64>(std::max(value, 0));
-  };
-  u64 alignment = live(GL_UNPACK_ALIGNMENT);
-  if (alignment != 1 && alignment != 2 && alignment != 4 && alignment != 8) alignment = 4;
-  const u64 rowLength = live(GL_UNPACK_ROW_LENGTH);
-  const u64 imageHeight = live(GL_UNPACK_IMAGE_HEIGHT);
-  // One pixel: the 2D size of a 1 x 1 image at alignment 1.
-  const u64 pixel = Es2ImageBytes(1, 1, format, type, 1);
-  // In long double: no product of recorded sizes wraps, and a size that
-  // large is refused anyway.
-  using Wide = long double;
-  const Wide rowPixels = static_cast<Wide>(rowLength ? rowLength : static_cast<u64>(width));
-  const Wide rows = static_cast<Wide>(imageHeight ? imageHeight : static_cast<u64>(height));
-  const Wide alignedRow = std::ceil(rowPixels * static_cast<Wide>(pixel) / static_cast<Wide>(alignment)) *
-                          static_cast<Wide>(alignment);
-  const Wide bytes =
-      (static_cast<Wide>(live(GL_UNPACK_SKIP_IMAGES)) + depth - 1) * rows * alignedRow +
-      (static_cast<Wide>(live(GL_UNPACK_SKIP_ROWS)) + height - 1) * alignedRow +
-      (static_cast<Wide>(live(GL_UNPACK_SKIP_PIXELS)) + width) * static_cast<Wide>(pixel);
-  return bytes >= static_cast<Wide>(UINT64_MAX) ? UINT64_MAX : static_cast<u64>(bytes);
+  return UnpackedImageBytes(width, height, depth, format, type, LiveUnpack(play.host));
 }
 
 u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
