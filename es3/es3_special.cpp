@@ -6,7 +6,6 @@
 #include <GLES3/gl32.h>  // GL_TEXTURE_BORDER_COLOR: Mesa's contexts are ES 3.2
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
