@@ -77,6 +77,10 @@ class CEglCall : public CApiCall {
 #define QV_EGL_LISTS_B_END
 
 #define QV_EGL_CLASS(function, layout) CEgl_##function##_v##layout
+// The state column: 1 declares the class's own tracker update, written by
+// class name in state/egl_updates.cpp.
+#define QV_EGL_STATE_1 bool UpdateState(SEglState* state) override;
+#define QV_EGL_STATE_0
 
 // ---- the classes ----------------------------------------------------------
 #define CALL(id, function, layout, from, host, ret, state, params)                 \
@@ -97,6 +101,7 @@ class CEglCall : public CApiCall {
     const char* GetApiName() const override { return kApiName; }                  \
     u16 GetCallId() const override { return kCallId; }                            \
     const char* GetCategory() const override { return ""; }                       \
+    QV_EGL_STATE_##state                                                          \
     ret m_return;                                                                 \
     QV_EGL_WALK(MEMBERS, params)                                                  \
   };
