@@ -151,11 +151,7 @@ SFrameRecord* CTraceData::CurrentFrame() const {
 }
 
 void CTraceData::UpdateTrackers(CApiCall* call) {
-  if (call->GetRecordedError()->value != 0) return;
-  const SCallFamily* family = FamilyTracking(call->GetFamily());
-  if (family == nullptr) return;
-  if (family->update) family->update(call, {m_eglTracker.get(), m_es1Tracker.get(), m_es2Tracker.get()});
-  switch (family->tracker) {
+  switch (UpdateCallTracker(call, {m_eglTracker.get(), m_es1Tracker.get(), m_es2Tracker.get()})) {
     case ETracker::kEgl: m_eglChanged = 1; break;
     case ETracker::kEs1: m_es1Changed = 1; break;
     case ETracker::kEs2: m_es2Changed = 1; break;
