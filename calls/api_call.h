@@ -37,6 +37,11 @@ class CApiCall {
   virtual u16 GetCallId() const { return callId; }
   virtual const char* GetCategory() const { return ""; }
 
+  // What a family base with members of its own reads after a generated
+  // class's members and lists after them (calls/call_table.h); nothing here.
+  void ReadTail(CTrace&) {}
+  void ListTail(CCallInfo*, int) {}
+
   u16 GetId() const { return callId; }
   void SetId(u16 id) { callId = id; }
   u8 GetFamily() const { return familyByte; }

@@ -29,7 +29,11 @@
 // isData 1 only when data is asked for; EXTRA read, listed with isData 0 only
 // when data is asked for; UNLISTED read and kept, never listed; NOREAD not in
 // the record, listed like EXTRA; SELF read, and listed by the value type's
-// own List (the draws' index and vertex blocks).
+// own List (type::Listed names what it lists); SELF2 the same for a type that
+// lists two entries, the second named by the tuple's fourth field
+// (type::ListedSecond); BASE a member of the base class (read and listed by
+// it after the row's own, through ReadTail and ListTail): it only takes a
+// position.
 //
 // A CUSTOM_CALL row has the same columns and generates <class>_Base; a
 // hand-written class completes it next to the table.
@@ -56,6 +60,8 @@ class CTrace;
 
 #define QV_CT_CAT(a, b) QV_CT_CAT_I(a, b)
 #define QV_CT_CAT_I(a, b) a##b
+#define QV_CT_STR(a) QV_CT_STR_I(a)
+#define QV_CT_STR_I(a) #a
 #define QV_CT_GET0(a, ...) a
 #define QV_CT_GET1(a, b, ...) b
 
@@ -100,7 +106,15 @@ class CTrace;
 #define QV_CT_TYPE_A_END
 #define QV_CT_TYPE_B_END
 
-#define QV_CT_MEMBER_ONE(name, type, ...) type m_##name;
+#define QV_CT_MEMBER_ONE(name, type, ...) QV_CT_CAT(QV_CT_MEMBER_, QV_CT_MARK(name, type, __VA_ARGS__))(name, type)
+#define QV_CT_MEMBER_ARG(name, type) type m_##name;
+#define QV_CT_MEMBER_DATA QV_CT_MEMBER_ARG
+#define QV_CT_MEMBER_EXTRA QV_CT_MEMBER_ARG
+#define QV_CT_MEMBER_UNLISTED QV_CT_MEMBER_ARG
+#define QV_CT_MEMBER_NOREAD QV_CT_MEMBER_ARG
+#define QV_CT_MEMBER_SELF QV_CT_MEMBER_ARG
+#define QV_CT_MEMBER_SELF2 QV_CT_MEMBER_ARG
+#define QV_CT_MEMBER_BASE(name, type)
 
 #define QV_CT_READ_ONE(name, type, ...) QV_CT_CAT(QV_CT_READ_, QV_CT_MARK(name, type, __VA_ARGS__))(m_##name)
 #define QV_CT_READ_ARG(member) member.Read(*trace);
@@ -108,35 +122,45 @@ class CTrace;
 #define QV_CT_READ_EXTRA QV_CT_READ_ARG
 #define QV_CT_READ_UNLISTED QV_CT_READ_ARG
 #define QV_CT_READ_SELF QV_CT_READ_ARG
+#define QV_CT_READ_SELF2 QV_CT_READ_ARG
 #define QV_CT_READ_NOREAD(member)
+#define QV_CT_READ_BASE(member)
 
-#define QV_CT_LIST_ONE(name, type, ...) \
-  QV_CT_CAT(QV_CT_LIST_, QV_CT_MARK(name, type, __VA_ARGS__))(QV_CT_LABEL(name, type, __VA_ARGS__), m_##name)
-#define QV_CT_LIST_ARG(label, member) visitor->AddParameter(label, &member, 0);
-#define QV_CT_LIST_DATA(label, member) \
+#define QV_CT_LIST_ONE(name, type, ...)                          \
+  QV_CT_CAT(QV_CT_LIST_, QV_CT_MARK(name, type, __VA_ARGS__)) \
+  (name, QV_CT_LABEL(name, type, __VA_ARGS__), m_##name)
+#define QV_CT_LIST_ARG(name, label, member) visitor->AddParameter(label, &member, 0);
+#define QV_CT_LIST_DATA(name, label, member) \
   if (withData) visitor->AddParameter(label, &member, 1);
-#define QV_CT_LIST_EXTRA(label, member) \
+#define QV_CT_LIST_EXTRA(name, label, member) \
   if (withData) visitor->AddParameter(label, &member, 0);
 #define QV_CT_LIST_NOREAD QV_CT_LIST_EXTRA
-#define QV_CT_LIST_UNLISTED(label, member)
-#define QV_CT_LIST_SELF(label, member) member.List(visitor, label, withData, *trace);
+#define QV_CT_LIST_UNLISTED(name, label, member)
+#define QV_CT_LIST_SELF(name, label, member) member.List(visitor, label, withData, *trace);
+#define QV_CT_LIST_SELF2(name, second, member) member.List(visitor, #name, QV_CT_STR(second), withData, *trace);
+#define QV_CT_LIST_BASE(name, label, member)
 
 // Listed parameters take a position; UNLISTED ones do not.
-#define QV_CT_POS_ONE(name, type, ...) QV_CT_CAT(QV_CT_POS_, QV_CT_MARK(name, type, __VA_ARGS__))(name)
-#define QV_CT_POS_ARG(name) name,
+#define QV_CT_POS_ONE(name, type, ...) \
+  QV_CT_CAT(QV_CT_POS_, QV_CT_MARK(name, type, __VA_ARGS__))(name, QV_CT_LABEL(name, type, __VA_ARGS__))
+#define QV_CT_POS_ARG(name, label) name,
 #define QV_CT_POS_DATA QV_CT_POS_ARG
 #define QV_CT_POS_EXTRA QV_CT_POS_ARG
 #define QV_CT_POS_NOREAD QV_CT_POS_ARG
 #define QV_CT_POS_SELF QV_CT_POS_ARG
-#define QV_CT_POS_UNLISTED(name)
+#define QV_CT_POS_BASE QV_CT_POS_ARG
+#define QV_CT_POS_SELF2(name, second) name, second,
+#define QV_CT_POS_UNLISTED(name, label)
 
 #define QV_CT_TYPE_ONE(name, type, ...) QV_CT_CAT(QV_CT_TYPE_, QV_CT_MARK(name, type, __VA_ARGS__))(type)
 #define QV_CT_TYPE_ARG(type) type,
 #define QV_CT_TYPE_DATA QV_CT_TYPE_ARG
 #define QV_CT_TYPE_EXTRA QV_CT_TYPE_ARG
 #define QV_CT_TYPE_NOREAD QV_CT_TYPE_ARG
-// A SELF value type names what it lists first.
+// A SELF value type names what it lists.
 #define QV_CT_TYPE_SELF(type) type::Listed,
+#define QV_CT_TYPE_SELF2(type) type::Listed, type::ListedSecond,
+#define QV_CT_TYPE_BASE QV_CT_TYPE_ARG
 #define QV_CT_TYPE_UNLISTED(type)
 
 // The host column.
@@ -186,16 +210,19 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   };
 
 // Reader and listing of a row's class.
+// A base with members of its own reads and lists them after the row's
+// (ReadTail, ListTail; CApiCall's do nothing).
 #define QV_CT_BODIES(cls, base, params)                    \
   cls::cls(CTrace* trace) : base(trace) {                  \
     m_return.Read(*trace);                                 \
     QV_CT_EACH_READ(params)                                \
+    ReadTail(*trace);                                      \
   }                                                        \
   void cls::ListParams(CCallInfo* visitor, int withData) { \
     base::ListParams(visitor, withData);                   \
     ListReturn(visitor, m_return);                         \
     QV_CT_EACH_LIST(params)                                \
-    (void)withData;                                        \
+    ListTail(visitor, withData);                           \
   }
 
 // Argument positions of a function, from its first row.

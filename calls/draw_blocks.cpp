@@ -50,10 +50,11 @@ void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds) {
   }
 }
 
-void SVertexBlockList::List(CCallInfo* visitor, const char* label, int withData, CTrace& trace) {
+void SVertexBlockList::List(CCallInfo* visitor, const char* label, const char* kindsLabel, int withData,
+                            CTrace& trace) {
   if (!withData || !trace.IsRecordedWithData()) return;
   visitor->AddParameter(label, &vertexData, 1);
-  visitor->AddParameter("vertexDataIndex", &vertexDataIndex, 1);
+  visitor->AddParameter(kindsLabel, &vertexDataIndex, 1);
 }
 
 void SIndicesOrOffset::Read(CTrace& trace) {
@@ -65,7 +66,8 @@ void SIndicesOrOffset::List(CCallInfo* visitor, const char* label, int, CTrace&)
   visitor->AddParameter(label, ListedValue(), 0);
 }
 
-void SIndicesAndOffset::List(CCallInfo* visitor, const char* label, int withData, CTrace& trace) {
+void SIndicesAndOffset::List(CCallInfo* visitor, const char* label, const char* offsetLabel, int withData,
+                             CTrace& trace) {
   SIndicesOrOffset::List(visitor, label, withData, trace);
-  if (withData && trace.IsRecordedWithData()) visitor->AddParameter("indicesOffset", &offset, 1);
+  if (withData && trace.IsRecordedWithData()) visitor->AddParameter(offsetLabel, &offset, 1);
 }

@@ -13,9 +13,10 @@ class CTrace;
 // The vertex data a draw recorded for its client-side arrays: the blocks
 // that follow the draw's arguments to the end of the record, each with its
 // kind (the attribute index, when WithKinds; -1 otherwise). The blocks are
-// owned here. Lists "vertexData" and "vertexDataIndex", with data only.
+// owned here. Lists the blocks and their kinds, with data only.
 struct SVertexBlockList {
   using Listed = SVectorData<SDataPtr*>;
+  using ListedSecond = SVectorData<int>;
   SVectorData<SDataPtr*> vertexData;
   SVectorData<int> vertexDataIndex;
 
@@ -29,7 +30,7 @@ struct SVertexBlockList {
   // list unread. A byte count above the record's payload size throws the
   // block-size error.
   void ReadBlocks(CTrace& trace, bool withKinds);
-  void List(CCallInfo* visitor, const char* label, int withData, CTrace& trace);
+  void List(CCallInfo* visitor, const char* label, const char* kindsLabel, int withData, CTrace& trace);
 };
 
 template <bool WithKinds>
@@ -52,8 +53,8 @@ struct SIndicesOrOffset {
   void List(CCallInfo* visitor, const char* label, int withData, CTrace& trace);
 };
 
-// From trace version 7 the pointer is also listed as "indicesOffset", with
-// data.
+// From trace version 7 the pointer is also listed on its own, with data.
 struct SIndicesAndOffset : SIndicesOrOffset {
-  void List(CCallInfo* visitor, const char* label, int withData, CTrace& trace);
+  using ListedSecond = TPointer;
+  void List(CCallInfo* visitor, const char* label, const char* offsetLabel, int withData, CTrace& trace);
 };

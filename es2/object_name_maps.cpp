@@ -4,10 +4,10 @@
 
 #include "playback/family_dispatch.h"
 
-// Provided by the extension family; until it is linked in, the address is
-// null, the fetch counts as failed and is tried again on the next use. Drop
-// the weak mark when it lands: a weak reference pulls no member out of the
-// core archive, so the definition could be left out unnoticed.
+// Provided by the extension family. While no definition is linked in, the
+// address is null and the fetch counts as failed, to be tried again on the
+// next use. A weak reference pulls no member out of the core archive: only a
+// definition in a file linked for another reason is seen.
 bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
 
 namespace {

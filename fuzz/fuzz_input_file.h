@@ -8,16 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/temp_files.h"
+
 namespace qv::fuzz {
 
 inline const std::string& InputPath() {
   struct SInputFile {
     SInputFile() {
-      char name[] = "/tmp/quorvane-fuzz-XXXXXX";
-      const int fd = mkstemp(name);
-      if (fd < 0) std::abort();
-      close(fd);
-      path = name;
+      path = qv::test::MakeTempFile("quorvane-fuzz-");
     }
     ~SInputFile() { unlink(path.c_str()); }
     std::string path;

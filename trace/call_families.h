@@ -1,8 +1,8 @@
 #pragma once
 // The call families, one registry row each: the id block its factory
 // builds, the ids its dispatcher plays, the loader's tracker it updates and
-// the name tables the players empty. A family that is not built yet has
-// empty entries: its records are read past and its calls are not played.
+// the name tables the players empty. A family with empty entries has its
+// records read past and its calls reported as not played.
 #include <span>
 
 #include "base/types.h"

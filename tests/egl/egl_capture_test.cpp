@@ -17,6 +17,7 @@
 #include "support/frame_image.h"
 #include "support/subprocess.h"
 #include "support/trace_writer.h"
+#include "support/temp_files.h"
 
 namespace qv::test {
 namespace {
@@ -44,9 +45,7 @@ class EglCapturedFrames : public testing::Test {
   std::vector<std::string> PlayCaptured(ProcessResult* result) {
     const std::string trace = TempTracePath("egl_capture.qvt");
     EXPECT_TRUE(m_writer.WriteFile(trace));
-    char dir[] = "/tmp/qv_egl_frames_XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    m_dir = dir;
+    m_dir = MakeTempDirectory("qv_egl_frames_");
     *result = RunProcess({PlaybackExecutable(), trace}, CaptureEnvironment(m_dir));
     return CapturedFrames(m_dir);
   }

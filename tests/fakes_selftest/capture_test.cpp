@@ -11,6 +11,7 @@
 
 #include "support/frame_image.h"
 #include "support/subprocess.h"
+#include "support/temp_files.h"
 
 namespace qv::test {
 namespace {
@@ -19,9 +20,7 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-    char pattern[] = "/tmp/qv_capture_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = MakeTempDirectory("qv_capture_");
   }
   void TearDown() override {
     if (dir.empty()) return;
@@ -101,9 +100,8 @@ TEST_F(CaptureTest, ForwardsOnlyWhenNotAsked) {
 }
 
 TEST(FrameImageTest, RejectsMalformedFiles) {
-  char pattern[] = "/tmp/qv_frame_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string path = std::string(pattern) + "/f.ppm";
+  const std::string dir = MakeTempDirectory("qv_frame_");
+  const std::string path = dir + "/f.ppm";
   const struct {
     const char* name;
     std::string bytes;
@@ -127,7 +125,7 @@ TEST(FrameImageTest, RejectsMalformedFiles) {
   EXPECT_EQ(ok->Pixel(1, 0), (Rgb{4, 5, 6}));
   EXPECT_EQ(ok->Pixel(2, 0), Rgb{});
   std::remove(path.c_str());
-  rmdir(pattern);
+  rmdir(dir.c_str());
 }
 
 TEST(SubprocessTest, CollectsOutputStatusAndEnvironment) {

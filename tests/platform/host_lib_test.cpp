@@ -1,4 +1,5 @@
 #include "playback/host_lib.h"
+#include "support/temp_files.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -53,9 +54,7 @@ int CallProbe(SHostLib& lib) {
 TEST(HostLib, LoadsFromCurrentDirectoryOnRetry) {
   // A library that only the current directory holds: the bare name fails
   // once, then "./" + name loads.
-  char tmpl[] = "/tmp/qv_hostlib_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
+  const fs::path dir = qv::test::MakeTempDirectory("qv_hostlib_");
   fs::copy_file(QV_PROBE_CWD_LIB, dir / "libqvprobe_here.so");
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
@@ -220,9 +219,7 @@ TEST(HostLibDir, LibraryPathComesFirst) {
   const char* old = getenv("LD_LIBRARY_PATH");
   const std::string saved = old != nullptr ? old : "";
   if (parent) {
-    char tmpl[] = "/tmp/qv_hostlib_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = qv::test::MakeTempDirectory("qv_hostlib_");
     fs::copy_file(QV_PROBE_LIB, dir / "libGLES_CM.so");
     setenv("QV_TEST_LIBRARY_DIR", dir.c_str(), 1);
     setenv("LD_LIBRARY_PATH", dir.c_str(), 1);

@@ -1,5 +1,6 @@
 #include "support/es2_records.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "calls/call_info.h"
 #include "trace/call_families.h"
 #include "trace/record_context.h"
+#include "support/temp_files.h"
 
 namespace qv::test {
 
@@ -92,10 +94,9 @@ Es2Listing ListEs2Call(CApiCall& call, int withData) {
 
 Es2RecordFile::Es2RecordFile(const RecordWriter& payload, u32 version, u32 callNumber)
     : m_sizes(payload.TypeSizes()), m_size(static_cast<u32>(payload.Size())) {
-  char name[] = "/tmp/qv_es2_record_XXXXXX";
-  const int fd = mkstemp(name);
+  m_path = MakeTempFile("qv_es2_record_");
+  const int fd = open(m_path.c_str(), O_WRONLY);
   if (fd < 0) throw std::runtime_error("Es2RecordFile: no temporary file");
-  m_path = name;
   std::vector<u8> bytes = payload.Payload();
   bytes.insert(bytes.end(), 64, kNextRecordByte);
   const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

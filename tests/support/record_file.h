@@ -3,6 +3,7 @@
 // file, followed by bytes that stand for the next record, and read through
 // the real IOManager, so a reader that passes the record's end is caught.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "base/io_manager.h"
 #include "support/record_writer.h"
 #include "trace/record_context.h"
+#include "support/temp_files.h"
 
 namespace qv::test {
 
@@ -27,10 +29,9 @@ class RecordFile {
   RecordFile(const std::vector<u8>& payload, std::vector<i8> sizes, u32 version = 14, i64 recordSize = -1,
              bool withNextRecord = true)
       : m_sizes(std::move(sizes)) {
-    char name[] = "/tmp/qv_record_XXXXXX";
-    const int fd = mkstemp(name);
+    m_path = MakeTempFile("qv_record_");
+    const int fd = open(m_path.c_str(), O_WRONLY);
     EXPECT_GE(fd, 0);
-    m_path = name;
     std::vector<u8> bytes = payload;
     if (withNextRecord) bytes.insert(bytes.end(), kNextRecordBytes, kNextRecordByte);
     if (bytes.empty()) bytes.push_back(kNextRecordByte);  // an empty file cannot be opened

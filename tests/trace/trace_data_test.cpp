@@ -99,7 +99,6 @@ TEST_F(TraceDataTest, MarkerRegionSplitsTheFirstFrame) {
   EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_eglSnapshot), false);
   EXPECT_EQ(OwnsSnapshot(data, 2, &SFrameRecord::m_es2Snapshot), false);
   EXPECT_EQ(f2->m_eglSnapshot, data->GetFrame(1)->m_eglSnapshot);
-  SFrameRecord* f3 = data->GetFrame(3);
   EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_eglSnapshot), true);
   EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_es1Snapshot), true);  // stays changed once changed
   EXPECT_EQ(OwnsSnapshot(data, 3, &SFrameRecord::m_es2Snapshot), true);
