@@ -104,7 +104,7 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame) {
     bool failed = false;
     if (m_eglChanged) {
       if (m_traceData->GetEglSnapshot(frame, egl)) {
-        const SEglRestoreOutcome outcome = RestoreEglState(egl, frame, m_egl);
+        const SEglRestoreOutcome outcome = RestoreEglState(egl, frame, m_egl, &m_windowCallbacks);
         m_egl = egl;
         m_eglChanged = 0;
         failed = outcome.failed;

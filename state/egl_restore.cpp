@@ -51,10 +51,8 @@ class CMatchFlags {
 
 class CEglRestore {
  public:
-  CEglRestore(SEglState& saved, const SEglState& current)
-      : m_host(GetEglHost()), m_saved(saved), m_current(current), m_displays(current.m_displays) {
-    InitWindowSystemCallbacks(&m_callbacks);
-  }
+  CEglRestore(SEglState& saved, const SEglState& current, WindowSystemCallbacks* callbacks)
+      : m_host(GetEglHost()), m_saved(saved), m_current(current), m_callbacks(callbacks), m_displays(current.m_displays) {}
 
   SEglRestoreOutcome Run() {
     DropErrors(2);
@@ -102,7 +100,7 @@ class CEglRestore {
         continue;
       }
       if (live == EGL_NO_DISPLAY) {
-        const uintptr_t native = GetOrCreateNativeDisplay(&m_callbacks, record.nativeDisplay);
+        const uintptr_t native = GetOrCreateNativeDisplay(m_callbacks, record.nativeDisplay);
         live = m_host->eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
         EglObjectMaps::SetDisplay(record.display, live, native);
       }
@@ -147,10 +145,10 @@ class CEglRestore {
   }
 
   bool CreateSurface(const SEglWindowSurfaceRecord& record) {
-    EGLDisplay live = EglObjectMaps::GetLiveDisplay(record.display);
+    const EGLDisplay live = EglObjectMaps::GetLiveDisplay(record.display);
     if (live == EGL_NO_DISPLAY) return true;  // skipped, as the replay would
     const EGLConfig config = GetLiveConfig(live, record.config, ListOrNull(record.configAttribs));
-    const uintptr_t window = GetOrCreateNativeWindow(&m_callbacks, record.window.handle,
+    const uintptr_t window = GetOrCreateNativeWindow(m_callbacks, record.window.handle,
                                                      static_cast<i32>(record.window.width),
                                                      static_cast<i32>(record.window.height));
     m_host->eglGetError();
@@ -164,15 +162,7 @@ class CEglRestore {
       return false;
     }
     m_host->eglGetError();
-    i32 width = Query(live, surface, EGL_WIDTH);
-    i32 height = Query(live, surface, EGL_HEIGHT);
-    if (width == 1 || height == 1) {
-      width = kFallbackWidth;
-      height = kFallbackHeight;
-    }
-    i32 recordedWidth = static_cast<i32>(record.window.width);
-    i32 recordedHeight = static_cast<i32>(record.window.height);
-    EglObjectMaps::SyncWindowGeometry(width, height, recordedWidth, recordedHeight, live);
+    RememberSize(live, surface, static_cast<i32>(record.window.width), static_cast<i32>(record.window.height));
     EglObjectMaps::SetSurface(live, record.surface, surface);
     return true;
   }
@@ -242,6 +232,19 @@ class CEglRestore {
     return value;
   }
 
+  // The live size the viewport rescale compares with the recorded window;
+  // -1 keeps the remembered recorded size.
+  void RememberSize(EGLDisplay live, EGLSurface surface, i32 recordedWidth, i32 recordedHeight) {
+    i32 width = Query(live, surface, EGL_WIDTH);
+    i32 height = Query(live, surface, EGL_HEIGHT);
+    // Some platforms report 1 x 1 for a window they have not sized yet.
+    if (width == 1 || height == 1) {
+      width = kFallbackWidth;
+      height = kFallbackHeight;
+    }
+    EglObjectMaps::SyncWindowGeometry(width, height, recordedWidth, recordedHeight, live);
+  }
+
   void MakeCurrent() {
     const SEglState& s = m_saved;
     const SEglState& c = m_current;
@@ -253,6 +256,8 @@ class CEglRestore {
     const bool same = s.m_currentDisplay == c.m_currentDisplay && s.m_currentContext == c.m_currentContext &&
                       s.m_drawSurface == c.m_drawSurface && s.m_readSurface == c.m_readSurface;
     if (same && !m_released) return;
+    // A context or surface it needs is missing: the frame is not drawn.
+    if (m_outcome.failed) return;
     const EGLDisplay live = EglObjectMaps::GetLiveDisplay(s.m_currentDisplay);
     if (live == EGL_NO_DISPLAY) return;
     const EGLContext context = EglObjectMaps::GetLiveContext(live, s.m_currentContext);
@@ -266,12 +271,7 @@ class CEglRestore {
       m_outcome.failed = true;
       return;
     }
-    i32 width = draw != EGL_NO_SURFACE ? Query(live, draw, EGL_WIDTH) : 0;
-    i32 height = draw != EGL_NO_SURFACE ? Query(live, draw, EGL_HEIGHT) : 0;
-    i32 keepWidth = -1;
-    i32 keepHeight = -1;
-    EGLDisplay display = live;
-    EglObjectMaps::SyncWindowGeometry(width, height, keepWidth, keepHeight, display);
+    if (draw != EGL_NO_SURFACE) RememberSize(live, draw, -1, -1);
   }
 
   void Teardown() {
@@ -292,7 +292,7 @@ class CEglRestore {
   SEglHost* m_host;
   SEglState& m_saved;
   const SEglState& m_current;
-  WindowSystemCallbacks m_callbacks{};
+  WindowSystemCallbacks* m_callbacks;
   CMatchFlags<TEglDisplayTable> m_displays;
   std::vector<u64> m_surviving;  // saved contexts that existed live before
   bool m_released = false;
@@ -301,6 +301,7 @@ class CEglRestore {
 
 }  // namespace
 
-SEglRestoreOutcome RestoreEglState(SEglState& saved, u32, const SEglState& current) {
-  return CEglRestore(saved, current).Run();
+SEglRestoreOutcome RestoreEglState(SEglState& saved, u32, const SEglState& current,
+                                   WindowSystemCallbacks* callbacks) {
+  return CEglRestore(saved, current, callbacks).Run();
 }

@@ -7,6 +7,7 @@
 #include "base/types.h"
 
 struct SEglState;
+struct WindowSystemCallbacks;
 
 namespace qv::egl_restore_text {
 // A live object the snapshot needs could not be made (error format).
@@ -28,5 +29,7 @@ struct SEglRestoreOutcome {
 // what the live library holds. A record whose object could not be made is
 // removed from saved, and a current display that is terminated clears
 // saved's current display, so saved describes the live library afterwards.
-// The frame number is not used. Exceptions of the config matching pass on.
-SEglRestoreOutcome RestoreEglState(SEglState& saved, u32 frame, const SEglState& current);
+// Windows and native displays come through the player's callbacks. The
+// frame number is not used. Exceptions of the config matching pass on.
+SEglRestoreOutcome RestoreEglState(SEglState& saved, u32 frame, const SEglState& current,
+                                   WindowSystemCallbacks* callbacks);
