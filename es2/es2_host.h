@@ -4,7 +4,7 @@
 //
 // Calling a host entry point. The core table holds one typed function
 // pointer per ES 2.0 call id, declared from the Khronos prototypes of
-// GLES2/gl2.h, in call-id order (member k is call id 2001 + k):
+// GLES2/gl2.h, in the order of es2/es2_calls.def:
 //
 //   SEs2Host* host = GetEs2Host();
 //   host->core.glBindBuffer(target, buffer);       // by name
@@ -36,7 +36,6 @@ inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScoped
 
 inline constexpr u32 kEs2FirstCallId = 2001;
 inline constexpr u32 kEs2LastCallId = 2142;
-inline constexpr u32 kEs2CoreEntries = kEs2LastCallId - kEs2FirstCallId + 1;  // 142
 
 // The extension table: 152 slots, null until the extension loader fills the
 // first twelve for the extensions that the live library announces.
@@ -81,7 +80,7 @@ struct SEs2Host : SHostLib {
   ~SEs2Host() override = default;
 
   // The core entry of a call id as an untyped address; null for an id
-  // outside 2001-2142 or an entry the library lacks.
+  // without a core entry or an entry the library lacks.
   void* GetCoreEntry(u32 callId) const;
   void* GetCoreEntry(Es2Id id) const { return GetCoreEntry(static_cast<u32>(id)); }
 
@@ -97,7 +96,7 @@ struct SEs2Host : SHostLib {
   void LoadEntryPoints();
 };
 
-// The Khronos name of a call id's core entry; null outside 2001-2142.
+// The Khronos name of a call id's core entry; null for an id without one.
 const char* GetEs2CoreEntryName(u32 callId);
 
 // Owning pointer to one host holder, empty until reset.

@@ -2,7 +2,12 @@
 // is pointed at the vertex data recorded with the draw, and a draw that
 // would read past that data, or from an address of the recording, is not
 // issued.
+#include <algorithm>
 #include <vector>
+
+#include <GLES3/gl3.h>
+// After a core header, which it needs.
+#include <GLES2/gl2ext.h>
 
 #include "base/log.h"
 #include "es2/es2_calls.h"
@@ -12,35 +17,141 @@
 #include "playback/playback.h"
 
 using namespace qv::es2play;
+using A = Es2Args;
 namespace text = qv::es2_play_text;
 
 namespace {
 
-constexpr GLenum kArrayBuffer = 0x8892;
-constexpr GLenum kArrayBufferBinding = 0x8894;
-constexpr GLenum kElementArrayBufferBinding = 0x8895;
-constexpr GLenum kMaxVertexAttribs = 0x8869;
-constexpr GLenum kAttribEnabled = 0x8622;
-constexpr GLenum kAttribSize = 0x8623;
-constexpr GLenum kAttribType = 0x8625;
-constexpr GLenum kAttribNormalized = 0x886A;
-constexpr GLenum kAttribBufferBinding = 0x889F;
-constexpr GLenum kAttribPointer = 0x8645;
+
+// Calls use(draw) with the call as the first class of Layout that it is;
+// false when it is none of them.
+template <class... Layout, class F>
+bool AsLayout(CApiCall& call, F&& use) {
+  return ([&] {
+    const auto* draw = dynamic_cast<const Layout*>(&call);
+    if (draw) use(*draw);
+    return draw != nullptr;
+  }() || ...);
+}
+
+// True when the call's description lists the vertex blocks; else prints
+// noDataText: a trace recorded without data lists none, and the oldest
+// layouts have none.
+bool HasVertexData(const CGenCallInfo& info, const SVertexBlockList* blocks, const char* noDataText) {
+  const std::vector<SApiTypeBase*>* params = info.GetParams();
+  if (blocks && params && std::find(params->begin(), params->end(), &blocks->vertexData) != params->end())
+    return true;
+  qv::LogMessage("%s", noDataText);
+  return false;
+}
+
+u32 PlayDrawArrays(SEs2Play& play) {
+  using Args = A::glDrawArrays;
+  const SVertexBlockList* blocks = nullptr;
+  AsLayout<CEs2_glDrawArrays_v1, CEs2_glDrawArrays_v14>(play.call,
+                                                         [&](const auto& draw) { blocks = &draw.m_vertexData; });
+  if (!HasVertexData(play.info, blocks, text::kDrawArraysNoData)) return 0;
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  const GLenum mode = play.Value<Args::mode>();
+  const GLint first = play.Value<Args::first>();
+  const GLsizei count = play.Value<Args::count>();
+  SDrawVertices vertices{0, true};
+  if (first >= 0 && count > 0) vertices.count = static_cast<u64>(first) + static_cast<u64>(count);
+
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint arrayBuffer = 0;
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  GL(glGetError)();
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return 0;
+  GL(glDrawArrays)(mode, first, count);
+#undef GL
+  return kGoOn;
+}
+
+u32 PlayDrawElements(SEs2Play& play) {
+  using Args = A::glDrawElements;
+  const SIndicesOrOffset* indexArg = nullptr;
+  const SVertexBlockList* blocks = nullptr;
+  AsLayout<CEs2_glDrawElements_v7, CEs2_glDrawElements_v14>(play.call, [&](const auto& draw) {
+    indexArg = &draw.m_indices;
+    blocks = &draw.m_vertexData;
+  });
+  if (!HasVertexData(play.info, blocks, text::kDrawElementsNoData)) return 0;
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  const GLenum mode = play.Value<Args::mode>();
+  const GLsizei count = play.Value<Args::count>();
+  const GLenum type = play.Value<Args::type>();
+  const SDataPtr& indexBlock = indexArg->indices;
+  SDrawVertices vertices;
+
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint elementBuffer = 0, arrayBuffer = 0;
+  GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+
+  const u8* indices = nullptr;
+  if (elementBuffer == 0) {
+    // Client-side indices: the recorded block must hold every index read.
+    indices = indexBlock.data ? indexBlock.data.get() : nullptr;
+    if (!indices) {
+      qv::LogMessage("%s", text::kNoIndices);
+      return 0;
+    }
+    const u32 indexBytes = IndexBytes(type);
+    if (indexBytes && count > 0) {
+      const u64 needed = static_cast<u64>(count) * indexBytes;
+      if (needed > indexBlock.size) {
+        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(indexBlock.size),
+                       static_cast<unsigned long long>(needed));
+        return 0;
+      }
+      vertices.count = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
+      vertices.known = true;
+    }
+  }
+
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawElementsNoData);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return 0;
+
+  // Both checks run whatever the check flag says, so a draw's error is
+  // printed; they decide the result only when checks are on.
+  bool clean = CheckEs2Error(play.player) != 0;
+  if (elementBuffer == 0) {
+    GL(glDrawElements)(mode, count, type, indices);
+  } else {
+    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(indexArg->offset.value)));
+  }
+  clean = (CheckEs2Error(play.player) != 0) && clean;
+#undef GL
+  if (play.player.m_checkErrors && !clean) return 0;
+  return kGoOn;
+}
+
+}  // namespace
+
+namespace qv::es2play {
 
 // Bytes of one vertex of a tightly packed array.
 u64 VertexBytes(GLint size, GLenum type) {
   if (size <= 0) return 0;
   switch (type) {
-    case 0x1400:  // GL_BYTE
-    case 0x1401:  // GL_UNSIGNED_BYTE
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
       return static_cast<u64>(size);
-    case 0x1402:  // GL_SHORT
-    case 0x1403:  // GL_UNSIGNED_SHORT
-    case 0x140B:  // GL_HALF_FLOAT
-    case 0x8D61:  // GL_HALF_FLOAT_OES
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
       return 2 * static_cast<u64>(size);
-    case 0x8D9F:  // GL_INT_2_10_10_10_REV: one word a vertex
-    case 0x8368:  // GL_UNSIGNED_INT_2_10_10_10_REV
+    case GL_INT_2_10_10_10_REV:  // one word a vertex
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
       return 4;
     default:  // float, fixed, int
       return 4 * static_cast<u64>(size);
@@ -49,14 +160,13 @@ u64 VertexBytes(GLint size, GLenum type) {
 
 u32 IndexBytes(GLenum type) {
   switch (type) {
-    case 0x1401: return 1;  // GL_UNSIGNED_BYTE
-    case 0x1403: return 2;  // GL_UNSIGNED_SHORT
-    case 0x1405: return 4;  // GL_UNSIGNED_INT
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_UNSIGNED_SHORT: return 2;
+    case GL_UNSIGNED_INT: return 4;
     default: return 0;
   }
 }
 
-// Largest index among the first count indices.
 u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
   u64 largest = 0;
   for (u64 i = 0; i < count; ++i) {
@@ -67,25 +177,17 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
   return largest;
 }
 
-struct SDrawArgs {
-  SVectorData<SDataPtr*>* blocks;
-  SVectorData<int>* kinds;
-  u64 vertices;  // vertices the draw reads; 0 when it cannot be known
-  bool verticesKnown;
-};
-
-// Points the enabled client-side arrays at the recorded blocks; false when
-// one of them has no usable block (the draw must not be issued).
-bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noDataText) {
-  SEs2CoreTable& h = play.host.core;
+bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& vertexBlocks,
+                       SDrawVertices vertices, const char* noDataText) {
+  SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
   GLint attribs = 0;
-  GL(glGetIntegerv)(kMaxVertexAttribs, &attribs);
+  GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &attribs);
   // Drivers have 16 to 32; a wild answer must not size the tables below.
   constexpr GLint kMostAttribs = 256;
   if (attribs > kMostAttribs) attribs = kMostAttribs;
-  const std::vector<SDataPtr*>& blocks = args.blocks->items;
-  const std::vector<int>& kinds = args.kinds->items;
+  const std::vector<SDataPtr*>& blocks = vertexBlocks.vertexData.items;
+  const std::vector<int>& kinds = vertexBlocks.vertexDataIndex.items;
   const bool kindsRecorded = !kinds.empty() && kinds[0] != -1;
   size_t nextBlock = 0;
   // A recorded index without a live location of its own stands for the same
@@ -106,18 +208,18 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
     }
     const GLuint attrib = static_cast<GLuint>(a);
     GLint value = 0;
-    GL(glGetVertexAttribiv)(attrib, kAttribEnabled, &value);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
     if (!value) continue;
     value = 0;
-    GL(glGetVertexAttribiv)(attrib, kAttribBufferBinding, &value);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &value);
     if (value) continue;
     void* pointer = nullptr;
-    GL(glGetVertexAttribPointerv)(attrib, kAttribPointer, &pointer);
+    GL(glGetVertexAttribPointerv)(attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
     if (!pointer) continue;
     GLint size = 0, type = 0, normalized = 0;
-    GL(glGetVertexAttribiv)(attrib, kAttribSize, &size);
-    GL(glGetVertexAttribiv)(attrib, kAttribType, &type);
-    GL(glGetVertexAttribiv)(attrib, kAttribNormalized, &normalized);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+    GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
 
     long k = -1;
     if (kindsRecorded) {
@@ -135,12 +237,12 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
     if (!block || !block->data) {
       // Drawing now would read an address of the recording or of an
       // earlier call's block.
-      qv::LogMessage(text::kNoVertexData, play.ApiName());
+      qv::LogMessage(text::kNoVertexData, apiName);
       return false;
     }
-    const u64 needed = args.vertices * VertexBytes(size, static_cast<GLenum>(type));
-    if (args.verticesKnown && needed > block->size) {
-      qv::LogMessage(text::kShortVertexBlock, play.ApiName(), static_cast<int>(i),
+    const u64 needed = vertices.count * VertexBytes(size, static_cast<GLenum>(type));
+    if (vertices.known && needed > block->size) {
+      qv::LogMessage(text::kShortVertexBlock, apiName, static_cast<int>(i),
                      static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
       return false;
     }
@@ -152,96 +254,13 @@ bool PointClientArrays(SEs2Play& play, const SDrawArgs& args, const char* noData
   return true;
 }
 
-// Records of the oldest layouts list no vertex data: nothing to draw from.
-bool HasVertexData(SEs2Play& play, size_t params, const char* noDataText) {
-  if (play.info.GetParamCount() >= params) return true;
-  qv::LogMessage("%s", noDataText);
-  return false;
-}
 
-u32 PlayDrawArrays(SEs2Play& play) {
-  if (!HasVertexData(play, 5, text::kDrawArraysNoData)) return 0;
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  const GLenum mode = play.E(0);
-  const GLint first = play.I(1);
-  const GLsizei count = play.S(2);
-  SDrawArgs args{&play.P<SVectorData<SDataPtr*>>(3), &play.P<SVectorData<int>>(4), 0, true};
-  if (first >= 0 && count > 0) args.vertices = static_cast<u64>(first) + static_cast<u64>(count);
-
-  ApplyPendingViewportRescale(play.player, play.host);
-  GLint arrayBuffer = 0;
-  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
-  GL(glGetError)();
-  GL(glBindBuffer)(kArrayBuffer, 0);
-  const bool pointed = PointClientArrays(play, args, text::kDrawArraysNoData);
-  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
-  if (!pointed) return 0;
-  GL(glDrawArrays)(mode, first, count);
-#undef GL
-  return kGoOn;
-}
-
-u32 PlayDrawElements(SEs2Play& play) {
-  if (!HasVertexData(play, 7, text::kDrawElementsNoData)) return 0;
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  const GLenum mode = play.E(0);
-  const GLsizei count = play.S(1);
-  const GLenum type = play.E(2);
-  auto* indexBlock = dynamic_cast<SDataPtr*>(play.info.GetParam(3));
-  const TPointer& offset = play.P<TPointer>(4);
-  SDrawArgs args{&play.P<SVectorData<SDataPtr*>>(5), &play.P<SVectorData<int>>(6), 0, false};
-
-  ApplyPendingViewportRescale(play.player, play.host);
-  GLint elementBuffer = 0, arrayBuffer = 0;
-  GL(glGetIntegerv)(kElementArrayBufferBinding, &elementBuffer);
-  GL(glGetIntegerv)(kArrayBufferBinding, &arrayBuffer);
-
-  const u8* indices = nullptr;
-  if (elementBuffer == 0) {
-    // Client-side indices: the recorded block must hold every index read.
-    indices = indexBlock && indexBlock->data ? indexBlock->data.get() : nullptr;
-    if (!indices) {
-      qv::LogMessage("%s", text::kNoIndices);
-      return 0;
-    }
-    const u32 indexBytes = IndexBytes(type);
-    if (indexBytes && count > 0) {
-      const u64 needed = static_cast<u64>(count) * indexBytes;
-      if (needed > indexBlock->size) {
-        qv::LogMessage(text::kShortIndices, static_cast<unsigned long long>(indexBlock->size),
-                       static_cast<unsigned long long>(needed));
-        return 0;
-      }
-      args.vertices = LargestIndex(indices, indexBytes, static_cast<u64>(count)) + 1;
-      args.verticesKnown = true;
-    }
+u32 PlayEs2Draw(SEs2Play& play, Es2Id id) {
+  switch (id) {
+    case Es2Id::glDrawArrays: return PlayDrawArrays(play);
+    case Es2Id::glDrawElements: return PlayDrawElements(play);
+    default: return kNotInGroup;
   }
-
-  GL(glBindBuffer)(kArrayBuffer, 0);
-  const bool pointed = PointClientArrays(play, args, text::kDrawElementsNoData);
-  GL(glBindBuffer)(kArrayBuffer, static_cast<GLuint>(arrayBuffer));
-  if (!pointed) return 0;
-
-  // Both checks run whatever the check flag says, so a draw's error is
-  // printed; they decide the result only when checks are on.
-  bool clean = CheckEs2Error(play.player) != 0;
-  if (elementBuffer == 0) {
-    GL(glDrawElements)(mode, count, type, indices);
-  } else {
-    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset.value)));
-  }
-  clean = (CheckEs2Error(play.player) != 0) && clean;
-#undef GL
-  if (play.player.m_checkErrors && !clean) return 0;
-  return kGoOn;
 }
-
-}  // namespace
-
-namespace qv::es2play {
-
-u32 PlayEs2Draw(SEs2Play& play, u32 id) { return id == 2041 ? PlayDrawArrays(play) : PlayDrawElements(play); }
 
 }  // namespace qv::es2play

@@ -12,10 +12,10 @@
 #include "egl/egl_object_maps.h"
 
 using namespace qv::es2play;
+using A = Es2Args;
 
 namespace {
 
-constexpr GLenum kFramebufferBinding = 0x8CA6;
 constexpr u32 kDefaultFramebufferMark = 0xFFFFFFFFu;
 
 using LookUpFn = u32 (*)(u32);
@@ -24,24 +24,34 @@ using RemoveFn = void (*)(u32);
 using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
 using DeleteFn = void(GL_APIENTRYP)(GLsizei, const GLuint*);
 
+// The recorded name list of a gen or delete call (argument Names) and how
+// many of it the call walks (argument n).
+template <auto Names>
+u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
+  names = &play.Get<Names>();
+  return NamesToWalk(play.Value<decltype(ArgsOf(Names))::n>(), *names);
+}
+
 // glGen*: one live name per recorded name, at most as many as were recorded.
+template <auto Names>
 void GenNames(SEs2Play& play, GenFn gen, SetFn set) {
-  SGLuintArray& names = play.P<SGLuintArray>(1);
-  const u32 n = NamesToWalk(play.S(0), names);
+  const SGLuintArray* names = nullptr;
+  const u32 n = NamesOf<Names>(play, names);
   if (n == 0) return;
   auto live = std::make_unique<GLuint[]>(n);
   gen(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) set(names.elements[i].value, live[i]);
+  for (u32 i = 0; i < n; ++i) set(names->elements[i].value, live[i]);
 }
 
 // glDelete*: forget each recorded name and delete the live ones.
+template <auto Names>
 void DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
-  SGLuintArray& names = play.P<SGLuintArray>(1);
-  const u32 n = NamesToWalk(play.S(0), names);
+  const SGLuintArray* names = nullptr;
+  const u32 n = NamesOf<Names>(play, names);
   if (n == 0) return;
   auto live = std::make_unique<GLuint[]>(n);
   for (u32 i = 0; i < n; ++i) {
-    const u32 recorded = names.elements[i].value;
+    const u32 recorded = names->elements[i].value;
     live[i] = lookUp(recorded);
     remove(recorded);
   }
@@ -65,7 +75,7 @@ void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
   // Also called from the ES 3.0 draws: reports nothing, throws nothing.
   if (!host.core.glGetIntegerv || !host.core.glViewport) return;
   GLint bound = 0;
-  host.core.glGetIntegerv(kFramebufferBinding, &bound);
+  host.core.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   i32 liveWidth = -1, liveHeight = -1, recordedWidth = -1, recordedHeight = -1;
   EGLDisplay display = nullptr;
   SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);
@@ -90,74 +100,96 @@ void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
 
 namespace qv::es2play {
 
-u32 PlayEs2Objects(SEs2Play& play, u32 id) {
+u32 PlayEs2Objects(SEs2Play& play, Es2Id id) {
   SEs2CoreTable& h = play.host.core;
   using M = ObjectNameMaps;
 #define GL(fn) Need(h.fn, #fn)
   switch (id) {
-    case 2004: {  // glBindBuffer
-      const u32 recorded = play.U(1);
+    case Es2Id::glBindBuffer: {
+      const u32 recorded = play.Value<A::glBindBuffer::buffer>();
       const u32 live = LiveOrNew(recorded, M::GetLiveBuffer(recorded), M::kUnknownName, GL(glGenBuffers),
                                  M::SetBuffer);
-      GL(glBindBuffer)(play.E(0), live);
+      GL(glBindBuffer)(play.Value<A::glBindBuffer::target>(), live);
       break;
     }
-    case 2006: {  // glBindRenderbuffer
-      const u32 recorded = play.U(1);
+    case Es2Id::glBindRenderbuffer: {
+      const u32 recorded = play.Value<A::glBindRenderbuffer::renderbuffer>();
       const u32 live = LiveOrNew(recorded, M::GetLiveRenderbuffer(recorded), M::kUnknownName,
                                  GL(glGenRenderbuffers), M::SetRenderbuffer);
-      GL(glBindRenderbuffer)(play.E(0), live);
+      GL(glBindRenderbuffer)(play.Value<A::glBindRenderbuffer::target>(), live);
       break;
     }
-    case 2007: {  // glBindTexture: texture 0 is the default texture
-      const u32 recorded = play.U(1);
+    case Es2Id::glBindTexture: {  // texture 0 is the default texture
+      const u32 recorded = play.Value<A::glBindTexture::texture>();
       u32 live = M::GetLiveTexture(recorded);
       if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::SetTexture);
-      GL(glBindTexture)(play.E(0), live);
+      GL(glBindTexture)(play.Value<A::glBindTexture::target>(), live);
       break;
     }
-    case 2005: {  // glBindFramebuffer: the recorder's mark for its window framebuffer
-      const u32 recorded = play.U(1);
+    case Es2Id::glBindFramebuffer: {  // the recorder's mark for its window framebuffer
+      const u32 recorded = play.Value<A::glBindFramebuffer::framebuffer>();
       u32 live = recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer
                                                      : M::GetLiveFramebuffer(recorded);
       live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::SetFramebuffer);
-      GL(glBindFramebuffer)(play.E(0), live);
+      GL(glBindFramebuffer)(play.Value<A::glBindFramebuffer::target>(), live);
       M::m_viewportChanged = 1;
       break;
     }
-    case 2050: GenNames(play, GL(glGenBuffers), M::SetBuffer); break;
-    case 2052: GenNames(play, GL(glGenFramebuffers), M::SetFramebuffer); break;
-    case 2053: GenNames(play, GL(glGenRenderbuffers), M::SetRenderbuffer); break;
-    case 2054: {
+    case Es2Id::glGenBuffers: GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::SetBuffer); break;
+    case Es2Id::glGenFramebuffers:
+      GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::SetFramebuffer);
+      break;
+    case Es2Id::glGenRenderbuffers:
+      GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::SetRenderbuffer);
+      break;
+    case Es2Id::glGenTextures: {
       // A texture that a bind already created is not generated again; then
       // none of the list is.
-      SGLuintArray& names = play.P<SGLuintArray>(1);
-      if (NamesToWalk(play.S(0), names) == 0) break;
-      if (M::GetLiveTexture(names.elements[0].value) == 0) GenNames(play, GL(glGenTextures), M::SetTexture);
+      const SGLuintArray* names = nullptr;
+      if (NamesOf<A::glGenTextures::textures>(play, names) == 0) break;
+      if (M::GetLiveTexture(names->elements[0].value) == 0)
+        GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
       break;
     }
-    case 2029: DeleteNames(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer); break;
-    case 2030: DeleteNames(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer, M::RemoveFramebuffer); break;
-    case 2031: DeleteNames(play, GL(glDeleteTextures), M::GetLiveTexture, M::RemoveTexture); break;
-    case 2033:
-      DeleteNames(play, GL(glDeleteRenderbuffers), M::GetLiveRenderbuffer, M::RemoveRenderbuffer);
+    case Es2Id::glDeleteBuffers:
+      DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);
       break;
-    case 2047:
-      GL(glFramebufferRenderbuffer)(play.E(0), play.E(1), play.E(2), M::GetLiveRenderbuffer(play.U(3)));
+    case Es2Id::glDeleteFramebuffers:
+      DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer,
+                                                         M::RemoveFramebuffer);
       break;
-    case 2048:
-      GL(glFramebufferTexture2D)(play.E(0), play.E(1), play.E(2), M::GetLiveTexture(play.U(3)), play.I(4));
+    case Es2Id::glDeleteTextures:
+      DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::GetLiveTexture, M::RemoveTexture);
       break;
-    case 2142: {
-      const GLint x = play.I(0), y = play.I(1);
-      const GLsizei w = play.S(2), hgt = play.S(3);
+    case Es2Id::glDeleteRenderbuffers:
+      DeleteNames<A::glDeleteRenderbuffers::renderbuffers>(play, GL(glDeleteRenderbuffers), M::GetLiveRenderbuffer,
+                                                           M::RemoveRenderbuffer);
+      break;
+    case Es2Id::glFramebufferRenderbuffer: {
+      using Args = A::glFramebufferRenderbuffer;
+      GL(glFramebufferRenderbuffer)(play.Value<Args::target>(), play.Value<Args::attachment>(),
+                                    play.Value<Args::renderbuffertarget>(),
+                                    M::GetLiveRenderbuffer(play.Value<Args::renderbuffer>()));
+      break;
+    }
+    case Es2Id::glFramebufferTexture2D: {
+      using Args = A::glFramebufferTexture2D;
+      GL(glFramebufferTexture2D)(play.Value<Args::target>(), play.Value<Args::attachment>(),
+                                 play.Value<Args::textarget>(), M::GetLiveTexture(play.Value<Args::texture>()),
+                                 play.Value<Args::level>());
+      break;
+    }
+    case Es2Id::glViewport: {
+      using Args = A::glViewport;
+      const GLint x = play.Value<Args::x>(), y = play.Value<Args::y>();
+      const GLsizei w = play.Value<Args::width>(), hgt = play.Value<Args::height>();
       M::m_viewportChanged = 1;
       M::SetRecordedViewport(x, y, w, hgt);
       GL(glViewport)(x, y, w, hgt);
       break;
     }
     default:
-      return 0;
+      return kNotInGroup;
   }
 #undef GL
   return kGoOn;

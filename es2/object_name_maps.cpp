@@ -1,5 +1,7 @@
 #include "es2/object_name_maps.h"
 
+#include <GLES2/gl2.h>
+
 #include <memory>
 
 #include "playback/family_dispatch.h"
@@ -12,7 +14,6 @@ bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
 
 namespace {
 
-constexpr u32 kFragmentShader = 0x8B30;  // GL_FRAGMENT_SHADER
 constexpr u8 kEs2Api = 2;
 
 struct SNameTables {
@@ -140,7 +141,7 @@ void ObjectNameMaps::AttachShader(u32 recordedProgram, u32 recordedShader) {
   ShaderNameRecord* shader = FindShader(recordedShader);
   if (!program || !shader) return;
   ++shader->attachCount;
-  (shader->shaderType == kFragmentShader ? program->fragmentShader : program->vertexShader) = recordedShader;
+  (shader->shaderType == GL_FRAGMENT_SHADER ? program->fragmentShader : program->vertexShader) = recordedShader;
 }
 
 void ObjectNameMaps::DetachShader(u32 recordedProgram, u32 recordedShader) {
@@ -148,7 +149,7 @@ void ObjectNameMaps::DetachShader(u32 recordedProgram, u32 recordedShader) {
   ShaderNameRecord* shader = FindShader(recordedShader);
   if (!program || !shader) return;
   --shader->attachCount;
-  (shader->shaderType == kFragmentShader ? program->fragmentShader : program->vertexShader) = 0;
+  (shader->shaderType == GL_FRAGMENT_SHADER ? program->fragmentShader : program->vertexShader) = 0;
   if (shader->attachCount <= 0 && shader->deletePending) RemoveShader(recordedShader);
 }
 
