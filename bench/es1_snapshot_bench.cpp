@@ -32,7 +32,8 @@ int main() {
   for (u32 t = 0; t < kTextures; ++t) {
     SEs1TextureLevelRecord& level = tracker.EditTextures().FindOrInsert(t + 1).FindOrInsert(0);
     level.m_texture = t + 1;
-    level.m_data = CDataBlock::Borrow(pixels[t].data(), pixels[t].size());
+    level.m_data.Borrow(pixels[t].data());
+    level.m_held = pixels[t].size();
     level.m_width = level.m_height = 256;
     level.m_format = level.m_internalFormat = GL_RGBA;
     level.m_type = GL_UNSIGNED_BYTE;

@@ -327,7 +327,7 @@ CApiCall* MakeCall(CTrace* trace) {
 
 // The row initialiser of a table row.
 #define QV_CT_ROW(cls, id, fn, layout, from, host, cat, state, play) \
-  {id, #fn, #cls, layout, from, QV_CT_HOST(host), cat, state, QV_CT_PLAY(play), &MakeCall<cls>},
+  {id, #fn, QV_CT_STR(cls), layout, from, QV_CT_HOST(host), cat, state, QV_CT_PLAY(play), &MakeCall<cls>},
 
 namespace qv {
 

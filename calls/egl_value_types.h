@@ -61,6 +61,12 @@ struct TEGLNativeDisplayType : TuintType<9> {
   void ToText(CKvetString& text, CKvetString*) const override;
 };
 
+// EGL scalars listed as plain numbers.
+using TEGLint = TintType<1>;
+using TEGLConfig = TuintType<4>;
+using TEGLClientBuffer = TuintType<8>;
+using TEGLImageKHR = TuintType<28>;
+
 // An EGL attribute list: name, value, ..., normally ending with EGL_NONE.
 struct SEglAttribList : SArrayPtr<TintType<1>, 1, 1> {
   void ToText(CKvetString& text, CKvetString* raw) const override;

@@ -7,7 +7,7 @@
 #include "trace/record_context.h"
 
 CEglCall::CEglCall(CTrace* trace) : CApiCall(trace) {
-  familyByte = kFamily;
+  familyByte = kFamilyByte;
   m_eglError.Read(*trace);
 }
 
@@ -19,46 +19,28 @@ void CEglCall::ListParams(CCallInfo* visitor, int withData) {
 
 bool CEglCall::UpdateState(SEglState*) { return false; }
 
-const SEglCallRow kEglCallRows[] = {
-#define CALL(id, function, layout, from, host, ret, state, params) \
-  {id, #function, "CEgl_" #function "_v" #layout, layout, from, host, state},
-#include "egl/egl_calls.def"
-#undef CALL
-};
-const u32 kEglCallRowCount = std::size(kEglCallRows);
+#define QV_CT_TABLE "egl/egl_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_BODIES(CEgl_, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
 
 namespace {
 
-using CreateFn = CApiCall* (*)(CTrace*);
-
-template <typename C>
-CApiCall* Create(CTrace* trace) {
-  return new C(trace);
-}
-
-// Row for row with kEglCallRows.
-constexpr CreateFn kCreate[] = {
-#define CALL(id, function, layout, from, host, ret, state, params) &Create<QV_EGL_CLASS(function, layout)>,
-#include "egl/egl_calls.def"
-#undef CALL
+constexpr SCallRow kRows[] = {
+#define QV_CT_TABLE "egl/egl_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_ENTRY(CEgl_, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
 };
-static_assert(std::size(kCreate) == std::size(kEglCallRows));
+static_assert(std::size(kRows) == 43, "43 EGL call classes");
+static_assert(qv::RowsInOrder(kRows), "egl_calls.def rows run by id, then by rising version");
 
 }  // namespace
 
-const SEglCallRow* FindEglCallRow(u16 id, u32 version) {
-  if (version == 0) return nullptr;
-  const SEglCallRow* best = nullptr;
-  for (const SEglCallRow& r : kEglCallRows) {
-    if (r.id == id && r.fromVersion <= version && (!best || r.fromVersion > best->fromVersion)) best = &r;
-  }
-  return best;
-}
+std::span<const SCallRow> EglCallRows() { return kRows; }
 
 CApiCall* CreateEglCall(CTrace* trace, u16 id) {
   if (!trace) return nullptr;
-  const SEglCallRow* r = FindEglCallRow(id, trace->GetVersion());
-  return r ? kCreate[r - kEglCallRows](trace) : nullptr;
+  const SCallRow* row = qv::FindCallRow(kRows, id, trace->GetVersion());
+  return row ? row->make(trace) : nullptr;
 }
 
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker) {

@@ -45,8 +45,8 @@ bool TryList(EGLDisplay display, const EGLint* list, EGLConfig* config, EGLint* 
   SEglHost* host = GetEglHost();
   *config = nullptr;
   *numConfigs = 0;
-  *result = host->eglChooseConfig(display, list, config, 1, numConfigs);
-  *error = host->eglGetError();
+  *result = host->core.eglChooseConfig(display, list, config, 1, numConfigs);
+  *error = host->core.eglGetError();
   return *error == EGL_SUCCESS && *result == EGL_TRUE && *numConfigs >= 1;
 }
 
@@ -138,8 +138,8 @@ EGLConfig MatchRelaxed(EGLDisplay display, u64 recordedConfig, const EGLint* rec
   SEglHost* host = GetEglHost();
   EGLint numConfigs = 0;
   config = nullptr;
-  const EGLBoolean result = host->eglGetConfigs(display, &config, 1, &numConfigs);
-  const EGLint error = host->eglGetError();
+  const EGLBoolean result = host->core.eglGetConfigs(display, &config, 1, &numConfigs);
+  const EGLint error = host->core.eglGetError();
   if (error == EGL_SUCCESS && result == EGL_TRUE && numConfigs >= 1) return config;
 
   qv::LogMessage("%s", text::kNoValidConfigs);
@@ -186,14 +186,13 @@ EGLConfig GetLiveConfig(EGLDisplay liveDisplay, u64 recordedConfig, const EGLint
 
 EGLint EglConfigId(EGLConfig config, EGLDisplay liveDisplay) {
   EGLint id = 0;
-  GetEglHost()->eglGetConfigAttrib(liveDisplay, config, EGL_CONFIG_ID, &id);
+  GetEglHost()->core.eglGetConfigAttrib(liveDisplay, config, EGL_CONFIG_ID, &id);
   return id;
 }
 
 namespace {
 
 enum class EPrintKind {
-  kNothing,         // printed as nothing at all, not even the line end
   kInt,             // "NAME=%d"
   kCaveat,          // EGL_NONE, EGL_SLOW_CONFIG, EGL_NON_CONFORMANT_CONFIG
   kTriState,        // EGL_DONT_CARE, EGL_TRUE, EGL_FALSE
@@ -211,64 +210,70 @@ struct SPrintRow {
   EPrintKind kind;
 };
 
-// 0x3020 (EGL_BUFFER_SIZE) to 0x3042 (EGL_CONFORMANT), in ascending order.
+// The config attributes from EGL_BUFFER_SIZE to EGL_CONFORMANT in ascending
+// order, less the values with no printed form (the one after
+// EGL_NATIVE_VISUAL_TYPE, EGL_NONE and EGL_MATCH_NATIVE_PIXMAP), which are
+// not queried.
+#define QV_EGL_PRINT(attribute, kind) {attribute, #attribute "=", EPrintKind::kind}
+#define QV_EGL_PRINT_INT(attribute) {attribute, #attribute "=%d", EPrintKind::kInt}
 constexpr SPrintRow kPrintRows[] = {
-    {0x3020, "EGL_BUFFER_SIZE=%d", EPrintKind::kInt},
-    {0x3021, "EGL_ALPHA_SIZE=%d", EPrintKind::kInt},
-    {0x3022, "EGL_BLUE_SIZE=%d", EPrintKind::kInt},
-    {0x3023, "EGL_GREEN_SIZE=%d", EPrintKind::kInt},
-    {0x3024, "EGL_RED_SIZE=%d", EPrintKind::kInt},
-    {0x3025, "EGL_DEPTH_SIZE=%d", EPrintKind::kInt},
-    {0x3026, "EGL_STENCIL_SIZE=%d", EPrintKind::kInt},
-    {0x3027, "EGL_CONFIG_CAVEAT=", EPrintKind::kCaveat},
-    {0x3028, "EGL_CONFIG_ID=%d", EPrintKind::kInt},
-    {0x3029, "EGL_LEVEL=%d", EPrintKind::kInt},
-    {0x302A, "EGL_MAX_PBUFFER_HEIGHT=%d", EPrintKind::kInt},
-    {0x302B, "EGL_MAX_PBUFFER_PIXELS=%d", EPrintKind::kInt},
-    {0x302C, "EGL_MAX_PBUFFER_WIDTH=%d", EPrintKind::kInt},
-    {0x302D, "EGL_NATIVE_RENDERABLE=", EPrintKind::kTriState},
-    {0x302E, "EGL_NATIVE_VISUAL_ID=%d", EPrintKind::kInt},
-    {0x302F, "EGL_NATIVE_VISUAL_TYPE=", EPrintKind::kVisualType},
-    {0x3030, nullptr, EPrintKind::kNothing},
-    {0x3031, "EGL_SAMPLES=%d", EPrintKind::kInt},
-    {0x3032, "EGL_SAMPLE_BUFFERS=%d", EPrintKind::kInt},
-    {0x3033, "EGL_SURFACE_TYPE=", EPrintKind::kSurfaceBits},
-    {0x3034, "EGL_TRANSPARENT_TYPE=", EPrintKind::kTransparentType},
-    {0x3035, "EGL_TRANSPARENT_BLUE_VALUE=", EPrintKind::kDontCareInt},
-    {0x3036, "EGL_TRANSPARENT_GREEN_VALUE=", EPrintKind::kDontCareInt},
-    {0x3037, "EGL_TRANSPARENT_RED_VALUE=", EPrintKind::kDontCareInt},
-    {0x3038, nullptr, EPrintKind::kNothing},
-    {0x3039, "EGL_BIND_TO_TEXTURE_RGB=", EPrintKind::kTriState},
-    {0x303A, "EGL_BIND_TO_TEXTURE_RGBA=", EPrintKind::kTriState},
-    {0x303B, "EGL_MIN_SWAP_INTERVAL=%d", EPrintKind::kInt},
-    {0x303C, "EGL_MAX_SWAP_INTERVAL=%d", EPrintKind::kInt},
-    {0x303D, "EGL_LUMINANCE_SIZE=%d", EPrintKind::kInt},
-    {0x303E, "EGL_ALPHA_MASK_SIZE=%d", EPrintKind::kInt},
-    {0x303F, "EGL_COLOR_BUFFER_TYPE=", EPrintKind::kColorBufferType},
-    {0x3040, "EGL_RENDERABLE_TYPE=", EPrintKind::kRenderableBits},
-    {0x3041, nullptr, EPrintKind::kNothing},
-    {0x3042, "EGL_CONFORMANT=", EPrintKind::kRenderableBits},
+    QV_EGL_PRINT_INT(EGL_BUFFER_SIZE),
+    QV_EGL_PRINT_INT(EGL_ALPHA_SIZE),
+    QV_EGL_PRINT_INT(EGL_BLUE_SIZE),
+    QV_EGL_PRINT_INT(EGL_GREEN_SIZE),
+    QV_EGL_PRINT_INT(EGL_RED_SIZE),
+    QV_EGL_PRINT_INT(EGL_DEPTH_SIZE),
+    QV_EGL_PRINT_INT(EGL_STENCIL_SIZE),
+    QV_EGL_PRINT(EGL_CONFIG_CAVEAT, kCaveat),
+    QV_EGL_PRINT_INT(EGL_CONFIG_ID),
+    QV_EGL_PRINT_INT(EGL_LEVEL),
+    QV_EGL_PRINT_INT(EGL_MAX_PBUFFER_HEIGHT),
+    QV_EGL_PRINT_INT(EGL_MAX_PBUFFER_PIXELS),
+    QV_EGL_PRINT_INT(EGL_MAX_PBUFFER_WIDTH),
+    QV_EGL_PRINT(EGL_NATIVE_RENDERABLE, kTriState),
+    QV_EGL_PRINT_INT(EGL_NATIVE_VISUAL_ID),
+    QV_EGL_PRINT(EGL_NATIVE_VISUAL_TYPE, kVisualType),
+    QV_EGL_PRINT_INT(EGL_SAMPLES),
+    QV_EGL_PRINT_INT(EGL_SAMPLE_BUFFERS),
+    QV_EGL_PRINT(EGL_SURFACE_TYPE, kSurfaceBits),
+    QV_EGL_PRINT(EGL_TRANSPARENT_TYPE, kTransparentType),
+    QV_EGL_PRINT(EGL_TRANSPARENT_BLUE_VALUE, kDontCareInt),
+    QV_EGL_PRINT(EGL_TRANSPARENT_GREEN_VALUE, kDontCareInt),
+    QV_EGL_PRINT(EGL_TRANSPARENT_RED_VALUE, kDontCareInt),
+    QV_EGL_PRINT(EGL_BIND_TO_TEXTURE_RGB, kTriState),
+    QV_EGL_PRINT(EGL_BIND_TO_TEXTURE_RGBA, kTriState),
+    QV_EGL_PRINT_INT(EGL_MIN_SWAP_INTERVAL),
+    QV_EGL_PRINT_INT(EGL_MAX_SWAP_INTERVAL),
+    QV_EGL_PRINT_INT(EGL_LUMINANCE_SIZE),
+    QV_EGL_PRINT_INT(EGL_ALPHA_MASK_SIZE),
+    QV_EGL_PRINT(EGL_COLOR_BUFFER_TYPE, kColorBufferType),
+    QV_EGL_PRINT(EGL_RENDERABLE_TYPE, kRenderableBits),
+    QV_EGL_PRINT(EGL_CONFORMANT, kRenderableBits),
 };
+#undef QV_EGL_PRINT
+#undef QV_EGL_PRINT_INT
 
 struct SBit {
   EGLint mask;
   const char* name;
 };
+#define QV_EGL_BIT(bit) {bit, #bit " "}
 constexpr SBit kSurfaceBits[] = {
-    {0x1, "EGL_PBUFFER_BIT "},
-    {0x2, "EGL_PIXMAP_BIT "},
-    {0x4, "EGL_WINDOW_BIT "},
-    {0x20, "EGL_VG_COLORSPACE_LINEAR_BIT "},
-    {0x40, "EGL_VG_ALPHA_FORMAT_PRE_BIT "},
-    {0x200, "EGL_MULTISAMPLE_RESOLVE_BOX_BIT "},
-    {0x400, "EGL_SWAP_BEHAVIOR_PRESERVED_BIT "},
+    QV_EGL_BIT(EGL_PBUFFER_BIT),
+    QV_EGL_BIT(EGL_PIXMAP_BIT),
+    QV_EGL_BIT(EGL_WINDOW_BIT),
+    QV_EGL_BIT(EGL_VG_COLORSPACE_LINEAR_BIT),
+    QV_EGL_BIT(EGL_VG_ALPHA_FORMAT_PRE_BIT),
+    QV_EGL_BIT(EGL_MULTISAMPLE_RESOLVE_BOX_BIT),
+    QV_EGL_BIT(EGL_SWAP_BEHAVIOR_PRESERVED_BIT),
 };
 constexpr SBit kRenderableBits[] = {
-    {0x1, "EGL_OPENGL_ES_BIT "},
-    {0x2, "EGL_OPENVG_BIT "},
-    {0x4, "EGL_OPENGL_ES2_BIT "},
-    {0x8, "EGL_OPENGL_BIT "},
+    QV_EGL_BIT(EGL_OPENGL_ES_BIT),
+    QV_EGL_BIT(EGL_OPENVG_BIT),
+    QV_EGL_BIT(EGL_OPENGL_ES2_BIT),
+    QV_EGL_BIT(EGL_OPENGL_BIT),
 };
+#undef QV_EGL_BIT
 
 struct SNamedValue {
   EGLint value;
@@ -322,9 +327,8 @@ void PrintEglConfig(EGLConfig config, EGLDisplay liveDisplay) {
   SEglHost* host = GetEglHost();
   qv::LogMessage(text::kFinalConfig, EglConfigId(config, liveDisplay));
   for (const SPrintRow& row : kPrintRows) {
-    if (row.kind == EPrintKind::kNothing) continue;
     EGLint value = 0;
-    host->eglGetConfigAttrib(liveDisplay, config, row.attribute, &value);
+    host->core.eglGetConfigAttrib(liveDisplay, config, row.attribute, &value);
     if (row.kind == EPrintKind::kInt) {
       qv::LogMessage(row.name, value);
     } else {

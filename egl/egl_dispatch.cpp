@@ -28,10 +28,10 @@ namespace {
 constexpr i32 kFallbackWidth = 640;
 constexpr i32 kFallbackHeight = 480;
 
-// A recorded handle of argument k as a map key (recorded 32 bits, high 0).
-template <typename T>
-u64 Recorded(const CGenCallInfo& info, size_t k) {
-  return RecordedKey(static_cast<u64>(info.Param<T>(k).value));
+// A recorded handle argument as a map key (recorded 32 bits, high 0).
+template <auto K>
+u64 Recorded(const CGenCallInfo& info) {
+  return RecordedKey(static_cast<u64>(qv::Arg<K>(info).value));
 }
 
 template <typename T>
@@ -40,27 +40,29 @@ u64 RecordedReturn(const CGenCallInfo& info) {
   return value ? RecordedKey(static_cast<u64>(value->value)) : 0;
 }
 
+template <auto K>
 EGLDisplay LiveDisplay(const CGenCallInfo& info) {
-  return EglObjectMaps::GetLiveDisplay(Recorded<TEGLDisplay>(info, 0));
+  return EglObjectMaps::GetLiveDisplay(Recorded<K>(info));
 }
 
-std::vector<EGLint> Attribs(const CGenCallInfo& info, size_t k) {
-  return BoundedAttribList(info.Param<SEglAttribList>(k));
+template <auto K>
+std::vector<EGLint> Attribs(const CGenCallInfo& info) {
+  return BoundedAttribList(qv::Arg<K>(info));
 }
 
 bool EndCheck(CPlayback& player) { return player.m_checkErrors ? CheckEglError(player) : true; }
 
 // Paths without the end check take the error their calls left, so the next
 // call is not blamed with it.
-void DropPendingError() { GetEglHost()->eglGetError(); }
+void DropPendingError() { GetEglHost()->core.eglGetError(); }
 
 // One size of a live surface; -1 (keep the remembered size) when the query
 // fails. Drains the query's error.
 i32 QuerySize(EGLDisplay display, EGLSurface surface, EGLint attribute) {
   SEglHost* host = GetEglHost();
   EGLint size = 0;
-  const EGLBoolean ok = host->eglQuerySurface(display, surface, attribute, &size);
-  host->eglGetError();
+  const EGLBoolean ok = host->core.eglQuerySurface(display, surface, attribute, &size);
+  host->core.eglGetError();
   return ok == EGL_TRUE ? size : -1;
 }
 
@@ -74,25 +76,26 @@ void StoreLiveSize(i32 width, i32 height, i32 recordedWidth, i32 recordedHeight,
 }
 
 bool PlayCreateWindowSurface(CPlayback& player, CApiCall& call, const CGenCallInfo& info) {
+  using A = EglArgs::eglCreateWindowSurface;
   SEglHost* host = GetEglHost();
-  const EGLDisplay d = LiveDisplay(info);
-  host->eglInitialize(d, nullptr, nullptr);
+  const EGLDisplay d = LiveDisplay<A::dpy>(info);
+  host->core.eglInitialize(d, nullptr, nullptr);
   EglContextReady = 1;
   const u64 recordedSurface = RecordedReturn<TEGLSurface>(info);
   if (EglObjectMaps::GetLiveSurface(d, recordedSurface) != EGL_NO_SURFACE) {
     DropPendingError();
     return true;
   }
-  const std::vector<EGLint> configList = Attribs(info, 4);
-  const EGLConfig cfg = GetLiveConfig(d, Recorded<TuintType<4>>(info, 1), AttribsOrNull(configList));
-  const auto& desc = info.Param<SEglNativeWindowDesc>(2);
+  const std::vector<EGLint> configList = Attribs<A::attrib_list_config>(info);
+  const EGLConfig cfg = GetLiveConfig(d, Recorded<A::config>(info), AttribsOrNull(configList));
+  const SEglNativeWindowDesc& desc = qv::Arg<A::win>(info);
   const uintptr_t win = GetOrCreateNativeWindow(&player.m_windowCallbacks, &desc);
 
-  host->eglGetError();
+  host->core.eglGetError();
   // The recorded attrib_list is not passed: it named the recording
   // platform's surface options.
-  const EGLSurface s = host->eglCreateWindowSurface(d, cfg, static_cast<EGLNativeWindowType>(win), nullptr);
-  const EGLint e = host->eglGetError();
+  const EGLSurface s = host->core.eglCreateWindowSurface(d, cfg, static_cast<EGLNativeWindowType>(win), nullptr);
+  const EGLint e = host->core.eglGetError();
   if (e != EGL_SUCCESS) {
     qv::LogError(text::kWindowSurfaceError, static_cast<unsigned long>(static_cast<u32>(e)),
                  static_cast<int>(call.GetCallId()));
@@ -110,12 +113,13 @@ bool PlayCreateWindowSurface(CPlayback& player, CApiCall& call, const CGenCallIn
 }
 
 bool PlayMakeCurrent(CPlayback& player, const CGenCallInfo& info) {
+  using A = EglArgs::eglMakeCurrent;
   SEglHost* host = GetEglHost();
-  const EGLDisplay d = LiveDisplay(info);
-  const EGLSurface draw = EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1));
-  const EGLSurface read = EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 2));
-  const EGLContext ctx = EglObjectMaps::GetLiveContext(d, Recorded<TEGLContext>(info, 3));
-  const EGLBoolean made = host->eglMakeCurrent(d, draw, read, ctx);
+  const EGLDisplay d = LiveDisplay<A::dpy>(info);
+  const EGLSurface draw = EglObjectMaps::GetLiveSurface(d, Recorded<A::draw>(info));
+  const EGLSurface read = EglObjectMaps::GetLiveSurface(d, Recorded<A::read>(info));
+  const EGLContext ctx = EglObjectMaps::GetLiveContext(d, Recorded<A::ctx>(info));
+  const EGLBoolean made = host->core.eglMakeCurrent(d, draw, read, ctx);
   // The call's own error decides, before anything else can take it.
   const bool ok = EndCheck(player);
   if (made != EGL_TRUE) {
@@ -125,15 +129,16 @@ bool PlayMakeCurrent(CPlayback& player, const CGenCallInfo& info) {
   }
   if (!ok || ctx == EGL_NO_CONTEXT) return ok;
   if (player.m_sync) {
-    host->eglSwapInterval(d, 0);
-    host->eglGetError();
+    host->core.eglSwapInterval(d, 0);
+    host->core.eglGetError();
   }
   StoreLiveSize(QuerySize(d, read, EGL_WIDTH), QuerySize(d, read, EGL_HEIGHT), -1, -1, d);
   return true;
 }
 
 bool PlayQuerySurface(CPlayback& player, const CGenCallInfo& info) {
-  const EGLDisplay d = LiveDisplay(info);
+  using A = EglArgs::eglQuerySurface;
+  const EGLDisplay d = LiveDisplay<A::dpy>(info);
   i32 lw = -1, lh = -1, rw = -1, rh = -1;
   EGLDisplay rd = EGL_NO_DISPLAY;
   SyncWindowGeometry(lw, lh, rw, rh, rd);
@@ -141,9 +146,8 @@ bool PlayQuerySurface(CPlayback& player, const CGenCallInfo& info) {
     // The recording application reported its window size wrongly; the
     // queried size is the real one.
     qv::LogMessage("%s", text::kInvalidScreenSize);
-    const EGLint attribute = info.Param<TEGLintEnum>(2).value;
-    auto& values = info.Param<SEglIntEnumArray>(3);
-    const int* first = values.GetValues();
+    const EGLint attribute = qv::Arg<A::attribute>(info).value;
+    const int* first = qv::Arg<A::value>(info).GetValues();
     if (first != nullptr) {
       if (attribute == EGL_WIDTH) rw = *first;
       if (attribute == EGL_HEIGHT) rh = *first;
@@ -151,6 +155,149 @@ bool PlayQuerySurface(CPlayback& player, const CGenCallInfo& info) {
     SyncWindowGeometry(lw, lh, rw, rh, rd);
   }
   return EndCheck(player);
+}
+
+// eglBindTexImage, eglReleaseTexImage: the recorded surface's live one.
+template <class A, class F>
+bool PlayTexImage(CPlayback& player, F entry, const CGenCallInfo& info) {
+  const EGLDisplay d = LiveDisplay<A::dpy>(info);
+  entry(d, EglObjectMaps::GetLiveSurface(d, Recorded<A::surface>(info)), qv::Arg<A::buffer>(info).value);
+  return EndCheck(player);
+}
+
+bool Unknown() {
+  qv::LogMessage("%s", text::kUnknownCall);
+  return false;
+}
+
+// The calls of play kind CUSTOM.
+bool PlayCustom(CPlayback& player, SEglHost* host, CApiCall& call, const CGenCallInfo& info) {
+  switch (static_cast<EglId>(call.GetCallId())) {
+    case EglId::eglCopyBuffers:
+      qv::LogWarning("%s", text::kCopyBuffersSkipped);
+      return true;
+    case EglId::eglCreateContext: {
+      using A = EglArgs::eglCreateContext;
+      const EGLDisplay d = LiveDisplay<A::dpy>(info);
+      const std::vector<EGLint> configList = Attribs<A::attrib_list_config>(info);
+      const EGLConfig cfg = GetLiveConfig(d, Recorded<A::config>(info), AttribsOrNull(configList));
+      const EGLContext share = EglObjectMaps::GetLiveContext(d, Recorded<A::share_context>(info));
+      host->core.eglInitialize(d, nullptr, nullptr);
+      EglContextReady = 1;
+      const std::vector<EGLint> contextList = Attribs<A::attrib_list_contex>(info);
+      // Cleared first, so the end check sees this creation's own error.
+      host->core.eglGetError();
+      const EGLContext ctx = host->core.eglCreateContext(d, cfg, share, AttribsOrNull(contextList));
+      EglObjectMaps::SetContext(d, RecordedReturn<TEGLContext>(info), ctx);
+      return EndCheck(player);
+    }
+    case EglId::eglCreatePbufferSurface: {
+      using A = EglArgs::eglCreatePbufferSurface;
+      const EGLDisplay d = LiveDisplay<A::dpy>(info);
+      const std::vector<EGLint> surfaceDesc = Attribs<A::SurfaceDesc>(info);  // always empty
+      const EGLConfig cfg = GetLiveConfig(d, Recorded<A::config>(info), AttribsOrNull(surfaceDesc));
+      const std::vector<EGLint> list = Attribs<A::attrib_list>(info);
+      const EGLSurface s = host->core.eglCreatePbufferSurface(d, cfg, AttribsOrNull(list));
+      EglObjectMaps::SetSurface(d, RecordedReturn<TEGLSurface>(info), s);
+      return EndCheck(player);
+    }
+    case EglId::eglCreatePixmapSurface:
+      qv::LogWarning("%s", text::kPixmapsUnsupported);
+      return true;
+    case EglId::eglCreateWindowSurface:
+      return PlayCreateWindowSurface(player, call, info);
+    case EglId::eglDestroyContext: {
+      using A = EglArgs::eglDestroyContext;
+      const EGLDisplay d = LiveDisplay<A::dpy>(info);
+      const u64 recorded = Recorded<A::ctx>(info);
+      host->core.eglDestroyContext(d, EglObjectMaps::GetLiveContext(d, recorded));
+      EglObjectMaps::RemoveContext(d, recorded);
+      return EndCheck(player);
+    }
+    case EglId::eglDestroySurface: {
+      using A = EglArgs::eglDestroySurface;
+      const EGLDisplay d = LiveDisplay<A::dpy>(info);
+      const u64 recorded = Recorded<A::surface>(info);
+      host->core.eglDestroySurface(d, EglObjectMaps::GetLiveSurface(d, recorded));
+      EglObjectMaps::RemoveSurface(d, recorded);
+      return EndCheck(player);
+    }
+    case EglId::eglGetDisplay: {
+      const uintptr_t native = GetOrCreateNativeDisplay(
+          &player.m_windowCallbacks, Recorded<EglArgs::eglGetDisplay::NativeDisplayType>(info));
+      const EGLDisplay live = host->core.eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
+      EglObjectMaps::SetDisplay(RecordedReturn<TEGLDisplay>(info), live, native);
+      return EndCheck(player);
+    }
+    case EglId::eglInitialize:
+      host->core.eglInitialize(LiveDisplay<EglArgs::eglInitialize::dpy>(info), nullptr, nullptr);
+      EglContextReady = 1;
+      return EndCheck(player);
+    case EglId::eglMakeCurrent:
+      return PlayMakeCurrent(player, info);
+    case EglId::eglQuerySurface:
+      return PlayQuerySurface(player, info);
+    case EglId::eglSwapBuffers: {
+      using A = EglArgs::eglSwapBuffers;
+      const EGLDisplay d = LiveDisplay<A::dpy>(info);
+      host->core.eglSwapBuffers(d, EglObjectMaps::GetLiveSurface(d, Recorded<A::surface>(info)));
+      return EndCheck(player);
+    }
+    case EglId::eglTerminate: {
+      const EGLDisplay d = LiveDisplay<EglArgs::eglTerminate::dpy>(info);
+      host->core.eglTerminate(d);
+      // Its surfaces, contexts and configs are gone; the recorded display
+      // stays mapped, so a later eglInitialize brings the same display up.
+      EglObjectMaps::RemoveDisplayObjects(d);
+      EglContextReady = 0;
+      ClearFamilyNameMaps();
+      return EndCheck(player);
+    }
+    case EglId::eglWaitNative:
+      // The recorded engine named the recording platform's.
+      host->core.eglWaitNative(EGL_CORE_NATIVE_ENGINE);
+      DropPendingError();
+      return true;
+    case EglId::eglBindTexImage:
+      return PlayTexImage<EglArgs::eglBindTexImage>(player, host->core.eglBindTexImage, info);
+    case EglId::eglReleaseTexImage:
+      return PlayTexImage<EglArgs::eglReleaseTexImage>(player, host->core.eglReleaseTexImage, info);
+    case EglId::eglSurfaceAttrib: {
+      using A = EglArgs::eglSurfaceAttrib;
+      const EGLDisplay d = LiveDisplay<A::dpy>(info);
+      host->core.eglSurfaceAttrib(d, EglObjectMaps::GetLiveSurface(d, Recorded<A::surface>(info)),
+                                  qv::Arg<A::attribute>(info).value, qv::Arg<A::value>(info).value);
+      return EndCheck(player);
+    }
+    case EglId::eglSwapInterval: {
+      using A = EglArgs::eglSwapInterval;
+      // Under --sync the interval stays 0.
+      if (!player.m_sync) host->core.eglSwapInterval(LiveDisplay<A::dpy>(info), qv::Arg<A::interval>(info).value);
+      return EndCheck(player);
+    }
+    case EglId::eglCreatePbufferFromClientBuffer:
+      qv::LogWarning("%s", text::kClientPbuffersUnsupported);
+      return true;
+    default:
+      return Unknown();
+  }
+}
+
+// The calls of play kind RECORDED: the host call made from the recorded
+// arguments.
+void PlayRecorded(SEglHost& host, EglId id, const CGenCallInfo& info) {
+  switch (id) {
+#define QV_EGL_RECORDED(fn)                                 \
+  case EglId::fn:                                           \
+    qv::InvokeRecorded<EglArgs::fn>(host.core.fn, info);    \
+    return;
+#define QV_CT_TABLE "egl/egl_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_RECORDED(QV_EGL_RECORDED, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+#undef QV_EGL_RECORDED
+    default:
+      return;
+  }
 }
 
 }  // namespace
@@ -162,143 +309,23 @@ bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
   }
   if (player.m_checkErrors) player.m_currentCallName = call.GetApiName();
 
+  // The holder is loaded before any call is looked at, replayed or not.
   SEglHost* host = GetEglHost();
-  switch (call.GetCallId()) {
-    case 1001:  // eglChooseConfig: configs are matched where they are used
-      return EndCheck(player);
-    case 1002:
-      qv::LogWarning("%s", text::kCopyBuffersSkipped);
+  const SCallRow* row = qv::FirstCallRow(EglCallRows(), call.GetCallId());
+  switch (row ? row->play : ECallPlay::kFailed) {
+    case ECallPlay::kSilent:
       return true;
-    case 1003: {  // eglCreateContext
-      const EGLDisplay d = LiveDisplay(info);
-      const std::vector<EGLint> configList = Attribs(info, 4);
-      const EGLConfig cfg = GetLiveConfig(d, Recorded<TuintType<4>>(info, 1), AttribsOrNull(configList));
-      const EGLContext share = EglObjectMaps::GetLiveContext(d, Recorded<TEGLContext>(info, 2));
-      host->eglInitialize(d, nullptr, nullptr);
-      EglContextReady = 1;
-      const std::vector<EGLint> contextList = Attribs(info, 3);
-      // Cleared first, so the end check sees this creation's own error.
-      host->eglGetError();
-      const EGLContext ctx = host->eglCreateContext(d, cfg, share, AttribsOrNull(contextList));
-      EglObjectMaps::SetContext(d, RecordedReturn<TEGLContext>(info), ctx);
+    case ECallPlay::kChecked:
       return EndCheck(player);
-    }
-    case 1004: {  // eglCreatePbufferSurface
-      const EGLDisplay d = LiveDisplay(info);
-      const std::vector<EGLint> surfaceDesc = Attribs(info, 3);  // always empty
-      const EGLConfig cfg = GetLiveConfig(d, Recorded<TuintType<4>>(info, 1), AttribsOrNull(surfaceDesc));
-      const std::vector<EGLint> list = Attribs(info, 2);
-      const EGLSurface s = host->eglCreatePbufferSurface(d, cfg, AttribsOrNull(list));
-      EglObjectMaps::SetSurface(d, RecordedReturn<TEGLSurface>(info), s);
+    case ECallPlay::kRecorded:
+      PlayRecorded(*host, static_cast<EglId>(row->id), info);
       return EndCheck(player);
-    }
-    case 1005:
-      qv::LogWarning("%s", text::kPixmapsUnsupported);
-      return true;
-    case 1006:
-      return PlayCreateWindowSurface(player, call, info);
-    case 1007: {  // eglDestroyContext
-      const EGLDisplay d = LiveDisplay(info);
-      const u64 recorded = Recorded<TEGLContext>(info, 1);
-      host->eglDestroyContext(d, EglObjectMaps::GetLiveContext(d, recorded));
-      EglObjectMaps::RemoveContext(d, recorded);
-      return EndCheck(player);
-    }
-    case 1008: {  // eglDestroySurface
-      const EGLDisplay d = LiveDisplay(info);
-      const u64 recorded = Recorded<TEGLSurface>(info, 1);
-      host->eglDestroySurface(d, EglObjectMaps::GetLiveSurface(d, recorded));
-      EglObjectMaps::RemoveSurface(d, recorded);
-      return EndCheck(player);
-    }
-    case 1009:  // queries of the recording's state: nothing to replay
-    case 1010:
-    case 1011:
-    case 1012:
-    case 1013:
-    case 1015:
-    case 1016:
-      return true;
-    case 1014: {  // eglGetDisplay
-      const uintptr_t native =
-          GetOrCreateNativeDisplay(&player.m_windowCallbacks, Recorded<TEGLNativeDisplayType>(info, 0));
-      const EGLDisplay live = host->eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
-      EglObjectMaps::SetDisplay(RecordedReturn<TEGLDisplay>(info), live, native);
-      return EndCheck(player);
-    }
-    case 1017:  // eglInitialize
-      host->eglInitialize(LiveDisplay(info), nullptr, nullptr);
-      EglContextReady = 1;
-      return EndCheck(player);
-    case 1018:
-      return PlayMakeCurrent(player, info);
-    case 1019:
-    case 1020:
-      return EndCheck(player);
-    case 1021:
-      return PlayQuerySurface(player, info);
-    case 1022: {  // eglSwapBuffers
-      const EGLDisplay d = LiveDisplay(info);
-      host->eglSwapBuffers(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)));
-      return EndCheck(player);
-    }
-    case 1023: {  // eglTerminate
-      const EGLDisplay d = LiveDisplay(info);
-      host->eglTerminate(d);
-      // Its surfaces, contexts and configs are gone; the recorded display
-      // stays mapped, so a later eglInitialize brings the same display up.
-      EglObjectMaps::RemoveDisplayObjects(d);
-      EglContextReady = 0;
-      ClearFamilyNameMaps();
-      return EndCheck(player);
-    }
-    case 1024:
-      host->eglWaitGL();
-      return EndCheck(player);
-    case 1025:
-      // The recorded engine named the recording platform's.
-      host->eglWaitNative(EGL_CORE_NATIVE_ENGINE);
-      DropPendingError();
-      return true;
-    case 1026: {
-      const EGLDisplay d = LiveDisplay(info);
-      host->eglBindTexImage(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
-                            info.Param<TEGLintEnum>(2).value);
-      return EndCheck(player);
-    }
-    case 1027: {
-      const EGLDisplay d = LiveDisplay(info);
-      host->eglReleaseTexImage(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
-                               info.Param<TEGLintEnum>(2).value);
-      return EndCheck(player);
-    }
-    case 1028: {
-      const EGLDisplay d = LiveDisplay(info);
-      host->eglSurfaceAttrib(d, EglObjectMaps::GetLiveSurface(d, Recorded<TEGLSurface>(info, 1)),
-                             info.Param<TEGLintEnum>(2).value, info.Param<TEGLintEnum>(3).value);
-      return EndCheck(player);
-    }
-    case 1029:  // eglSwapInterval: under --sync the interval stays 0
-      if (!player.m_sync) host->eglSwapInterval(LiveDisplay(info), info.Param<TintType<1>>(1).value);
-      return EndCheck(player);
-    case 1030:
-      host->eglBindAPI(info.Param<TEGLenum>(0).value);
-      return EndCheck(player);
-    case 1031:
-      qv::LogWarning("%s", text::kClientPbuffersUnsupported);
-      return true;
-    case 1032:
-      return true;
-    case 1033:
-      host->eglReleaseThread();
-      return EndCheck(player);
-    case 1034:
-      host->eglWaitClient();
-      return EndCheck(player);
-    default:
-      qv::LogMessage("%s", text::kUnknownCall);
-      return false;
+    case ECallPlay::kCustom:
+      return PlayCustom(player, host, call, info);
+    case ECallPlay::kFailed:
+      break;
   }
+  return Unknown();
 }
 
 u32 PlayEglCall(CPlayback* player, SCallEntry* entry) {

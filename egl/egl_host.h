@@ -3,37 +3,39 @@
 // entry points typed from the Khronos prototypes, so every argument travels
 // as its real type (handles as 64-bit pointers). GetEglHost creates the one
 // holder on first use; CheckEglError is the family's after-call error check.
+//
+//   GetEglHost()->core.eglSwapBuffers(display, surface);  // by name
+//   void* raw = host->GetCoreEntry(EglId::eglSwapBuffers); // untyped, for checks
 #include <EGL/egl.h>
 
 #include "base/types.h"
+#include "calls/call_table.h"
+#include "egl/egl_calls.h"
 #include "egl/egl_messages.h"
 #include "playback/host_lib.h"
 
 class CPlayback;
 
-
-// Index of a core id's entry point in SEglHost::entries; the core ids run
-// without gaps from 1001 to 1034.
-inline constexpr u16 kEglFirstCoreId = 1001;
-inline constexpr u16 kEglLastCoreId = 1034;
+// The core ids run without gaps from eglChooseConfig to eglWaitClient.
+inline constexpr u16 kEglFirstCoreId = static_cast<u16>(EglId::eglChooseConfig);
+inline constexpr u16 kEglLastCoreId = static_cast<u16>(EglId::eglWaitClient);
 inline constexpr u32 kEglEntryCount = kEglLastCoreId - kEglFirstCoreId + 1;
+
+// One typed member per core EGL function, in call-id order.
+struct SEglCoreTable {
+#define QV_CT_HOST_TABLE "egl/egl_calls.def"
+#include "calls/call_table_host.inc"
+};
 
 struct SEglHost : SHostLib {
   SEglHost();
   ~SEglHost() override = default;
 
-  // The entry point of a core call id as an untyped address; null for any
-  // other id.
-  void* EntryById(u16 id) const;
+  // The core entry of a call id as an untyped address; null for any other id.
+  void* GetCoreEntry(u32 callId) const;
+  void* GetCoreEntry(EglId id) const { return GetCoreEntry(static_cast<u32>(id)); }
 
-  // The table in call-id order: one typed pointer per core call.
-#define QV_EGL_HOST_1(function) decltype(&::function) function = nullptr;
-#define QV_EGL_HOST_0(function)
-#define CALL(id, function, layout, from, host, ret, state, params) QV_EGL_HOST_##host(function)
-#include "egl/egl_calls.def"
-#undef CALL
-#undef QV_EGL_HOST_0
-#undef QV_EGL_HOST_1
+  SEglCoreTable core;
 };
 
 // The holder, created and loaded on first use. A library that cannot be

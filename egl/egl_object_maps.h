@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "base/types.h"
-#include "egl/keyed_table.h"
+#include "base/keyed_table.h"
 
 // live display -> (recorded handle -> live handle)
 using SEglHandleTable = TKeyedTable<SKeyedNodeLive>;

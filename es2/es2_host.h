@@ -21,18 +21,9 @@
 
 #include "base/types.h"
 #include "calls/call_table.h"
+#include "es2/es2_messages.h"
 #include "es2/es2_calls.h"
 #include "playback/host_lib.h"
-
-// Console texts of the holder, quoted by the tests.
-namespace qv::es2_host_text {
-inline constexpr const char* kEntryPointsFailed =
-    "Quorvane ES2 - ERROR: failed to load entry points from host library\n"
-    "Please check library paths in quorvane.cfg\n";
-inline constexpr const char* kCouldNotLoad =
-    "Could not load Host library OGLES2. Please check library paths in quorvane.cfg";
-inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScopedPtr\n";
-}  // namespace qv::es2_host_text
 
 inline constexpr u32 kEs2FirstCallId = 2001;
 inline constexpr u32 kEs2LastCallId = 2142;
@@ -60,16 +51,8 @@ extern const char* const kEs2ExtensionNames[kEs2ExtensionsKnown];
 
 // One typed member per ES 2.0 function, in call-id order.
 struct SEs2CoreTable {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_MEMBER(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-  template <class T, class F>
-  static void ForEachEntry(T& table, F&& visit) {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_VISIT(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-  }
+#define QV_CT_HOST_TABLE "es2/es2_calls.def"
+#include "calls/call_table_host.inc"
 };
 
 struct SEs2Host : SHostLib {

@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
-#include "es2/es2_play_text.h"
+#include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
 #include "playback/playback.h"
 

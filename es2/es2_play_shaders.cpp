@@ -6,7 +6,7 @@
 #include "calls/api_call.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
-#include "es2/es2_play_text.h"
+#include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
 #include "playback/playback.h"
 

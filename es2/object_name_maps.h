@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/types.h"
-#include "egl/keyed_table.h"
+#include "base/keyed_table.h"
 
 // A shader's lifetime bookkeeping: a shader deleted while attached lives on
 // until its last detach.

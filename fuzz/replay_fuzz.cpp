@@ -3,6 +3,7 @@
 // read from every pointer exactly what a driver would, so a short block or
 // a stale address handed to the library shows under AddressSanitizer. The
 // player's console goes to /dev/null; windows are stand-ins.
+#include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "tests/fakes/fake_host.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -38,12 +40,8 @@ void ResetPlayerState() {
   // The attribute count the fake keeps arrays for (unscripted it answers 0,
   // and the player would not point the arrays a draw reads).
   const int32_t attribs = 256;
-  fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
-  EglObjectMaps::ResetForTesting();
-  GetNativeWindowCache().windows.Clear();
-  GetNativeWindowCache().displays.Clear();
-  ClearFamilyNameMaps();
-  EglContextReady = 0;
+  fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
+  qv::test::ResetPlayerProcessState();
   g_windows = 0;
 }
 

@@ -8,7 +8,7 @@
 #include "es2/es2_host.h"
 #include "playback/host_lib.h"
 #include "playback/native_windows.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "state/egl_restore.h"
 #include "trace/call_families.h"
 #include "trace/trace_data.h"

@@ -9,7 +9,7 @@
 
 #include "base/log.h"
 #include "playback/playback_interface.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "trace/trace_data.h"
 
 namespace text = qv::playback_text;

@@ -8,17 +8,7 @@
 
 #include "base/kvet_string.h"
 #include "base/types.h"
-
-// Console texts of the loader, quoted by the tests.
-namespace qv::hostlib_text {
-inline constexpr const char* kDlopenFailed = "dlopen failed with error: %s => %s";
-inline constexpr const char* kDlopenModPath = "dlopen loaded (MOD PATH) %s";
-inline constexpr const char* kCouldNotLoad = "Could not load Host library.... %s. Path: %s Missing dll/so?";
-inline constexpr const char* kLoadLibFailed = "Exception ERROR__LOADLIBFAILD ...";
-inline constexpr const char* kLoaded = "Host Library Loaded: %s";
-inline constexpr const char* kMissingEntryPoint = "Error loading library %s";
-inline constexpr const char* kRecordStart = "QUORVANE record start";
-}  // namespace qv::hostlib_text
+#include "playback/playback_messages.h"
 
 // Thrown when a host library cannot be loaded.
 class CHostLibException {

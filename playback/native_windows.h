@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "base/types.h"
-#include "egl/keyed_table.h"
+#include "base/keyed_table.h"
+#include "playback/playback_messages.h"
 
 struct SEglNativeWindowDesc;   // calls/: recorded window handle, width, height
 struct SEglNativeWindowDesc6;  // record version 6: width and height come first
@@ -19,15 +20,6 @@ struct WindowSystemCallbacks {
   void (*destroyWindow)(uintptr_t window);
   u32 (*processEvents)(uintptr_t window, u32 value);
 };
-
-namespace qv::window_text {
-inline constexpr const char* kWindowTitle = "QuorvanePlayback";
-inline constexpr const char* kCreateContext = "ostrel_create_context";
-inline constexpr const char* kCreateWindow = "ostrel_create_window";
-inline constexpr const char* kSetSize = "ostrel_set_window_property_iv(OSTREL_PROPERTY_SIZE)";
-inline constexpr const char* kSetUsage = "ostrel_set_window_property_iv(OSTREL_PROPERTY_USAGE)";
-inline constexpr const char* kCreateBuffers = "ostrel_create_window_buffers";
-}  // namespace qv::window_text
 
 // Recorded handle (widened to 64 bits without sign) -> live handle. A failed
 // creation is cached as 0 so it is not retried.

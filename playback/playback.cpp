@@ -7,7 +7,7 @@
 #include "calls/call_info.h"
 #include "calls/value_types.h"
 #include "trace/call_families.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "trace/trace_data.h"
 
 namespace text = qv::playback_text;

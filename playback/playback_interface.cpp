@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "playback/analysis_playback.h"
 #include "playback/playback.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
 

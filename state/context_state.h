@@ -1,20 +1,373 @@
 #pragma once
-// Tracked OpenGL ES 2.0/3.0 state of one context. Minimal until the state
-// tracking fills it in; default-constructible and deep-copyable for the
-// snapshots.
+// Tracked OpenGL ES 2.0/3.0 state of one context: raster state, unit
+// bindings and one record per GL object, as the recorded calls made them.
+//
+// Copies share: every table and every record sits behind a copy-on-write
+// holder (TCow), so a frame snapshot costs the scalars and a few reference
+// counts, and a later update clones only the path from the state to the
+// record it changes. Snapshots taken before keep what they held.
+//
+// Data blocks. A buffer or texture level refers to the bytes of the call
+// that specified them (owned by the call, which lives as long as the loaded
+// trace) or holds a private block that a sub-data update made. Private blocks
+// are shared between the copies of a record and freed with their last
+// holder; one is written in place only while a single record holds it and
+// no MarkDataBorrowed came between its making and the write.
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "base/types.h"
+
+namespace qv::state {
+
+// Copy-on-write holder of a T; empty holders read as a default T.
+template <class T>
+class TCow {
+ public:
+  const T& Get() const { return m_p ? *m_p : Empty(); }
+  const T& operator*() const { return Get(); }
+  const T* operator->() const { return &Get(); }
+  // The holder's own T, cloned first when another holder shares it.
+  T& Edit() {
+    if (!m_p) {
+      m_p = std::make_shared<T>();
+    } else if (m_p.use_count() > 1) {
+      m_p = std::make_shared<T>(*m_p);
+    }
+    return *m_p;
+  }
+  bool SharesWith(const TCow& other) const { return m_p && m_p == other.m_p; }
+
+ private:
+  static const T& Empty() {
+    static const T empty{};
+    return empty;
+  }
+  std::shared_ptr<T> m_p;
+};
+
+// A table of records by key in table order. Erasing moves the last record
+// into the hole, so the restore walks records in the order GL objects were
+// first named, as the recording did.
+template <class Key, class Rec>
+class TStateTable {
+ public:
+  struct SEntry {
+    Key key;
+    TCow<Rec> record;
+  };
+
+  const Rec* Find(Key key) const {
+    const i64 i = IndexOf(key);
+    return i < 0 ? nullptr : &*m_entries[size_t(i)].record;
+  }
+  // Search without insertion; the record is this table's own.
+  Rec* Edit(Key key) {
+    const i64 i = IndexOf(key);
+    return i < 0 ? nullptr : &m_entries[size_t(i)].record.Edit();
+  }
+  Rec& FindOrInsert(Key key) {
+    if (Rec* found = Edit(key)) return *found;
+    m_entries.push_back(SEntry{key, {}});
+    return m_entries.back().record.Edit();
+  }
+  bool Erase(Key key) {
+    const i64 i = IndexOf(key);
+    if (i < 0) return false;
+    if (size_t(i) + 1 != m_entries.size()) m_entries[size_t(i)] = std::move(m_entries.back());
+    m_entries.pop_back();
+    return true;
+  }
+  void Clear() { m_entries.clear(); }
+  bool Has(Key key) const { return IndexOf(key) >= 0; }
+
+  size_t Count() const { return m_entries.size(); }
+  bool Empty() const { return m_entries.empty(); }
+  Key KeyAt(size_t i) const { return m_entries[i].key; }
+  const Rec& At(size_t i) const { return *m_entries[i].record; }
+  Rec& EditAt(size_t i) { return m_entries[i].record.Edit(); }
+  bool SharesRecordAt(size_t i, const TStateTable& other, size_t j) const {
+    return m_entries[i].record.SharesWith(other.m_entries[j].record);
+  }
+
+ private:
+  i64 IndexOf(Key key) const {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (m_entries[i].key == key) return i64(i);
+    }
+    return -1;
+  }
+  std::vector<SEntry> m_entries;
+};
+
+// The bytes of a buffer or texture level: borrowed from a call, or a private
+// block shared with the copies of the record.
+struct SDataBlock {
+  const u8* data = nullptr;  // null when there is none
+  std::shared_ptr<u8[]> owned;
+  u32 epoch = 0;  // MarkDataBorrowed count when `owned` was made
+
+  void Borrow(const u8* bytes) {
+    owned.reset();
+    data = bytes;
+  }
+  void Clear() { Borrow(nullptr); }
+  // A new private block of n bytes: the first `keep` bytes of `from` (when
+  // given), zeros after them.
+  u8* MakePrivate(u64 n, const u8* from, u64 keep, u32 currentEpoch);
+  // The private block when this record alone holds it and no mark came since
+  // it was made; else null.
+  u8* WritableInPlace(u32 currentEpoch) const {
+    return owned && epoch == currentEpoch && owned.use_count() == 1 ? owned.get() : nullptr;
+  }
+  bool IsBorrowed(u32 currentEpoch) const { return WritableInPlace(currentEpoch) == nullptr; }
+};
+
+// Capability table: the order of m_capabilities and of the restore's
+// enable/disable calls.
+inline constexpr std::array<GLenum, 9> kCapabilities = {
+    GL_BLEND,      GL_CULL_FACE, GL_DEPTH_TEST,    GL_DITHER, GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
+    GL_SAMPLE_COVERAGE, GL_SCISSOR_TEST, GL_STENCIL_TEST};
+
+// Texture parameter table: pname and default per index of m_params.
+struct STexParamEntry {
+  GLenum pname;
+  i32 defaultValue;
+};
+inline constexpr std::array<STexParamEntry, 15> kTexParams = {{
+    {GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR},
+    {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+    {GL_TEXTURE_WRAP_S, GL_REPEAT},
+    {GL_TEXTURE_WRAP_T, GL_REPEAT},
+    {GL_TEXTURE_BASE_LEVEL, 0},
+    {GL_TEXTURE_COMPARE_FUNC, GL_ALWAYS},
+    {GL_TEXTURE_COMPARE_MODE, GL_NONE},
+    {GL_TEXTURE_MIN_LOD, -1000},
+    {GL_TEXTURE_MAX_LOD, 1000},
+    {GL_TEXTURE_MAX_LEVEL, 1000},
+    {GL_TEXTURE_SWIZZLE_R, GL_RED},
+    {GL_TEXTURE_SWIZZLE_G, GL_GREEN},
+    {GL_TEXTURE_SWIZZLE_B, GL_BLUE},
+    {GL_TEXTURE_SWIZZLE_A, GL_ALPHA},
+    {GL_TEXTURE_WRAP_R, GL_REPEAT},
+}};
+std::array<i32, 15> DefaultTexParams();
+
+inline constexpr u32 kMaxTextureUnits = 32;
+inline constexpr u32 kMaxColorAttachments = 16;  // GL_COLOR_ATTACHMENT0..15
+
+}  // namespace qv::state
+
+struct SProgramRecord {
+  u32 m_name = 0;
+  u32 m_vertexShader = 0;
+  u32 m_fragmentShader = 0;
+  u8 m_linked = 0;
+  u8 m_deletePending = 0;
+};
+
+struct SShaderRecord {
+  u32 m_name = 0;
+  GLenum m_type = 0;
+  std::string m_source;
+  bool m_hasSource = false;
+  const char* m_firstSourceString = nullptr;  // inside the glShaderSource call's data
+  u32 m_sourceCallNumber = 0;  // 1-based; key of the header's replacement sources
+  u8 m_compiled = 0;
+  u8 m_deletePending = 0;
+  u32 m_attachCount = 0;
+};
+
+struct SBufferRecord {
+  u32 m_name = 0;
+  GLenum m_target = 0;
+  qv::state::SDataBlock m_data;
+  i64 m_size = 0;  // bytes the buffer has (glBufferData size)
+  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
+  GLenum m_usage = 0;
+  u8 m_mapped = 0;
+};
+
+struct STextureLevelRecord {
+  GLenum m_target = 0;
+  GLenum m_textureTarget = 0;
+  u32 m_texture = 0;
+  i32 m_level = 0;
+  i32 m_depth = 0;
+  qv::state::SDataBlock m_data;
+  GLenum m_format = 0;
+  GLenum m_internalFormat = 0;
+  i32 m_width = 0;
+  i32 m_height = 0;
+  GLenum m_type = 0;
+  i32 m_unpackAlignment = 0;
+  i32 m_border = 0;
+  std::array<i32, 15> m_params = qv::state::DefaultTexParams();
+  u64 m_size = 0;  // bytes of the image (imageSize for compressed ones)
+  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
+  u8 m_compressed = 0;
+};
+
+// Levels by mip level; a texture's faces by face (0, or 0-5 for cube faces).
+using STextureFaceRecord = qv::state::TStateTable<i32, STextureLevelRecord>;
+using STextureRecord = qv::state::TStateTable<u32, STextureFaceRecord>;
+
+struct SFramebufferAttachment {
+  u32 m_object = 0;
+  i32 m_level = 0;
+  GLenum m_textarget = 0;  // 0 stands for GL_TEXTURE_2D
+  GLenum m_type = 0;       // GL_RENDERBUFFER, GL_TEXTURE or 0
+};
+
+struct SFramebufferRecord {
+  u32 m_name = 0;
+  u8 m_bound = 0;
+  std::vector<SFramebufferAttachment> m_colorAttachments;
+  SFramebufferAttachment m_depthAttachment;
+  SFramebufferAttachment m_stencilAttachment;
+  SFramebufferAttachment m_depthStencilAttachment;
+  std::vector<GLenum> m_drawBuffers;
+
+  // The entry of attachment GL_COLOR_ATTACHMENT0 + index, growing the array.
+  SFramebufferAttachment& GetColorAttachment(u32 index) {
+    if (m_colorAttachments.size() <= index) m_colorAttachments.resize(size_t(index) + 1);
+    return m_colorAttachments[index];
+  }
+};
+
+struct SRenderbufferRecord {
+  u32 m_name = 0;
+  u8 m_bound = 0;
+  i32 m_width = 0;
+  i32 m_height = 0;
+  GLenum m_internalFormat = 0;
+  i32 m_samples = 0;
+};
+
+inline constexpr u32 kUniformNoValue = 9999;
+struct SUniformRecord {
+  u32 m_program = 0;
+  i32 m_location = 0;
+  std::string m_name;
+  u32 m_componentCount = 0;  // 1-4 vectors; 4, 9, 16 matrices
+  u32 m_valueKind = kUniformNoValue;  // 0 int vector, 1 float vector, 2 float matrix
+  std::vector<u32> m_floatValues;  // float bit patterns
+  std::vector<u32> m_intValues;
+};
+
+struct SAttribRecord {
+  std::string m_name;
+  u32 m_program = 0;
+  u32 m_index = 0;
+  u8 m_bound = 0;
+  u32 m_componentCount = 0;
+  std::vector<u32> m_values;  // float bit patterns
+};
+
+struct SVertexAttribRecord {
+  u8 m_enabled = 0;
+  u32 m_normalized = 0;
+  i32 m_size = 0;
+  GLenum m_type = 0;
+  i32 m_stride = 0;
+  u64 m_pointer = 0;  // the recorded pointer or offset, zero-extended
+  u32 m_buffer = 0;
+};
+
+struct SVertexArrayRecord {
+  u32 m_name = 0;
+  u32 m_arrayBufferBinding = 0;
+  u32 m_elementArrayBufferBinding = 0;
+  qv::state::TStateTable<u32, SVertexAttribRecord> m_attribs;
+};
 
 class ContextState {
  public:
-  ContextState() = default;
-  ContextState(const ContextState&) = default;
-  ContextState& operator=(const ContextState&) = default;
-  virtual ~ContextState() = default;
+  template <class K, class R>
+  using Table = qv::state::TCow<qv::state::TStateTable<K, R>>;
+  using UniformTable = qv::state::TStateTable<i32, SUniformRecord>;
+  using AttribTable = qv::state::TStateTable<u32, SAttribRecord>;
+
+  ContextState();
 
   // Called by the loader right after this tracker was copied into a frame
-  // snapshot: every buffer record and texture-level record then shares its
-  // data block with the snapshot and must neither write nor free it.
-  void MarkDataBorrowed() {}
+  // snapshot: from here on no private block made before is written in place.
+  void MarkDataBorrowed() { ++m_borrowEpoch; }
+  u32 BorrowEpoch() const { return m_borrowEpoch; }
 
-  u32 m_clientVersion = 2;  // 3 for an ES 3.0 context
+  // Unit of m_activeTexture, or -1 outside 0-31.
+  i32 ActiveUnit() const;
+  // The record of the current vertex array (found or inserted).
+  SVertexArrayRecord& CurrentVertexArray() { return m_vertexArrays.Edit().FindOrInsert(m_vertexArrayBinding); }
+  // GL_ARRAY_BUFFER / GL_ELEMENT_ARRAY_BUFFER binding of the current vertex
+  // array; null for another target.
+  u32* BoundBufferSlot(GLenum target);
+
+  u16 m_clientVersion = 2;
+  u32 m_textureUnitCount = 1;
+  GLenum m_activeTexture = GL_TEXTURE0;
+  std::array<u32, 32> m_textureBinding2D{};
+  std::array<u32, 32> m_textureBindingCubeMap{};
+  std::array<u32, 32> m_textureBinding3D{};
+  std::array<u32, 32> m_textureBinding2DArray{};
+  GLenum m_blendEquationAlpha = GL_FUNC_ADD;
+  GLenum m_blendEquationRGB = GL_FUNC_ADD;
+  std::array<float, 4> m_blendColor{};
+  GLenum m_blendSrcRGB = GL_ONE;
+  GLenum m_blendDstRGB = GL_ZERO;
+  GLenum m_blendSrcAlpha = GL_ONE;
+  GLenum m_blendDstAlpha = GL_ZERO;
+  Table<u32, SBufferRecord> m_buffers;
+  std::array<float, 4> m_clearColor{};
+  float m_clearDepth = 1.0f;
+  i32 m_clearStencil = 0;
+  std::array<u8, 4> m_colorMask = {1, 1, 1, 1};
+  GLenum m_cullFaceMode = GL_BACK;
+  GLenum m_depthFunc = GL_LESS;
+  u8 m_depthMask = 1;
+  float m_depthRangeNear = 0.0f;
+  float m_depthRangeFar = 1.0f;
+  std::array<u8, 9> m_capabilities = {0, 0, 0, 1, 0, 0, 0, 0, 0};
+  Table<u32, SFramebufferRecord> m_framebuffers;
+  u32 m_framebufferBinding = 0;
+  GLenum m_frontFace = GL_CCW;
+  GLenum m_generateMipmapHint = GL_DONT_CARE;
+  i32 m_packAlignment = 4;
+  i32 m_unpackAlignment = 4;
+  float m_polygonOffsetFactor = 0.0f;
+  float m_polygonOffsetUnits = 0.0f;
+  Table<u32, SProgramRecord> m_programs;
+  SProgramRecord m_currentProgram;
+  u8 m_currentProgramDeletePending = 0;
+  u8 m_shaderCompilerReleased = 1;
+  Table<u32, SRenderbufferRecord> m_renderbuffers;
+  u32 m_renderbufferBinding = 0;
+  float m_sampleCoverageValue = 1.0f;
+  u8 m_sampleCoverageInvert = 0;
+  std::array<i32, 4> m_scissorBox{};
+  Table<u32, SShaderRecord> m_shaders;
+  std::array<GLenum, 2> m_stencilFunc = {GL_ALWAYS, GL_ALWAYS};
+  std::array<i32, 2> m_stencilRef{};
+  std::array<u32, 2> m_stencilValueMask = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  std::array<u32, 2> m_stencilWriteMask = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  std::array<GLenum, 2> m_stencilFail = {GL_KEEP, GL_KEEP};
+  std::array<GLenum, 2> m_stencilDepthFail = {GL_KEEP, GL_KEEP};
+  std::array<GLenum, 2> m_stencilDepthPass = {GL_KEEP, GL_KEEP};
+  Table<u32, STextureRecord> m_textures;
+  Table<u32, UniformTable> m_uniforms;         // by program, then location
+  Table<u32, AttribTable> m_linkedAttribs;     // by program, then index
+  Table<u32, AttribTable> m_attribBindings;    // by program, then index
+  // Attribute locations the recording driver answered, by program, then
+  // name: a restored program maps them to the live linker's choice.
+  Table<u32, qv::state::TStateTable<std::string, i32>> m_attribLocations;
+  std::array<i32, 4> m_viewport{};
+  u32 m_vertexArrayBinding = 0;
+  Table<u32, SVertexArrayRecord> m_vertexArrays;
+
+ private:
+  u32 m_borrowEpoch = 0;
 };

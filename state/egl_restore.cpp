@@ -67,19 +67,19 @@ class CEglRestore {
 
  private:
   void DropErrors(int times) {
-    for (int i = 0; i < times; ++i) m_host->eglGetError();
+    for (int i = 0; i < times; ++i) m_host->core.eglGetError();
   }
 
   // Releases the live binding once, before anything it may use is
   // destroyed; the saved binding is then made current again in any case.
   void Release(EGLDisplay live) {
     if (m_released || m_current.m_currentContext == 0 || live == EGL_NO_DISPLAY) return;
-    m_host->eglMakeCurrent(live, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    m_host->core.eglMakeCurrent(live, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     m_released = true;
   }
 
   void BindApi() {
-    if (m_saved.m_boundApi != 0) m_host->eglBindAPI(m_saved.m_boundApi);
+    if (m_saved.m_boundApi != 0) m_host->core.eglBindAPI(m_saved.m_boundApi);
   }
 
   void Displays() {
@@ -93,7 +93,7 @@ class CEglRestore {
       EGLDisplay live = EglObjectMaps::GetLiveDisplay(record.display);
       if (known != nullptr) {
         if (record.initialized == 1 && known->initialized == 0 && live != EGL_NO_DISPLAY) {
-          m_host->eglInitialize(live, nullptr, nullptr);
+          m_host->core.eglInitialize(live, nullptr, nullptr);
           EglContextReady = 1;
           BindApi();
         }
@@ -101,11 +101,11 @@ class CEglRestore {
       }
       if (live == EGL_NO_DISPLAY) {
         const uintptr_t native = GetOrCreateNativeDisplay(m_callbacks, record.nativeDisplay);
-        live = m_host->eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
+        live = m_host->core.eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
         EglObjectMaps::SetDisplay(record.display, live, native);
       }
       if (record.initialized == 1) {
-        m_host->eglInitialize(live, nullptr, nullptr);
+        m_host->core.eglInitialize(live, nullptr, nullptr);
         EglContextReady = 1;
       }
       BindApi();
@@ -133,7 +133,7 @@ class CEglRestore {
       const bool bound = m_current.m_currentDisplay == record.display &&
                          (m_current.m_drawSurface == record.surface || m_current.m_readSurface == record.surface);
       if (bound) Release(live);
-      m_host->eglDestroySurface(live, EglObjectMaps::GetLiveSurface(live, record.surface));
+      m_host->core.eglDestroySurface(live, EglObjectMaps::GetLiveSurface(live, record.surface));
       EglObjectMaps::RemoveSurface(live, record.surface);
     }
     DropErrors(2);
@@ -151,17 +151,17 @@ class CEglRestore {
     const uintptr_t window = GetOrCreateNativeWindow(m_callbacks, record.window.handle,
                                                      static_cast<i32>(record.window.width),
                                                      static_cast<i32>(record.window.height));
-    m_host->eglGetError();
+    m_host->core.eglGetError();
     // The recorded surface attributes named the recording platform's options.
     const EGLSurface surface =
-        m_host->eglCreateWindowSurface(live, config, static_cast<EGLNativeWindowType>(window), nullptr);
-    const EGLint error = m_host->eglGetError();
+        m_host->core.eglCreateWindowSurface(live, config, static_cast<EGLNativeWindowType>(window), nullptr);
+    const EGLint error = m_host->core.eglGetError();
     if (surface == EGL_NO_SURFACE) {
       qv::LogError(text::kSurfaceFailed, static_cast<unsigned>(error), static_cast<unsigned long long>(record.surface));
       m_outcome.failed = true;
       return false;
     }
-    m_host->eglGetError();
+    m_host->core.eglGetError();
     RememberSize(live, surface, static_cast<i32>(record.window.width), static_cast<i32>(record.window.height));
     EglObjectMaps::SetSurface(live, record.surface, surface);
     return true;
@@ -189,8 +189,8 @@ class CEglRestore {
       if (live == EGL_NO_DISPLAY) continue;
       const EGLContext context = EglObjectMaps::GetLiveContext(live, record.context);
       Release(live);
-      m_host->eglDestroyContext(live, context);
-      m_host->eglGetError();
+      m_host->core.eglDestroyContext(live, context);
+      m_host->core.eglGetError();
       EglObjectMaps::RemoveContext(live, record.context);
     }
     DropErrors(2);
@@ -212,9 +212,9 @@ class CEglRestore {
     if (live == EGL_NO_DISPLAY) return true;
     const EGLConfig config = GetLiveConfig(live, record.config, ListOrNull(record.configAttribs));
     const EGLContext share = EglObjectMaps::GetLiveContext(live, record.shareContext);
-    m_host->eglGetError();
-    const EGLContext context = m_host->eglCreateContext(live, config, share, ListOrNull(record.contextAttribs));
-    const EGLint error = m_host->eglGetError();
+    m_host->core.eglGetError();
+    const EGLContext context = m_host->core.eglCreateContext(live, config, share, ListOrNull(record.contextAttribs));
+    const EGLint error = m_host->core.eglGetError();
     if (context == EGL_NO_CONTEXT) {
       qv::LogError(text::kContextFailed, static_cast<unsigned>(error), static_cast<unsigned long long>(record.context));
       m_outcome.failed = true;
@@ -227,8 +227,8 @@ class CEglRestore {
 
   i32 Query(EGLDisplay live, EGLSurface surface, EGLint attribute) {
     EGLint value = 0;
-    m_host->eglQuerySurface(live, surface, attribute, &value);
-    m_host->eglGetError();
+    m_host->core.eglQuerySurface(live, surface, attribute, &value);
+    m_host->core.eglGetError();
     return value;
   }
 
@@ -263,8 +263,8 @@ class CEglRestore {
     const EGLContext context = EglObjectMaps::GetLiveContext(live, s.m_currentContext);
     const EGLSurface draw = EglObjectMaps::GetLiveSurface(live, s.m_drawSurface);
     const EGLSurface read = EglObjectMaps::GetLiveSurface(live, s.m_readSurface);
-    const EGLBoolean made = m_host->eglMakeCurrent(live, draw, read, context);
-    const EGLint error = m_host->eglGetError();
+    const EGLBoolean made = m_host->core.eglMakeCurrent(live, draw, read, context);
+    const EGLint error = m_host->core.eglGetError();
     if (made != EGL_TRUE) {
       qv::LogError(text::kMakeCurrentFailed, static_cast<unsigned>(error),
                    static_cast<unsigned long long>(s.m_currentContext));
@@ -282,7 +282,7 @@ class CEglRestore {
       if (live != EGL_NO_DISPLAY) {
         if (record.display == m_saved.m_currentDisplay) m_saved.m_currentDisplay = 0;
         if (record.display == m_current.m_currentDisplay) Release(live);
-        m_host->eglTerminate(live);
+        m_host->core.eglTerminate(live);
         EglObjectMaps::RemoveDisplay(record.display);
       }
       DropErrors(2);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "egl/keyed_table.h"
+#include "base/keyed_table.h"
 
 // An attribute list as the application passed it: name/value pairs and the
 // EGL_NONE that ends them, bounded by the recorded values (BoundedAttribList,

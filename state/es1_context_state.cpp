@@ -63,27 +63,3 @@ const SEs1VertexArrayRecord& Es1ContextState::CurrentVertexArray() const {
   const SEs1VertexArrayRecord* record = m_vertexArrays->Find(m_fixed->m_vertexArrayBinding);
   return record != nullptr ? *record : kDefaults;
 }
-
-void Es1ContextState::MarkDataBorrowed() {
-  // A shared table is copied before its first change, and its records'
-  // blocks with it: only a table held alone can hold a block written in place.
-  if (m_buffers.HeldAlone()) {
-    for (auto* node : m_buffers.Edit()) node->value.m_data.EndWritingInPlace();
-  }
-  if (m_textures.HeldAlone()) {
-    for (auto* texture : m_textures.Edit())
-      for (auto* level : texture->value) level->value.m_data.EndWritingInPlace();
-  }
-}
-
-u32 Es1ContextState::SharedPartCount(const Es1ContextState& other) const {
-  u32 n = 0;
-  n += m_fixed.SharedWith(other.m_fixed);
-  for (u32 k = 0; k < kEs1StackCount; ++k) n += m_stacks[k].SharedWith(other.m_stacks[k]);
-  n += m_buffers.SharedWith(other.m_buffers);
-  n += m_textures.SharedWith(other.m_textures);
-  n += m_vertexArrays.SharedWith(other.m_vertexArrays);
-  n += m_framebuffers.SharedWith(other.m_framebuffers);
-  n += m_renderbuffers.SharedWith(other.m_renderbuffers);
-  return n;
-}

@@ -5,20 +5,21 @@
 // and renderbuffer objects.
 //
 // The state is about 60 KB, mostly matrix stacks, and the loader keeps a
-// copy per frame that changed it. So it is held in parts that copies share:
-// the fixed-function state, each matrix stack and each record table. A copy
-// shares every part with its source; the first change to a part gives the
-// changed tracker its own copy of that part only. Read a part through its
-// const accessor, change it through Edit...().
+// copy per frame that changed it. So it is held in copy-on-write parts, as
+// the ES 2.0/3.0 state is (state/context_state.h): the fixed-function state,
+// each matrix stack and each record table. A copy shares every part with its
+// source; the first change to a part gives the changed tracker its own copy
+// of that part only. Read a part through its const accessor, change it
+// through Edit...(). Buffer and texture contents are data blocks of the same
+// kind as the ES 2.0 records hold.
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
 #include <array>
-#include <memory>
 
+#include "base/keyed_table.h"
 #include "base/types.h"
-#include "egl/keyed_table.h"
-#include "state/data_block.h"
+#include "state/context_state.h"
 
 // The model's limits: an index beyond them is ignored by the updates and
 // the restore.
@@ -76,29 +77,6 @@ constexpr i32 Es1TableIndex(const GLenum (&table)[N], GLenum value) {
     if (table[i] == value) return static_cast<i32>(i);
   return -1;
 }
-
-// A part that copies share until one of them changes it.
-template <typename T>
-class TSharedPart {
- public:
-  TSharedPart() : m_part(Default()) {}
-  const T& operator*() const { return *m_part; }
-  const T* operator->() const { return m_part.get(); }
-  T& Edit() {
-    if (m_part.use_count() != 1) m_part = std::make_shared<T>(*m_part);
-    return *m_part;
-  }
-  bool SharedWith(const TSharedPart& other) const { return m_part == other.m_part; }
-  bool HeldAlone() const { return m_part.use_count() == 1; }
-
- private:
-  // Every new tracker starts on one default part.
-  static const std::shared_ptr<T>& Default() {
-    static const std::shared_ptr<T> part = std::make_shared<T>();
-    return part;
-  }
-  std::shared_ptr<T> m_part;
-};
 
 struct SEs1MatrixStack {
   SEs1MatrixStack();
@@ -182,15 +160,17 @@ struct SEs1FixedState {
 struct SEs1BufferRecord {
   u32 m_name = 0;
   GLenum m_target = 0;  // of the last glBufferData
-  CDataBlock m_data;
-  i64 m_size = 0;       // the size glBufferData was given
+  qv::state::SDataBlock m_data;
+  i64 m_size = 0;  // the size glBufferData was given
+  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_usage = 0;
 };
 
 struct SEs1TextureLevelRecord {
   u32 m_texture = 0;
   i32 m_level = 0;
-  CDataBlock m_data;
+  qv::state::SDataBlock m_data;
+  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_format = 0;
   GLenum m_internalFormat = 0;
   i32 m_width = 0;
@@ -283,19 +263,21 @@ class Es1ContextState {
   // The same record for reading; the defaults when it was never made.
   const SEs1VertexArrayRecord& CurrentVertexArray() const;
 
-  // Ends in-place writing of every private block: called when this tracker
-  // has been copied into a frame snapshot.
-  void MarkDataBorrowed();
-
-  // Tests and the benchmark: parts shared with another tracker.
-  u32 SharedPartCount(const Es1ContextState& other) const;
+  // Called when this tracker has been copied into a frame snapshot: no
+  // private block made before is written in place any more.
+  void MarkDataBorrowed() { ++m_borrowEpoch; }
+  u32 BorrowEpoch() const { return m_borrowEpoch; }
 
  private:
-  TSharedPart<SEs1FixedState> m_fixed;
-  std::array<TSharedPart<SEs1MatrixStack>, kEs1StackCount> m_stacks;
-  TSharedPart<TEs1BufferTable> m_buffers;
-  TSharedPart<TEs1TextureTable> m_textures;
-  TSharedPart<TEs1VertexArrayTable> m_vertexArrays;
-  TSharedPart<TEs1FramebufferTable> m_framebuffers;
-  TSharedPart<TEs1RenderbufferTable> m_renderbuffers;
+  template <class T>
+  using TPart = qv::state::TCow<T>;
+
+  TPart<SEs1FixedState> m_fixed;
+  std::array<TPart<SEs1MatrixStack>, kEs1StackCount> m_stacks;
+  TPart<TEs1BufferTable> m_buffers;
+  TPart<TEs1TextureTable> m_textures;
+  TPart<TEs1VertexArrayTable> m_vertexArrays;
+  TPart<TEs1FramebufferTable> m_framebuffers;
+  TPart<TEs1RenderbufferTable> m_renderbuffers;
+  u32 m_borrowEpoch = 0;
 };

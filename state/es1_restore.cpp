@@ -26,14 +26,14 @@ bool HasExtension(const SEs1RestoreEntries& gl, std::string_view name) {
 // when it holds them, else a zero-padded copy; null without a block.
 class CUploadData {
  public:
-  CUploadData(const CDataBlock& block, u64 needed) {
-    if (block.Empty()) return;
-    if (block.Size() >= needed) {
-      m_data = block.Data();
+  CUploadData(const qv::state::SDataBlock& block, u64 held, u64 needed) {
+    if (block.data == nullptr) return;
+    if (held >= needed) {
+      m_data = block.data;
       return;
     }
     m_padded.assign(static_cast<size_t>(needed), 0);
-    std::memcpy(m_padded.data(), block.Data(), static_cast<size_t>(block.Size()));
+    std::memcpy(m_padded.data(), block.data, static_cast<size_t>(held));
     m_data = m_padded.data();
   }
   const void* Data() const { return m_data; }
@@ -44,8 +44,8 @@ class CUploadData {
 };
 
 bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b) {
-  return a.m_texture == b.m_texture && a.m_level == b.m_level && a.m_data.SameBlock(b.m_data) &&
-         a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
+  return a.m_texture == b.m_texture && a.m_level == b.m_level && a.m_data.data == b.m_data.data &&
+         a.m_held == b.m_held && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
          a.m_height == b.m_height && a.m_type == b.m_type && a.m_unpackAlignment == b.m_unpackAlignment &&
          a.m_border == b.m_border && a.m_size == b.m_size && a.m_compressed == b.m_compressed &&
          std::equal(std::begin(a.m_params), std::end(a.m_params), std::begin(b.m_params));
@@ -61,7 +61,7 @@ bool SameLevels(const TEs1LevelTable& a, const TEs1LevelTable& b) {
 
 bool SameBuffer(const SEs1BufferRecord& a, const SEs1BufferRecord& b) {
   return a.m_name == b.m_name && a.m_target == b.m_target && a.m_size == b.m_size && a.m_usage == b.m_usage &&
-         a.m_data.SameBlock(b.m_data);
+         a.m_data.data == b.m_data.data && a.m_held == b.m_held;
 }
 
 const void* Offset(u64 pointer) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer)); }
@@ -140,7 +140,7 @@ class CEs1Restore {
   void Upload(const SEs1TextureLevelRecord& level) {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     if (level.m_compressed) {
-      const CUploadData data(level.m_data, level.m_size);
+      const CUploadData data(level.m_data, level.m_held, level.m_size);
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
                                 level.m_border, static_cast<GLsizei>(level.m_size), data.Data());
     } else {
@@ -149,7 +149,7 @@ class CEs1Restore {
       gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
       const u64 needed = GetImageSize(level.m_format, level.m_type, level.m_width, level.m_height, alignment,
                                       level.m_border);
-      const CUploadData data(level.m_data, needed);
+      const CUploadData data(level.m_data, level.m_held, needed);
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
                       level.m_height, level.m_border, level.m_format, level.m_type, data.Data());
     }
@@ -192,7 +192,7 @@ class CEs1Restore {
       if (i < current.Count() && SameBuffer(record, current.Slot(i)->value)) continue;
       if (record.m_size < 0 || record.m_target == 0) continue;
       gl.glBindBuffer(record.m_target, LiveBuffer(record.m_name));
-      const CUploadData data(record.m_data, static_cast<u64>(record.m_size));
+      const CUploadData data(record.m_data, record.m_held, static_cast<u64>(record.m_size));
       gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.Data(), record.m_usage);
     }
   }

@@ -56,7 +56,7 @@ TEST(EglFactory, PicksTheLayoutOfTheTraceVersion) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " v" << c.version);
-    const SEglCallRow* row = FindEglCallRow(c.id, c.version);
+    const SCallRow* row = qv::FindCallRow(EglCallRows(), c.id, c.version);
     if (c.className == nullptr) {
       EXPECT_EQ(row, nullptr);
       continue;
@@ -69,7 +69,7 @@ TEST(EglFactory, PicksTheLayoutOfTheTraceVersion) {
 TEST(EglFactory, EveryIdOfTheCatalogueBuildsItsClassAndReadsNothingForNoClass) {
   u32 ids = 0;
   for (u16 id = 1001; id <= 1200; ++id) {
-    if (FindEglCallRow(id, 14)) ++ids;
+    if (qv::FindCallRow(EglCallRows(), id, 14)) ++ids;
   }
   EXPECT_EQ(ids, 40u);  // 1001-1034 and 1100-1105
 

@@ -18,7 +18,7 @@ class EglConfigTest : public EglFakeHostTest {
   void SetUp() override {
     EglFakeHostTest::SetUp();
     fake_clear_configs();
-    m_display = GetEglHost()->eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    m_display = GetEglHost()->core.eglGetDisplay(EGL_DEFAULT_DISPLAY);
     ClearLog();
   }
 

@@ -374,11 +374,11 @@ TEST(EglHost, IsLoadedOnceWithEveryCoreEntryPointIndexedByCallId) {
   static_assert(std::size(names) == kEglEntryCount);
   for (u32 k = 0; k < kEglEntryCount; ++k) {
     SCOPED_TRACE(names[k]);
-    EXPECT_NE(host->EntryById(static_cast<u16>(kEglFirstCoreId + k)), nullptr);
-    EXPECT_EQ(host->EntryById(static_cast<u16>(kEglFirstCoreId + k)), dlsym(host->handle, names[k]));
+    EXPECT_NE(host->GetCoreEntry(kEglFirstCoreId + k), nullptr);
+    EXPECT_EQ(host->GetCoreEntry(kEglFirstCoreId + k), dlsym(host->handle, names[k]));
   }
-  EXPECT_EQ(host->EntryById(1000), nullptr);
-  EXPECT_EQ(host->EntryById(1100), nullptr);
+  EXPECT_EQ(host->GetCoreEntry(1000), nullptr);
+  EXPECT_EQ(host->GetCoreEntry(EglId::eglSetSwapRectangleANDROID), nullptr);
 }
 
 TEST(EglHost, CheckEglErrorNamesTheCallAndTheErrorInLowerCaseHex) {

@@ -17,6 +17,7 @@
 #include "playback/playback.h"
 #include "support/egl_records.h"
 #include "tests/fakes/fake_host.h"
+#include "support/process_state.h"
 
 namespace qv::test {
 
@@ -41,18 +42,12 @@ class EglFakeHostTest : public testing::Test {
 
   void SetUp() override {
     fake_reset();
-    EglObjectMaps::ResetForTesting();
-    GetNativeWindowCache().windows.Clear();
-    GetNativeWindowCache().displays.Clear();
-    EglContextReady = 0;
+    qv::test::ResetPlayerProcessState();
     g_fakeWindows = 0;
     m_player.m_windowCallbacks = {FakeOpenDisplay, FakeCreateWindow, FakeDestroyWindow, FakeProcessEvents};
     m_player.m_checkErrors = 1;
   }
-  void TearDown() override {
-    EglObjectMaps::ResetForTesting();
-    EglContextReady = 0;
-  }
+  void TearDown() override { qv::test::ResetPlayerProcessState(); }
 
   // Plays one record as the player would; the fake's log is cleared first
   // unless keepLog is set.

@@ -18,6 +18,7 @@
 #include "support/egl_records.h"
 #include "support/played_trace.h"
 #include "support/trace_writer.h"
+#include "support/process_state.h"
 
 namespace qv::test {
 namespace {
@@ -36,8 +37,7 @@ class EglOnMesa : public testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display";
     setenv("EGL_PLATFORM", "x11", 1);
-    EglObjectMaps::ResetForTesting();
-    GetNativeWindowCache().windows.Clear();
+    ResetPlayerProcessState();
     m_writer.Header().typeSizes = DefaultTypeSizes();
   }
 
@@ -80,7 +80,7 @@ TEST_F(EglOnMesa, BringUpOpensAWindowAndEverySwapIsReplayed) {
   const EGLSurface s = EglObjectMaps::GetLiveSurface(d, kSurface);
   ASSERT_NE(s, EGL_NO_SURFACE);
   EGLint width = 0;
-  EXPECT_TRUE(GetEglHost()->eglQuerySurface(d, s, EGL_WIDTH, &width));
+  EXPECT_TRUE(GetEglHost()->core.eglQuerySurface(d, s, EGL_WIDTH, &width));
   EXPECT_EQ(width, static_cast<EGLint>(kWidth));
 }
 

@@ -147,7 +147,7 @@ TEST(Es2Factory, DefaultStateUpdateChangesNothing) {
 }
 
 // The calls that keep the default update: these few and every getter but
-// glGetUniformLocation; all others carry their own.
+// the two location queries; all others carry their own.
 TEST(Es2Factory, StateUpdateFlags) {
   const std::set<std::string> withoutUpdate = {
       "glBlendEquation", "glCheckFramebufferStatus", "glClear",        "glCompressedTexSubImage2D",
@@ -158,7 +158,8 @@ TEST(Es2Factory, StateUpdateFlags) {
     SCOPED_TRACE(row.function);
     const bool getter = std::string(row.category) == "Getters";
     const bool expected =
-        getter ? std::string(row.function) == "glGetUniformLocation" : !withoutUpdate.count(row.function);
+        getter ? std::string(row.function) == "glGetUniformLocation" || std::string(row.function) == "glGetAttribLocation"
+               : !withoutUpdate.count(row.function);
     EXPECT_EQ(row.state != 0, expected);
   }
 }

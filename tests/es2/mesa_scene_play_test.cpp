@@ -14,7 +14,7 @@
 #include "base/kvet_string.h"
 #include "egl/egl_object_maps.h"
 #include "es2/es2_host.h"
-#include "es2/es2_play_text.h"
+#include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"

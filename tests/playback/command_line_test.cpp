@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "playback/command_line.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 
 namespace text = qv::playback_text;
 

@@ -8,7 +8,7 @@
 
 #include "playback/playback.h"
 #include "playback/playback_interface.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "playback/playback_interface.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/trace_writer.h"

@@ -22,7 +22,7 @@
 #include "calls/composite_types.h"
 #include "calls/value_types.h"
 #include "playback/playback.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "trace/trace_data.h"
 
 namespace text = qv::playback_text;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "support/played_trace.h"
 #include "support/test_calls.h"
 #include "support/trace_writer.h"

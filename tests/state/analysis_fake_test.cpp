@@ -17,7 +17,7 @@
 #include "playback/analysis_playback.h"
 #include "playback/native_windows.h"
 #include "playback/playback_interface.h"
-#include "playback/playback_text.h"
+#include "playback/playback_messages.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/played_trace.h"

@@ -59,21 +59,31 @@ SEs1RestoreEntries FakeEntries(bool withFramebuffers = true) {
 std::vector<std::string> Names() { return fake::CallNames({"glGetError"}); }
 size_t Count(const char* name) { return fake::Calls(name).size(); }
 
-CDataBlock Block(const std::vector<u8>& bytes) { return CDataBlock::Borrow(bytes.data(), bytes.size()); }
-
 // Texture `name` with one level of a 2 x 2 RGB image (rows of 6 bytes, 8
-// with the default alignment of 4).
-void AddTexture(Es1ContextState& s, u32 name, i32 level, const CDataBlock& data, i32 alignment = 4) {
+// with the default alignment of 4) from the recorded bytes.
+void AddTexture(Es1ContextState& s, u32 name, i32 level, const std::vector<u8>& bytes, i32 alignment = 4) {
   SEs1TextureLevelRecord& r = s.EditTextures().FindOrInsert(name).FindOrInsert(level);
   r.m_texture = name;
   r.m_level = level;
-  r.m_data = data;
+  r.m_data.Borrow(bytes.data());
+  r.m_held = bytes.size();
   r.m_format = GL_RGB;
   r.m_internalFormat = GL_RGB;
   r.m_width = 2;
   r.m_height = 2;
   r.m_type = GL_UNSIGNED_BYTE;
   r.m_unpackAlignment = alignment;
+}
+
+// Buffer `name` of `size` bytes; no recorded bytes when `bytes` is null.
+void AddBuffer(Es1ContextState& s, u32 name, const std::vector<u8>* bytes, i64 size) {
+  SEs1BufferRecord& b = s.EditBuffers().FindOrInsert(name);
+  b.m_name = name;
+  b.m_target = GL_ARRAY_BUFFER;
+  b.m_data.Borrow(bytes != nullptr ? bytes->data() : nullptr);
+  b.m_held = bytes != nullptr ? bytes->size() : 0;
+  b.m_size = size;
+  b.m_usage = GL_STATIC_DRAW;
 }
 
 struct SCase {
@@ -116,35 +126,17 @@ TEST_F(Es1RestoreOnFakeHost, NewTrackerHoldsGlDefaultsAndCopiesShareTheirParts) 
   // A copy shares every part; one changed stack gets a copy of its own, and
   // the source keeps its content.
   const std::vector<u8> pixels(16, 7);
-  AddTexture(s, 1, 0, Block(pixels));
+  AddTexture(s, 1, 0, pixels);
   Es1ContextState copy = s;
-  EXPECT_EQ(copy.SharedPartCount(s), 1u + kEs1StackCount + 5u);
+  EXPECT_EQ(&copy.Textures(), &s.Textures());
+  EXPECT_EQ(&copy.Fixed(), &s.Fixed());
   copy.EditStack(kEs1ModelviewStack).Top()[12] = 5.0f;
-  EXPECT_EQ(copy.SharedPartCount(s), kEs1StackCount + 5u);
+  EXPECT_NE(&copy.Stack(kEs1ModelviewStack), &s.Stack(kEs1ModelviewStack));
+  EXPECT_EQ(&copy.Stack(kEs1ProjectionStack), &s.Stack(kEs1ProjectionStack));
   EXPECT_EQ(s.Stack(kEs1ModelviewStack).Top()[12], 0.0f);
-  EXPECT_EQ(copy.Textures().Find(1)->Find(0)->m_data.Data(), pixels.data());
-}
-
-TEST_F(Es1RestoreOnFakeHost, PrivateBlocksAreWrittenInPlaceOnlyWhileHeldAlone) {
-  const std::vector<u8> recorded = {1, 2, 3, 4};
-  Es1ContextState tracker;
-  SEs1BufferRecord& buffer = tracker.EditBuffers().FindOrInsert(5);
-  buffer.m_data = Block(recorded);
-  const u8 two[] = {9, 9};
-  ASSERT_TRUE(buffer.m_data.Write(1, two, 2));  // a private copy: the call's block stays
-  EXPECT_EQ(recorded, (std::vector<u8>{1, 2, 3, 4}));
-  const u8* privateBlock = tracker.Buffers().Find(5)->m_data.Data();
-  EXPECT_FALSE(tracker.EditBuffers().Find(5)->m_data.Write(3, two, 2));  // past the end
-
-  const Es1ContextState snapshot = tracker;  // as the loader copies it
-  tracker.MarkDataBorrowed();
-  ASSERT_TRUE(tracker.EditBuffers().Find(5)->m_data.Write(0, two, 1));
-  const u8* afterSnapshot = tracker.Buffers().Find(5)->m_data.Data();
-  EXPECT_NE(afterSnapshot, privateBlock);
-  EXPECT_EQ(snapshot.Buffers().Find(5)->m_data.Data(), privateBlock);
-  EXPECT_EQ(std::vector<u8>(privateBlock, privateBlock + 4), (std::vector<u8>{1, 9, 9, 4}));
-  ASSERT_TRUE(tracker.EditBuffers().Find(5)->m_data.Write(3, two, 1));
-  EXPECT_EQ(tracker.Buffers().Find(5)->m_data.Data(), afterSnapshot);  // held alone again
+  copy.EditTextures();
+  EXPECT_NE(&copy.Textures(), &s.Textures());
+  EXPECT_EQ(copy.Textures().Find(1)->Find(0)->m_data.data, pixels.data());
 }
 
 TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
@@ -153,9 +145,8 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
   const std::vector<SCase> cases = {
       {"an equal snapshot uploads nothing and pushes the rest",
        [](Es1ContextState& s, Es1ContextState& c) {
-         AddTexture(s, 1, 0, Block(kPixels));
-         SEs1BufferRecord& b = s.EditBuffers().FindOrInsert(2);
-         b = {2, GL_ARRAY_BUFFER, Block(kPixels), 16, GL_STATIC_DRAW};
+         AddTexture(s, 1, 0, kPixels);
+         AddBuffer(s, 2, &kPixels, 16);
          c = s;
        },
        [](const CTestNames&) {
@@ -166,17 +157,15 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
        }},
       {"a texture at another position, a changed mip level and null blocks of other sizes upload again",
        [](Es1ContextState& s, Es1ContextState& c) {
-         AddTexture(c, 9, 0, Block(kPixels));
-         AddTexture(c, 1, 0, Block(kPixels));
-         AddTexture(s, 1, 0, Block(kPixels));  // position 0 here, 1 in current
-         AddTexture(c, 2, 0, Block(kPixels));
-         AddTexture(c, 2, 1, Block(kPixels));
-         AddTexture(s, 2, 0, Block(kPixels));
-         AddTexture(s, 2, 1, Block(kOtherPixels));  // level 1 only differs
-         SEs1BufferRecord& b = s.EditBuffers().FindOrInsert(3);
-         b = {3, GL_ARRAY_BUFFER, {}, 64, GL_STATIC_DRAW};
-         SEs1BufferRecord& cb = c.EditBuffers().FindOrInsert(3);
-         cb = {3, GL_ARRAY_BUFFER, {}, 32, GL_STATIC_DRAW};
+         AddTexture(c, 9, 0, kPixels);
+         AddTexture(c, 1, 0, kPixels);
+         AddTexture(s, 1, 0, kPixels);  // position 0 here, 1 in current
+         AddTexture(c, 2, 0, kPixels);
+         AddTexture(c, 2, 1, kPixels);
+         AddTexture(s, 2, 0, kPixels);
+         AddTexture(s, 2, 1, kOtherPixels);  // level 1 only differs
+         AddBuffer(s, 3, nullptr, 64);
+         AddBuffer(c, 3, nullptr, 32);
        },
        [](const CTestNames&) {
          EXPECT_EQ(Count("glTexImage2D"), 3u);
@@ -188,9 +177,8 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
       {"an upload gets its alignment first and a short block padded to what the library reads",
        [](Es1ContextState& s, Es1ContextState&) {
          static const std::vector<u8> kShort = {1, 2, 3, 4, 5, 6};  // one row of 2 x 2 RGB
-         AddTexture(s, 4, 0, Block(kShort), 1);
-         SEs1BufferRecord& b = s.EditBuffers().FindOrInsert(3);
-         b = {3, GL_ARRAY_BUFFER, Block(kShort), 10, GL_STATIC_DRAW};
+         AddTexture(s, 4, 0, kShort, 1);
+         AddBuffer(s, 3, &kShort, 10);
        },
        [](const CTestNames& names) {
          const auto calls = fake::Calls();
@@ -214,7 +202,7 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
          (void)names;
        }},
       {"recorded texture 0 is uploaded into live texture 0",
-       [](Es1ContextState& s, Es1ContextState&) { AddTexture(s, 0, 0, Block(kPixels)); },
+       [](Es1ContextState& s, Es1ContextState&) { AddTexture(s, 0, 0, kPixels); },
        [](const CTestNames&) {
          EXPECT_EQ(Count("glGenTextures"), 0u);
          EXPECT_EQ(fake::Calls("glBindTexture").front()->args[1].u, 0u);

@@ -1,6 +1,7 @@
 #pragma once
-// Console texts of the ES 2.0 replay, in one place so that the tests quote
-// the same constants. All go through the message format unless marked.
+// Console texts of the ES 2.0 family (replay and host holder), in one place
+// so that the tests quote the same constants. All go through the message
+// format unless marked.
 namespace qv::es2_play_text {
 
 inline constexpr const char* kSkippedRecordedError =
@@ -36,3 +37,13 @@ inline constexpr const char* kUploadTooLarge =
     "%s: the recorded block holds %llu bytes, the library would read %llu; not replayed";
 
 }  // namespace qv::es2_play_text
+
+// Console texts of the holder, quoted by the tests.
+namespace qv::es2_host_text {
+inline constexpr const char* kEntryPointsFailed =
+    "Quorvane ES2 - ERROR: failed to load entry points from host library\n"
+    "Please check library paths in quorvane.cfg\n";
+inline constexpr const char* kCouldNotLoad =
+    "Could not load Host library OGLES2. Please check library paths in quorvane.cfg";
+inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScopedPtr\n";
+}  // namespace qv::es2_host_text

@@ -1,7 +1,7 @@
 #pragma once
-// The console texts of the command line, the front ends and the basic player,
-// in one place so a text is changed once and the tests quote the same
-// constant. Banners and the usage text are plain lines; the others go through
+// The console texts of the command line, the front ends, the basic player,
+// the host-library loader and the native windows, in one place so a text is
+// changed once and the tests quote the same constant. Banners and the usage text are plain lines; the others go through
 // the message, error or warning format of base/log.h.
 namespace qv::playback_text {
 
@@ -62,3 +62,23 @@ inline constexpr const char* kSwapFailed = "Failed to call swap buffer function.
 inline constexpr const char* kExceptionSwapping = "Exception calling swap buffer.";              // error
 
 }  // namespace qv::playback_text
+
+// Console texts of the loader, quoted by the tests.
+namespace qv::hostlib_text {
+inline constexpr const char* kDlopenFailed = "dlopen failed with error: %s => %s";
+inline constexpr const char* kDlopenModPath = "dlopen loaded (MOD PATH) %s";
+inline constexpr const char* kCouldNotLoad = "Could not load Host library.... %s. Path: %s Missing dll/so?";
+inline constexpr const char* kLoadLibFailed = "Exception ERROR__LOADLIBFAILD ...";
+inline constexpr const char* kLoaded = "Host Library Loaded: %s";
+inline constexpr const char* kMissingEntryPoint = "Error loading library %s";
+inline constexpr const char* kRecordStart = "QUORVANE record start";
+}  // namespace qv::hostlib_text
+
+namespace qv::window_text {
+inline constexpr const char* kWindowTitle = "QuorvanePlayback";
+inline constexpr const char* kCreateContext = "ostrel_create_context";
+inline constexpr const char* kCreateWindow = "ostrel_create_window";
+inline constexpr const char* kSetSize = "ostrel_set_window_property_iv(OSTREL_PROPERTY_SIZE)";
+inline constexpr const char* kSetUsage = "ostrel_set_window_property_iv(OSTREL_PROPERTY_USAGE)";
+inline constexpr const char* kCreateBuffers = "ostrel_create_window_buffers";
+}  // namespace qv::window_text

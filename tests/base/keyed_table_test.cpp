@@ -1,4 +1,4 @@
-#include "egl/keyed_table.h"
+#include "base/keyed_table.h"
 
 #include <memory>
 #include <vector>

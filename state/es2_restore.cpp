@@ -1,0 +1,448 @@
+// The ES 2.0/3.0 restore: textures, buffers, framebuffers, vertex arrays and
+// the raster state (shaders and programs: es2_restore_programs.cpp).
+#include "state/es2_restore.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <GLES3/gl3.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/log.h"
+#include "es2/es2_host.h"
+#include "es2/es2_play.h"
+#include "es2/object_name_maps.h"
+#include "state/context_state.h"
+#include "state/es2_restore_host.h"
+
+using M = ObjectNameMaps;
+using namespace qv::state;
+
+namespace qv::state {
+
+SEs2Host& RestoreHost() { return *GetEs2Host(); }
+
+const SEs3RestoreEntries& Es3Entries() {
+  static SEs2Host* loadedFor = nullptr;
+  static SEs3RestoreEntries entries;
+  SEs2Host* host = GetEs2Host();
+  if (host != loadedFor) {
+    loadedFor = host;
+    entries = {};
+    auto find = [&](auto& fn, const char* name) {
+      fn = host->handle ? reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(host->handle, name)) : nullptr;
+    };
+    find(entries.glTexImage3D, "glTexImage3D");
+    find(entries.glDrawBuffers, "glDrawBuffers");
+    find(entries.glBindVertexArray, "glBindVertexArray");
+    find(entries.glGenVertexArrays, "glGenVertexArrays");
+    find(entries.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisample");
+  }
+  return entries;
+}
+
+}  // namespace qv::state
+
+void ReportRestoreErrors() {
+  SEs2Host& host = RestoreHost();
+  if (!host.core.glGetError) return;
+  for (int i = 0; i < 2; ++i) {
+    const GLenum error = host.core.glGetError();
+    if (error != GL_NO_ERROR)
+      qv::LogMessage("OGLES2 Error Code  0x%lx, Setting ContextState\n", static_cast<unsigned long>(error));
+  }
+}
+
+namespace {
+
+#define GL(fn) QV_RESTORE_GL(fn)
+
+template <class F>
+F Ext(u32 slot) {
+  return reinterpret_cast<F>(RestoreHost().ext[slot]);
+}
+
+u32 GetOrCreateLiveBuffer(u32 recorded) {
+  u32 live = M::GetLiveBuffer(recorded);
+  if (live == M::kUnknownName) {
+    live = 0;
+    GL(glGenBuffers)(1, &live);
+    M::SetBuffer(recorded, live);
+  }
+  return live;
+}
+u32 GetOrCreateLiveFramebuffer(u32 recorded) {
+  u32 live = M::GetLiveFramebuffer(recorded);
+  if (live == M::kUnknownName) {
+    live = 0;
+    GL(glGenFramebuffers)(1, &live);
+    M::SetFramebuffer(recorded, live);
+  }
+  return live;
+}
+u32 GetOrCreateLiveRenderbuffer(u32 recorded) {
+  u32 live = M::GetLiveRenderbuffer(recorded);
+  if (live == M::kUnknownName) {
+    live = 0;
+    GL(glGenRenderbuffers)(1, &live);
+    M::SetRenderbuffer(recorded, live);
+  }
+  return live;
+}
+
+// Recorded texture 0 is live texture 0, as in the replay.
+u32 LiveTexture(u32 recorded) { return recorded == 0 ? 0 : M::GetLiveTexture(recorded); }
+
+// Binds a vertex array by its recorded name; false when it cannot be bound
+// (no entry point for a non-default one).
+bool BindVertexArray(const ContextState& saved, u32 recorded) {
+  const SEs3RestoreEntries& es3 = Es3Entries();
+  const bool v3 = saved.m_clientVersion >= 3 && es3.glBindVertexArray && es3.glGenVertexArrays;
+  auto bindOes = Ext<PFNGLBINDVERTEXARRAYOESPROC>(kEs2Ext_glBindVertexArrayOES);
+  auto genOes = Ext<PFNGLGENVERTEXARRAYSOESPROC>(kEs2Ext_glGenVertexArraysOES);
+  if (!v3 && !(bindOes && genOes)) return recorded == 0;
+  u32 live = M::GetLiveVertexArray(recorded);
+  if (live == M::kUnknownName) {
+    live = 0;
+    if (v3) {
+      es3.glGenVertexArrays(1, &live);
+    } else {
+      genOes(1, &live);
+    }
+    M::SetVertexArray(recorded, live);
+  }
+  if (v3) {
+    es3.glBindVertexArray(live);
+  } else {
+    bindOes(live);
+  }
+  return true;
+}
+
+// The same image when both blocks are the same, or both are empty and the
+// level is specified alike.
+bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
+  if (a.m_data.data || b.m_data.data) return a.m_data.data == b.m_data.data;
+  return a.m_target == b.m_target && a.m_width == b.m_width && a.m_height == b.m_height &&
+         a.m_depth == b.m_depth && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat &&
+         a.m_type == b.m_type && a.m_compressed == b.m_compressed && a.m_size == b.m_size;
+}
+
+bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, const STextureLevelRecord& saved) {
+  const STextureRecord* t = current.m_textures->Find(texture);
+  const STextureFaceRecord* f = t ? t->Find(face) : nullptr;
+  const STextureLevelRecord* l = f ? f->Find(level) : nullptr;
+  return l && SameLevel(*l, saved);
+}
+
+void UploadLevel(const ContextState& saved, const STextureLevelRecord& L) {
+  if (L.m_width <= 0 || L.m_height <= 0) return;
+  const i32 alignment = L.m_unpackAlignment > 0 ? L.m_unpackAlignment : 4;
+  GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, alignment);
+  std::vector<u8> padded;
+  bool refused = false;
+  auto bytes = [&](const char* api, u64 needed) -> const void* {
+    if (!L.m_data.data) return nullptr;
+    return qv::es2play::UploadBytes(api, L.m_data.data, L.m_held, i64(needed), padded, &refused);
+  };
+  if (L.m_compressed) {
+    if (!L.m_data.data) return;
+    const void* data = bytes("glCompressedTexImage2D", L.m_size);
+    if (refused) return;
+    GL(glCompressedTexImage2D)(L.m_target, L.m_level, L.m_format, L.m_width, L.m_height, L.m_border,
+                               GLsizei(L.m_size), data);
+    ReportRestoreErrors();
+  } else if (L.m_target == GL_TEXTURE_2D ||
+             (L.m_target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && L.m_target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)) {
+    const void* data =
+        bytes("glTexImage2D", Es2ImageBytes(L.m_width, L.m_height, L.m_format, L.m_type, alignment));
+    if (refused) return;
+    const GLint internal = GLint(L.m_internalFormat ? L.m_internalFormat : L.m_format);
+    GL(glTexImage2D)(L.m_target, L.m_level, internal, L.m_width, L.m_height, L.m_border, L.m_format, L.m_type,
+                     data);
+  } else if ((L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY) && Es3Entries().glTexImage3D) {
+    const i32 depth = std::max(L.m_depth, 1);
+    const void* data = bytes("glTexImage3D", Es2ImageBytes(L.m_width, L.m_height * depth, L.m_format, L.m_type,
+                                                           alignment));
+    if (refused) return;
+    Es3Entries().glTexImage3D(L.m_target, L.m_level, GLint(L.m_internalFormat), L.m_width, L.m_height, L.m_depth,
+                              L.m_border, L.m_format, L.m_type, data);
+  }
+  (void)saved;
+  ReportRestoreErrors();
+}
+
+void SetTextureParams(const ContextState& saved, const STextureRecord& texture) {
+  if (texture.Empty() || texture.At(0).Empty()) return;
+  const STextureLevelRecord& first = texture.At(0).At(0);
+  if (first.m_level != 0) return;
+  GL(glBindTexture)(first.m_textureTarget, LiveTexture(first.m_texture));
+  const size_t count = saved.m_clientVersion >= 3 ? kTexParams.size() : 4;
+  for (size_t i = 0; i < count; ++i) {
+    GL(glTexParameteri)(first.m_textureTarget, kTexParams[i].pname, first.m_params[i]);
+    ReportRestoreErrors();
+  }
+}
+
+}  // namespace
+
+void RestoreTextures(ContextState& saved, ContextState& current) {
+  ReportRestoreErrors();
+  const auto& savedTextures = *saved.m_textures;
+  for (size_t t = 0; t < savedTextures.Count(); ++t) {
+    const u32 key = savedTextures.KeyAt(t);
+    const STextureRecord& texture = savedTextures.At(t);
+    for (size_t f = 0; f < texture.Count(); ++f) {
+      const STextureFaceRecord& face = texture.At(f);
+      for (size_t l = 0; l < face.Count(); ++l) {
+        const STextureLevelRecord& L = face.At(l);
+        if (LevelIsLive(current, key, texture.KeyAt(f), face.KeyAt(l), L)) continue;
+        u32 live = LiveTexture(key);
+        if (live == 0 && key != 0) {
+          GL(glGenTextures)(1, &live);
+          M::SetTexture(key, live);
+        }
+        GL(glBindTexture)(L.m_textureTarget ? L.m_textureTarget : GL_TEXTURE_2D, live);
+        UploadLevel(saved, L);
+        ReportRestoreErrors();
+      }
+    }
+    SetTextureParams(saved, texture);
+  }
+  const auto& currentTextures = *current.m_textures;
+  for (size_t t = 0; t < currentTextures.Count(); ++t) {
+    const u32 key = currentTextures.KeyAt(t);
+    if (key == 0 || savedTextures.Has(key)) continue;
+    u32 live = M::GetLiveTexture(key);
+    if (live != 0) {
+      GL(glDeleteTextures)(1, &live);
+      M::RemoveTexture(key);
+    }
+  }
+  const bool v3 = saved.m_clientVersion >= 3;
+  const u32 units = std::min(saved.m_textureUnitCount, kMaxTextureUnits);
+  for (u32 u = 0; u < units; ++u) {
+    GL(glActiveTexture)(GL_TEXTURE0 + u);
+    GL(glBindTexture)(GL_TEXTURE_2D, LiveTexture(saved.m_textureBinding2D[u]));
+    GL(glBindTexture)(GL_TEXTURE_CUBE_MAP, LiveTexture(saved.m_textureBindingCubeMap[u]));
+    if (v3) {
+      GL(glBindTexture)(GL_TEXTURE_3D, LiveTexture(saved.m_textureBinding3D[u]));
+      GL(glBindTexture)(GL_TEXTURE_2D_ARRAY, LiveTexture(saved.m_textureBinding2DArray[u]));
+    }
+  }
+  GL(glActiveTexture)(saved.m_activeTexture);
+  ReportRestoreErrors();
+}
+
+void RestoreBuffers(ContextState& saved, ContextState& current) {
+  ReportRestoreErrors();
+  const auto& buffers = *saved.m_buffers;
+  for (size_t i = 0; i < buffers.Count(); ++i) {
+    const SBufferRecord& B = buffers.At(i);
+    const u32 name = buffers.KeyAt(i);
+    if (name == 0) continue;  // no live buffer 0 to fill
+    if (const SBufferRecord* c = current.m_buffers->Find(name)) {
+      const bool same = B.m_data.data || c->m_data.data
+                            ? B.m_data.data == c->m_data.data
+                            : B.m_size == c->m_size && B.m_usage == c->m_usage && B.m_target == c->m_target;
+      if (same) continue;
+    }
+    const u32 live = GetOrCreateLiveBuffer(name);
+    if (B.m_target == 0) continue;  // named, never given storage
+    GL(glBindBuffer)(B.m_target, live);
+    std::vector<u8> padded;
+    bool refused = false;
+    const void* data =
+        B.m_data.data ? qv::es2play::UploadBytes("glBufferData", B.m_data.data, B.m_held, B.m_size, padded, &refused)
+                      : nullptr;
+    if (refused) continue;
+    GL(glBufferData)(B.m_target, GLsizeiptr(std::max<i64>(B.m_size, 0)), data, B.m_usage);
+    if (B.m_mapped) {
+      if (auto map = Ext<PFNGLMAPBUFFEROESPROC>(kEs2Ext_glMapBufferOES)) map(B.m_target, GL_WRITE_ONLY_OES);
+    }
+  }
+  ReportRestoreErrors();
+}
+
+namespace {
+
+bool RestoreAttachment(GLenum point, const SFramebufferAttachment& a) {
+  if (a.m_type == GL_TEXTURE) {
+    GL(glFramebufferTexture2D)(GL_FRAMEBUFFER, point, a.m_textarget ? a.m_textarget : GL_TEXTURE_2D,
+                               LiveTexture(a.m_object), a.m_level);
+    return true;
+  }
+  if (a.m_type == GL_RENDERBUFFER) {
+    GL(glFramebufferRenderbuffer)(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, M::GetLiveRenderbuffer(a.m_object));
+    return true;
+  }
+  return false;
+}
+
+void RenderbufferStorage(const ContextState& saved, const SRenderbufferRecord& R) {
+  if (R.m_samples != 0) {
+    if (saved.m_clientVersion >= 3 && Es3Entries().glRenderbufferStorageMultisample) {
+      Es3Entries().glRenderbufferStorageMultisample(GL_RENDERBUFFER, R.m_samples, R.m_internalFormat, R.m_width,
+                                                    R.m_height);
+      return;
+    }
+    if (auto img = Ext<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEIMGPROC>(kEs2Ext_glRenderbufferStorageMultisampleIMG)) {
+      img(GL_RENDERBUFFER, R.m_samples, R.m_internalFormat, R.m_width, R.m_height);
+      return;
+    }
+  } else if (R.m_internalFormat == 0) {
+    return;
+  }
+  GL(glRenderbufferStorage)(GL_RENDERBUFFER, R.m_internalFormat, R.m_width, R.m_height);
+}
+
+}  // namespace
+
+void RestoreFramebuffers(ContextState& saved, ContextState& current) {
+  ReportRestoreErrors();
+  const auto& renderbuffers = *saved.m_renderbuffers;
+  for (size_t i = 0; i < renderbuffers.Count(); ++i) {
+    const SRenderbufferRecord& R = renderbuffers.At(i);
+    const u32 live = GetOrCreateLiveRenderbuffer(renderbuffers.KeyAt(i));
+    if (!R.m_bound) continue;
+    GL(glBindRenderbuffer)(GL_RENDERBUFFER, live);
+    RenderbufferStorage(saved, R);
+  }
+  ReportRestoreErrors();
+  const auto& framebuffers = *saved.m_framebuffers;
+  for (size_t i = 0; i < framebuffers.Count(); ++i) {
+    const SFramebufferRecord& S = framebuffers.At(i);
+    const u32 name = framebuffers.KeyAt(i);
+    const u32 live = GetOrCreateLiveFramebuffer(name);
+    ReportRestoreErrors();
+    if (name != 0 && S.m_bound) {
+      GL(glBindFramebuffer)(GL_FRAMEBUFFER, live);
+      ReportRestoreErrors();
+      for (size_t c = 0; c < S.m_colorAttachments.size(); ++c)
+        RestoreAttachment(GLenum(GL_COLOR_ATTACHMENT0 + c), S.m_colorAttachments[c]);
+      if (!RestoreAttachment(GL_DEPTH_STENCIL_ATTACHMENT, S.m_depthStencilAttachment)) {
+        RestoreAttachment(GL_DEPTH_ATTACHMENT, S.m_depthAttachment);
+        RestoreAttachment(GL_STENCIL_ATTACHMENT, S.m_stencilAttachment);
+      }
+    }
+    if (!S.m_drawBuffers.empty() && Es3Entries().glDrawBuffers) {
+      // Draw buffers belong to the framebuffer bound when they are set.
+      GL(glBindFramebuffer)(GL_FRAMEBUFFER, live);
+      Es3Entries().glDrawBuffers(GLsizei(S.m_drawBuffers.size()), S.m_drawBuffers.data());
+    }
+  }
+  ReportRestoreErrors();
+  const auto& currentFramebuffers = *current.m_framebuffers;
+  for (size_t i = 0; i < currentFramebuffers.Count(); ++i) {
+    const u32 name = currentFramebuffers.KeyAt(i);
+    if (name == 0 || framebuffers.Has(name)) continue;
+    u32 live = M::GetLiveFramebuffer(name);
+    if (live != M::kUnknownName) {
+      GL(glDeleteFramebuffers)(1, &live);
+      M::RemoveFramebuffer(name);
+    }
+    if (name == saved.m_framebufferBinding) saved.m_framebufferBinding = 0;
+  }
+  const u32 fb = M::GetLiveFramebuffer(saved.m_framebufferBinding);
+  GL(glBindFramebuffer)(GL_FRAMEBUFFER, fb == M::kUnknownName ? 0 : fb);
+  const u32 rb = M::GetLiveRenderbuffer(saved.m_renderbufferBinding);
+  if (rb != M::kUnknownName) GL(glBindRenderbuffer)(GL_RENDERBUFFER, rb);
+  ReportRestoreErrors();
+}
+
+void RestoreVertexArrays(ContextState& saved) {
+  const auto& arrays = *saved.m_vertexArrays;
+  for (size_t v = 0; v < arrays.Count(); ++v) {
+    const SVertexArrayRecord& V = arrays.At(v);
+    // Without vertex-array entry points, another array's attributes would
+    // land on the default one.
+    if (!BindVertexArray(saved, arrays.KeyAt(v))) continue;
+    for (size_t a = 0; a < V.m_attribs.Count(); ++a) {
+      const SVertexAttribRecord& A = V.m_attribs.At(a);
+      const u32 recorded = V.m_attribs.KeyAt(a);
+      const i32 mapped = M::GetLiveAttribLocation(i32(recorded));
+      const GLuint index = mapped == -1 ? recorded : GLuint(mapped);
+      GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(A.m_buffer));
+      ReportRestoreErrors();
+      if (A.m_size != 0 || A.m_type != 0) {
+        GL(glVertexAttribPointer)(index, A.m_size, A.m_type, GLboolean(A.m_normalized & 0xFF), A.m_stride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(A.m_pointer)));
+      }
+      ReportRestoreErrors();
+      if (A.m_enabled) {
+        GL(glEnableVertexAttribArray)(index);
+      } else {
+        GL(glDisableVertexAttribArray)(index);
+      }
+    }
+    GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(V.m_arrayBufferBinding));
+    GL(glBindBuffer)(GL_ELEMENT_ARRAY_BUFFER, GetOrCreateLiveBuffer(V.m_elementArrayBufferBinding));
+  }
+  BindVertexArray(saved, saved.m_vertexArrayBinding);
+}
+
+void RestoreRasterState(const ContextState& s) {
+  GL(glBlendEquationSeparate)(s.m_blendEquationRGB, s.m_blendEquationAlpha);
+  for (size_t i = 0; i < kCapabilities.size(); ++i) {
+    if (s.m_capabilities[i]) {
+      GL(glEnable)(kCapabilities[i]);
+    } else {
+      GL(glDisable)(kCapabilities[i]);
+    }
+  }
+  ReportRestoreErrors();
+  GL(glBlendFuncSeparate)(s.m_blendSrcRGB, s.m_blendDstRGB, s.m_blendSrcAlpha, s.m_blendDstAlpha);
+  GL(glBlendColor)(s.m_blendColor[0], s.m_blendColor[1], s.m_blendColor[2], s.m_blendColor[3]);
+  GL(glClearColor)(s.m_clearColor[0], s.m_clearColor[1], s.m_clearColor[2], s.m_clearColor[3]);
+  GL(glClearDepthf)(s.m_clearDepth);
+  GL(glClearStencil)(s.m_clearStencil);
+  GL(glColorMask)(s.m_colorMask[0], s.m_colorMask[1], s.m_colorMask[2], s.m_colorMask[3]);
+  GL(glCullFace)(s.m_cullFaceMode);
+  GL(glDepthFunc)(s.m_depthFunc);
+  GL(glDepthMask)(s.m_depthMask);
+  GL(glDepthRangef)(s.m_depthRangeNear, s.m_depthRangeFar);
+  ReportRestoreErrors();
+  GL(glFrontFace)(s.m_frontFace);
+  GL(glHint)(GL_GENERATE_MIPMAP_HINT, s.m_generateMipmapHint);
+  GL(glPixelStorei)(GL_PACK_ALIGNMENT, s.m_packAlignment);
+  GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, s.m_unpackAlignment);
+  GL(glPolygonOffset)(s.m_polygonOffsetFactor, s.m_polygonOffsetUnits);
+  GL(glSampleCoverage)(s.m_sampleCoverageValue, s.m_sampleCoverageInvert);
+  const auto& box = s.m_scissorBox;
+  if (box[0] || box[1] || box[2] || box[3]) GL(glScissor)(box[0], box[1], box[2], box[3]);
+  GL(glStencilFuncSeparate)(GL_FRONT, s.m_stencilFunc[0], s.m_stencilRef[0], s.m_stencilValueMask[0]);
+  GL(glStencilFuncSeparate)(GL_BACK, s.m_stencilFunc[1], s.m_stencilRef[1], s.m_stencilValueMask[1]);
+  GL(glStencilMaskSeparate)(GL_FRONT, s.m_stencilWriteMask[0]);
+  GL(glStencilMaskSeparate)(GL_BACK, s.m_stencilWriteMask[1]);
+  GL(glStencilOpSeparate)(GL_FRONT, s.m_stencilFail[0], s.m_stencilDepthFail[0], s.m_stencilDepthPass[0]);
+  GL(glStencilOpSeparate)(GL_BACK, s.m_stencilFail[1], s.m_stencilDepthFail[1], s.m_stencilDepthPass[1]);
+  const auto& vp = s.m_viewport;
+  if (vp[2] != 0 || vp[3] != 0) {
+    // Set whatever is bound: the next draw rescales it from the recorded one.
+    GL(glViewport)(vp[0], vp[1], vp[2], vp[3]);
+    M::SetRecordedViewport(vp[0], vp[1], vp[2], vp[3]);
+    M::m_viewportChanged = 1;
+  }
+  ReportRestoreErrors();
+}
+
+void RestoreEs2ContextState(ContextState* saved, u32 /*frame*/, ContextState* current, CTraceData* trace) {
+  if (!saved || !current) return;
+  M::EnsureExtensionEntryPoints();
+  ReportRestoreErrors();
+  RestoreShaders(*saved, *current, trace);
+  ReportRestoreErrors();
+  RestorePrograms(*saved, *current);
+  ReportRestoreErrors();
+  RestoreTextures(*saved, *current);
+  ReportRestoreErrors();
+  RestoreBuffers(*saved, *current);
+  ReportRestoreErrors();
+  RestoreFramebuffers(*saved, *current);
+  ReportRestoreErrors();
+  RestoreVertexArrays(*saved);
+  ReportRestoreErrors();
+  RestoreRasterState(*saved);
+}

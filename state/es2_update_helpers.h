@@ -1,0 +1,40 @@
+#pragma once
+// What the ES 2.0 updates share with the ES 3.0 and extension hooks: image
+// sizes, the sub-image write and the framebuffer attachments.
+#include <GLES3/gl3.h>
+
+#include "base/types.h"
+#include "state/context_state.h"
+
+namespace qv::state {
+
+// Larger sides than any driver takes are not sized (and so not stored).
+inline constexpr i64 kMaxImageSide = 1 << 16;
+
+// Bytes per pixel of format/type (unknown pairs count as the widest, so a
+// stored block is never shorter than an upload reads).
+u64 PixelBytes(GLenum format, GLenum type);
+// A row of width pixels rounded up to the alignment (0 or 1: no rounding).
+u64 RowBytes(i64 width, u64 pixel, i32 alignment);
+// width x height x depth pixels with rows at the alignment; 0 for an empty
+// or out-of-range size.
+u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment);
+
+// A recorded sub-image (depth 1 and zoffset 0 for the 2D calls).
+struct SSubImage {
+  i32 xoffset = 0, yoffset = 0, zoffset = 0;
+  i32 width = 0, height = 0, depth = 1;
+  GLenum format = 0, type = 0;
+  i32 alignment = 0;  // rows of the recorded pixels
+  const u8* pixels = nullptr;
+  u64 held = 0;  // bytes recorded
+};
+// Writes the sub-image into the level's own copy of its pixels. A sub-image
+// outside the level prints the limits error and changes nothing.
+bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub);
+
+// The framebuffer attachment updates (ES 2.0 and the OES extension forms).
+bool AttachRenderbuffer(ContextState& state, GLenum target, GLenum attachment, u32 renderbuffer);
+bool AttachTexture2D(ContextState& state, GLenum target, GLenum attachment, GLenum textarget, u32 texture, i32 level);
+
+}  // namespace qv::state
