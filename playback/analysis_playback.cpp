@@ -10,6 +10,7 @@
 #include "playback/native_windows.h"
 #include "playback/playback_messages.h"
 #include "state/egl_restore.h"
+#include "state/es2_restore.h"
 #include "trace/call_families.h"
 #include "trace/trace_data.h"
 
@@ -130,7 +131,12 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame) {
     if (!failed && m_es2Changed) {
       ContextState es2;
       if (m_traceData->GetEs2Snapshot(frame, es2)) {
-        if (egl.HasCurrentDisplay()) m_es2 = es2;
+        if (egl.HasCurrentDisplay()) {
+          // No ES call tells the context's version; the recorded context does.
+          es2.m_clientVersion = egl.CurrentClientVersion() >= 3 ? 3 : 2;
+          RestoreEs2ContextState(&es2, frame, &m_es2, m_traceData);
+          m_es2 = es2;
+        }
         m_es2Changed = 0;
       }
     }

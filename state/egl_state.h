@@ -54,6 +54,9 @@ using TEglSurfaceTable = TKeyedTable<TKeyedNode<u64, SEglWindowSurfaceRecord>>;
 struct SEglState {
   // The analysis player restores ES state only when a display was current.
   bool HasCurrentDisplay() const { return m_currentDisplay != 0; }
+  // EGL_CONTEXT_CLIENT_VERSION of the current context as recorded; 1, EGL's
+  // default, when its list does not give one or no context is current.
+  i32 CurrentClientVersion() const;
 
   TEglContextTable m_contexts;
   TEglDisplayTable m_displays;

@@ -16,6 +16,16 @@ u64 Key(const T& value) {
 
 }  // namespace
 
+i32 SEglState::CurrentClientVersion() const {
+  const SEglContextRecord* record = m_contexts.Find(m_currentContext);
+  if (record == nullptr || m_currentContext == 0) return 1;
+  const TEglAttribCopy& list = record->contextAttribs;
+  for (size_t k = 0; k + 1 < list.size(); k += 2) {
+    if (list[k] == EGL_CONTEXT_CLIENT_VERSION) return list[k + 1];
+  }
+  return 1;
+}
+
 bool CEgl_eglCreateContext_v1::UpdateState(SEglState* state) {
   SEglContextRecord& record = state->m_contexts.FindOrInsert(Key(m_return));
   record.context = Key(m_return);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/es2_frames_scene.h"
+#include "support/es2_sample_scene.h"
 #include "support/frame_image.h"
 #include "support/subprocess.h"
 
@@ -25,13 +26,29 @@ std::string AnalyseFramesExecutable() {
 #endif
 }
 
-class AnalysisCapture : public testing::Test {
+constexpr int kFrames = 5;
+
+// Frames that make everything they draw with, and the sample scene, whose
+// frames draw with the program, texture and buffer of frame 1 and set a
+// uniform of their own: the ES 2.0 state of each frame's start is restored.
+enum class EScene { kSelfContained, kSample };
+
+class AnalysisCapture : public testing::TestWithParam<EScene> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (PlaybackExecutable().empty()) GTEST_SKIP() << "no player in this build";
     m_trace = TempTracePath("analysis_frames.qvt");
-    ASSERT_TRUE(WriteEs2FramesScene(m_trace, m_options));
+    if (GetParam() == EScene::kSelfContained) {
+      SFramesSceneOptions options;
+      options.frames = kFrames;
+      ASSERT_TRUE(WriteEs2FramesScene(m_trace, options));
+    } else {
+      SSampleOptions options;
+      options.frames = kFrames;
+      options.terminate = false;
+      ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
+    }
   }
 
   // The frames one run captured, in swap order.
@@ -66,17 +83,16 @@ class AnalysisCapture : public testing::Test {
     return testing::AssertionSuccess();
   }
 
-  SFramesSceneOptions m_options;
   std::string m_trace;
 };
 
-TEST_F(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
+TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   const std::vector<FrameImage> sequential = Run({PlaybackExecutable(), m_trace}, "analysis_sequential");
-  ASSERT_EQ(sequential.size(), static_cast<size_t>(m_options.frames));
+  ASSERT_EQ(sequential.size(), static_cast<size_t>(kFrames));
   // The frames differ from each other, so a stale frame cannot pass.
-  for (int f = 1; f < m_options.frames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
+  for (int f = 1; f < kFrames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
 
-  for (int f = 1; f <= m_options.frames; ++f) {
+  for (int f = 1; f <= kFrames; ++f) {
     SCOPED_TRACE("--frame=" + std::to_string(f));
     const std::vector<FrameImage> alone =
         Run({PlaybackExecutable(), m_trace, "--frame=" + std::to_string(f)}, "analysis_alone");
@@ -96,5 +112,10 @@ TEST_F(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
     EXPECT_TRUE(Same(shuffled[i], sequential[static_cast<size_t>(order[i] - 1)]));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample),
+                         [](const testing::TestParamInfo<EScene>& info) {
+                           return info.param == EScene::kSelfContained ? "SelfContained" : "Sample";
+                         });
 
 }  // namespace
