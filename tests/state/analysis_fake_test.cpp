@@ -33,6 +33,7 @@ namespace text = qv::playback_text;
 constexpr u32 kDpy = 1, kConfig = 0x10;
 constexpr u32 kSurface = 0x20, kSecondSurface = 0x22, kContext = 0x30, kSecondContext = 0x32;
 constexpr u16 kClearId = 2016, kDrawArraysId = 2041;
+constexpr u16 kGenTexturesId = 2054, kBindTextureId = 2007, kTexImageId = 2106;
 
 uintptr_t g_windows = 0;
 uintptr_t OpenDisplay() { return 0; }
@@ -73,6 +74,16 @@ class Scene {
   Scene& Draw(int times = 1) {
     const Bytes payload = Es2DrawArrays(GL_TRIANGLES, 0, 3, {}, true).Payload();
     for (int i = 0; i < times; ++i) m_trace.Record(kDrawArraysId, payload);
+    return *this;
+  }
+  // A 2 x 2 texture, named, bound and filled.
+  Scene& Texture() {
+    m_trace.Record(kGenTexturesId,
+                   Es2Payload().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}).Payload());
+    m_trace.Record(kBindTextureId, Es2Payload().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 1).Payload());
+    m_trace.Record(kTexImageId, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000,
+                                              std::vector<u8>(16, 0x7F), 4)
+                                    .Payload());
     return *this;
   }
   Scene& Swap(u32 surface = kSurface) { return Add(m_egl.SwapBuffers(kDpy, surface)); }
@@ -237,6 +248,22 @@ TEST_F(AnalysisOnFakeHost, EdgeCases) {
          EXPECT_EQ(t.Analyse(p, 3, &from), 1u);
          EXPECT_EQ(t.Analyse(p, 4, &from), 1u);
          EXPECT_EQ(EglObjectCalls(from), TStrings{"eglSwapBuffers"});
+       }},
+      {"after a replayed eglTerminate the ES 2.0 objects are uploaded again",
+       [] {
+         Scene s;
+         s.BringUp().Texture().Draw().Swap().Draw().Swap();
+         return s.Terminate().BringUp().Draw().Swap().Draw().Swap();
+       },
+       [](AnalysisOnFakeHost& t, CAnalysisPlayback& p) {
+         size_t from = 0;
+         EXPECT_EQ(t.Analyse(p, 3, &from), 1u);
+         EXPECT_NE(FirstCall("glTexImage2D", from), nullptr);
+         // Frame 3 terminated the display: its texture is gone live.
+         EXPECT_EQ(t.Analyse(p, 2, &from), 1u);
+         EXPECT_NE(FirstCall("glTexImage2D", from), nullptr);
+         EXPECT_EQ(t.Analyse(p, 2, &from), 1u);
+         EXPECT_EQ(FirstCall("glTexImage2D", from), nullptr);
        }},
       {"a context that cannot be made fails the frame and is made again next time",
        [] { return Scene().BringUp().Draw().Swap().Clear().Draw().Swap(); },
