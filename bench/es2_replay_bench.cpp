@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/replay_bench.h"
 #include "egl/egl_dispatch.h"
 #include "playback/playback.h"
 #include "support/egl_records.h"
@@ -27,17 +28,13 @@
 namespace {
 
 using namespace qv::test;
+using qv::bench::FloatBytes;
+using qv::bench::Quietly;
 
 // Few long frames: the frame lookup of the log line grows with the frame
 // count, which is not what this measures.
 constexpr int kFrames = 100;
 constexpr int kBlocksPerFrame = 100;
-
-std::vector<u8> FloatBytes(std::initializer_list<float> values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
 
 struct SReplayTrace {
   std::string path;
@@ -96,43 +93,13 @@ const SReplayTrace& Trace() {
   return trace;
 }
 
-// Runs f with the process's standard output on /dev/null.
-template <class F>
-void Quietly(F f) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int null = open("/dev/null", O_WRONLY);
-  dup2(null, 1);
-  f();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(null);
-  close(saved);
-}
-
 void BM_Es2ReplayPerCall(benchmark::State& state) {
-  const SReplayTrace& trace = Trace();
-  CTraceReader reader;
-  CTraceData* data = nullptr;
-  Quietly([&] {
-    reader.OpenTrace(CKvetString(trace.path.c_str()), true);
-    data = reader.GetTraceData();
-  });
-  if (!data) {
-    state.SkipWithError("trace not loaded");
-    return;
-  }
-  fake_reset();
-  fake_set_recording(0);
-  const int32_t attribs = 8;
-  fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
   EglContextReady = 1;
-  CPlayback player;
-  player.SetTraceData(data);
-  for (auto _ : state) Quietly([&] { player.PlayFrames(); });
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * trace.calls);
+  qv::bench::PlayLoadedTrace(state, Trace().path, Trace().calls, [] {
+    const int32_t attribs = 8;
+    fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
+  });
   EglContextReady = 0;
-  Quietly([&] { reader.Close(); });
 }
 BENCHMARK(BM_Es2ReplayPerCall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

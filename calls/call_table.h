@@ -46,7 +46,9 @@
 //     read typed from the description by TCallArgs::Get (Arg below),
 //   - the rows (SCallRow) behind the factory and the dispatcher's play kind,
 //   - the typed host table and the RECORDED host calls (InvokeRecorded).
+#include <array>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -331,13 +333,54 @@ CApiCall* MakeCall(CTrace* trace) {
 
 namespace qv {
 
+// A family's rows with an index from an id to its first row: the factory
+// looks a row up for every record, so the lookup takes constant time.
+struct SCallTable {
+  std::span<const SCallRow> rows;
+  u32 firstId = 0;
+  std::span<const u16> firstRow;  // per id from firstId: 1 + its first row's index, 0 none
+  auto begin() const { return rows.begin(); }
+  auto end() const { return rows.end(); }
+};
+
+template <size_t Ids>
+constexpr std::array<u16, Ids> IndexFirstRows(std::span<const SCallRow> rows, u32 firstId) {
+  std::array<u16, Ids> first{};
+  for (size_t i = rows.size(); i-- > 0;)
+    if (rows[i].id >= firstId && rows[i].id - firstId < Ids) first[rows[i].id - firstId] = u16(i + 1);
+  return first;
+}
+
+// The table of a family's row array (in id order):
+//   const SCallTable& Es2CallRows() { return qv::TCallTable<kRows>::kTable; }
+template <const auto& Rows>
+struct TCallTable {
+  static constexpr u32 kFirstId = Rows[0].id;
+  static constexpr u32 kIds = Rows[std::size(Rows) - 1].id - kFirstId + 1;
+  static constexpr std::array<u16, kIds> kFirstRow = IndexFirstRows<kIds>(Rows, kFirstId);
+  static constexpr SCallTable kTable{Rows, kFirstId, kFirstRow};
+};
+
+// The first row of an id (its play kind and host entry), or null.
+inline const SCallRow* FirstCallRow(const SCallTable& table, u32 id) {
+  const u32 k = id - table.firstId;
+  if (k >= table.firstRow.size() || table.firstRow[k] == 0) return nullptr;
+  return &table.rows[table.firstRow[k] - 1u];
+}
+
 // The row the factory uses for (id, trace version): the row of the id with
 // the highest `from` not above the version; null for an unknown id or
 // version 0.
-const SCallRow* FindCallRow(std::span<const SCallRow> rows, u32 id, u32 version);
-
-// The first row of an id (its play kind and host entry), or null.
-const SCallRow* FirstCallRow(std::span<const SCallRow> rows, u32 id);
+inline const SCallRow* FindCallRow(const SCallTable& table, u32 id, u32 version) {
+  if (version == 0) return nullptr;
+  const SCallRow* row = FirstCallRow(table, id);
+  if (row == nullptr) return nullptr;
+  const SCallRow* const end = table.rows.data() + table.rows.size();
+  const SCallRow* found = nullptr;
+  for (; row < end && row->id == id; ++row)
+    if (row->from <= version) found = row;
+  return found;
+}
 
 // True when the rows run by id and, within an id, by rising `from`, and
 // the first row of each id is HOST or NOHOST and the others LATER.

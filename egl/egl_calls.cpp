@@ -35,11 +35,11 @@ static_assert(qv::RowsInOrder(kRows), "egl_calls.def rows run by id, then by ris
 
 }  // namespace
 
-std::span<const SCallRow> EglCallRows() { return kRows; }
+const qv::SCallTable& EglCallRows() { return qv::TCallTable<kRows>::kTable; }
 
 CApiCall* CreateEglCall(CTrace* trace, u16 id) {
   if (!trace) return nullptr;
-  const SCallRow* row = qv::FindCallRow(kRows, id, trace->GetVersion());
+  const SCallRow* row = qv::FindCallRow(EglCallRows(), id, trace->GetVersion());
   return row ? row->make(trace) : nullptr;
 }
 

@@ -65,7 +65,7 @@ struct EglArgs {
 };
 
 // The rows of egl_calls.def, for the factory, the dispatcher and tests.
-std::span<const SCallRow> EglCallRows();
+const qv::SCallTable& EglCallRows();
 
 // The factory CreateEglCall (trace/call_families.h): the call object for the
 // record the context stands at, or null for an id without a class or trace

@@ -44,9 +44,9 @@ static_assert(qv::RowsInOrder(kRows), "es2_calls.def rows run by id, then by ris
 
 }  // namespace
 
-std::span<const SCallRow> Es2CallRows() { return kRows; }
+const qv::SCallTable& Es2CallRows() { return qv::TCallTable<kRows>::kTable; }
 
 CApiCall* CreateEs2Call(CTrace* trace, u16 id) {
-  const SCallRow* row = qv::FindCallRow(kRows, id, trace->GetVersion());
+  const SCallRow* row = qv::FindCallRow(Es2CallRows(), id, trace->GetVersion());
   return row ? row->make(trace) : nullptr;
 }

@@ -54,4 +54,4 @@ class CEs2_glShaderSource_v1 : public CEs2_glShaderSource_v1_Base {
 };
 
 // The rows of es2_calls.def, for the factory, the dispatcher and tests.
-std::span<const SCallRow> Es2CallRows();
+const qv::SCallTable& Es2CallRows();

@@ -5,6 +5,8 @@
 
 #include "support/trace_writer.h"
 #if QV_HAVE_SAMPLE_SCENE
+#include "support/egl_records.h"
+#include "support/es2_records.h"
 #include "support/es2_sample_scene.h"
 #endif
 
@@ -34,6 +36,38 @@ TraceWriter Basic(std::uint32_t version) {
   w.Record(4001, CallPayload(5, 0));
   return w;
 }
+
+#if QV_HAVE_SAMPLE_SCENE
+// ES 1.1 client arrays and draws of both block layouts (kinds from 14), on
+// an ES 1.1 context.
+Bytes Es1Draws(std::uint32_t version) {
+  TraceHeader header;
+  header.typeSizes = Host64TypeSizes();
+  header.version = version;
+  TraceWriter w(header);
+  EglRecordBuilder egl(version, Host64TypeSizes());
+  const AttribWords config = {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
+  for (const SEglRecord& r : {egl.GetDisplay(1, 0), egl.Initialize(1), egl.ChooseConfig(1, config, 0x10),
+                              egl.CreateWindowSurface(0x20, 1, 0x10, {0x99, 64, 48}, {}, config),
+                              egl.CreateContext(0x30, 1, 0x10, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config),
+                              egl.MakeCurrent(1, 0x20, 0x20, 0x30)})
+    w.Record(r.id, r.payload);
+  const bool kinds = version >= 14;
+  const std::vector<std::uint8_t> floats(48, 0x3f);
+  w.Record(3039, Es2Payload().Scalar(kEsGLenum, 0x8074).Payload());  // GL_VERTEX_ARRAY
+  w.Record(3039, Es2Payload().Scalar(kEsGLenum, 0x8076).Payload());  // GL_COLOR_ARRAY
+  w.Record(3143, Es2Payload().SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, 0x1406).SignedScalar(kEsGLsizei, 0)
+                     .Pointer(0x7000).Payload());
+  w.Record(3022, Es2Payload().SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, 0x1406).SignedScalar(kEsGLsizei, 0)
+                     .Pointer(0x7100).Payload());
+  w.Record(3036, Es2DrawArrays(0x0004, 0, 3, {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
+  w.Record(3037, Es2DrawElements(0x0004, 3, 0x1403, 0x7200, {0, 0, 1, 0, 2, 0}, 0x7200,
+                                 {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
+  const SEglRecord swap = egl.SwapBuffers(1, 0x20, 1);
+  w.Record(swap.id, swap.payload);
+  return w.Build();
+}
+#endif
 
 }  // namespace
 
@@ -69,7 +103,9 @@ int main(int argc, char** argv) {
   sample.traceVersion = kCurrentVersion;
   sample.brokenLink = true;
   put("es2-sample-broken-link", BuildEs2SampleTrace(sample));
-  expected += 3;
+  put("es1-draws-v13", Es1Draws(13));
+  put("es1-draws-v14", Es1Draws(14));
+  expected += 5;
 #endif
   return written == expected ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "base/kvet_string.h"
 #include "base/types.h"
 #include "egl/egl_object_maps.h"
+#include "es1/es1_object_name_maps.h"
 #include "es2/object_name_maps.h"
 #include "playback/native_windows.h"
 
@@ -51,6 +52,7 @@ class CPlayback {
   // Empty accessors of the process-wide name tables.
   EglObjectMaps m_eglObjectMaps;
   ObjectNameMaps m_objectNameMaps;
+  Es1ObjectNameMaps m_es1ObjectNameMaps;  // its construction maps 0 to 0
   // Live GL_FRAMEBUFFER_BINDING at the first ES 2.0/3.0 call played with a
   // ready context; whichever dispatcher reads it sets the known mark first.
   u32 m_defaultFramebuffer = 0;

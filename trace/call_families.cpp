@@ -8,6 +8,7 @@ namespace {
 
 bool UpdateEgl(CApiCall* call, const STrackers& trackers) { return UpdateEglTracker(call, trackers.egl); }
 bool UpdateEs2(CApiCall* call, const STrackers& trackers) { return UpdateEs2Tracker(call, trackers.es2); }
+bool UpdateEs1(CApiCall* call, const STrackers& trackers) { return UpdateEs1Tracker(call, trackers.es1); }
 
 // The EGL extension calls 1100-1105 and the extension calls above 4090 are
 // read and logged but never played.
@@ -15,7 +16,8 @@ constexpr SCallFamily kFamilies[] = {
     {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {1, 1}, UpdateEgl, nullptr},
     {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {4, 5}, UpdateEs2,
      ClearObjectNameMaps},
-    {"ES1", 3001, 3145, 3001, 3145, nullptr, nullptr, ETracker::kEs1, {2, 3}, nullptr, nullptr},
+    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {2, 3}, UpdateEs1,
+     ClearEs1ObjectNameMaps},
     {"EXT", 4001, 4239, 4001, 4090, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
     {"ES3", 5001, 5246, 5001, 5246, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
 };

@@ -53,6 +53,7 @@ void ClearFamilyNameMaps();
 // null for an id without a class or trace version 0 (nothing is read then).
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
+CApiCall* CreateEs1Call(CTrace* trace, u16 id);
 
 // Runs a call's tracked-state update, as the loader and the analysis player
 // do: a call that failed when recorded changed nothing, and an extension call
@@ -63,3 +64,4 @@ ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers);
 // The loader's tracker updates; the result tells whether the state changed.
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
 bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker);
+bool UpdateEs1Tracker(CApiCall* call, Es1ContextState* tracker);

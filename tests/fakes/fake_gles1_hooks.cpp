@@ -12,8 +12,12 @@ constexpr uint32_t kVertexArray = 0, kNormalArray = 1, kColorArray = 2, kPointSi
                    kWeightArray = 5, kTexCoordArray = 8;
 
 bool ArrayIndex(GLenum array, uint32_t* index);
+// Client-array state, buffer bindings and limits of glGetIntegerv.
+bool ArrayIntegers(GLenum pname, GLint* out);
 
 }  // namespace
+
+#define QV_FAKE_LIB_INTEGERS ArrayIntegers
 
 #include "tests/fakes/fake_gl_common.inc"
 
@@ -30,6 +34,77 @@ bool ArrayIndex(GLenum array, uint32_t* index) {
     case GL_TEXTURE_COORD_ARRAY: *index = kTexCoordArray + State().clientActiveTexture; return true;
     default: return false;
   }
+}
+
+// The array a glGetIntegerv / glGetPointerv pname asks about, and what of it.
+enum class ArrayField { kSize, kType, kStride, kBinding, kPointer };
+bool ArrayQuery(GLenum pname, uint32_t* index, ArrayField* field) {
+  struct Query {
+    GLenum pname;
+    GLenum array;
+    ArrayField field;
+  };
+  static const Query kQueries[] = {
+      {GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY, ArrayField::kSize},
+      {GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY, ArrayField::kType},
+      {GL_VERTEX_ARRAY_STRIDE, GL_VERTEX_ARRAY, ArrayField::kStride},
+      {GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY, ArrayField::kBinding},
+      {GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY, ArrayField::kPointer},
+      {GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY, ArrayField::kType},
+      {GL_NORMAL_ARRAY_STRIDE, GL_NORMAL_ARRAY, ArrayField::kStride},
+      {GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY, ArrayField::kBinding},
+      {GL_NORMAL_ARRAY_POINTER, GL_NORMAL_ARRAY, ArrayField::kPointer},
+      {GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY, ArrayField::kSize},
+      {GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY, ArrayField::kType},
+      {GL_COLOR_ARRAY_STRIDE, GL_COLOR_ARRAY, ArrayField::kStride},
+      {GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY, ArrayField::kBinding},
+      {GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY, ArrayField::kPointer},
+      {GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY, ArrayField::kSize},
+      {GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY, ArrayField::kType},
+      {GL_TEXTURE_COORD_ARRAY_STRIDE, GL_TEXTURE_COORD_ARRAY, ArrayField::kStride},
+      {GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, GL_TEXTURE_COORD_ARRAY, ArrayField::kBinding},
+      {GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY, ArrayField::kPointer},
+      {GL_POINT_SIZE_ARRAY_TYPE_OES, GL_POINT_SIZE_ARRAY_OES, ArrayField::kType},
+      {GL_POINT_SIZE_ARRAY_BUFFER_BINDING_OES, GL_POINT_SIZE_ARRAY_OES, ArrayField::kBinding},
+      {GL_POINT_SIZE_ARRAY_POINTER_OES, GL_POINT_SIZE_ARRAY_OES, ArrayField::kPointer},
+      {GL_MATRIX_INDEX_ARRAY_SIZE_OES, GL_MATRIX_INDEX_ARRAY_OES, ArrayField::kSize},
+      {GL_MATRIX_INDEX_ARRAY_TYPE_OES, GL_MATRIX_INDEX_ARRAY_OES, ArrayField::kType},
+      {GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_OES, ArrayField::kBinding},
+      {GL_MATRIX_INDEX_ARRAY_POINTER_OES, GL_MATRIX_INDEX_ARRAY_OES, ArrayField::kPointer},
+      {GL_WEIGHT_ARRAY_SIZE_OES, GL_WEIGHT_ARRAY_OES, ArrayField::kSize},
+      {GL_WEIGHT_ARRAY_TYPE_OES, GL_WEIGHT_ARRAY_OES, ArrayField::kType},
+      {GL_WEIGHT_ARRAY_BUFFER_BINDING_OES, GL_WEIGHT_ARRAY_OES, ArrayField::kBinding},
+      {GL_WEIGHT_ARRAY_POINTER_OES, GL_WEIGHT_ARRAY_OES, ArrayField::kPointer},
+  };
+  for (const Query& q : kQueries) {
+    if (q.pname != pname) continue;
+    *field = q.field;
+    return ArrayIndex(q.array, index);
+  }
+  return false;
+}
+
+bool ArrayIntegers(GLenum pname, GLint* out) {
+  switch (pname) {
+    case GL_ARRAY_BUFFER_BINDING: *out = static_cast<GLint>(State().boundBuffers[GL_ARRAY_BUFFER]); return true;
+    case GL_ELEMENT_ARRAY_BUFFER_BINDING:
+      *out = static_cast<GLint>(State().boundBuffers[GL_ELEMENT_ARRAY_BUFFER]);
+      return true;
+    case GL_CLIENT_ACTIVE_TEXTURE: *out = static_cast<GLint>(GL_TEXTURE0 + State().clientActiveTexture); return true;
+    case GL_MAX_TEXTURE_UNITS: *out = 2; return true;
+    default: break;
+  }
+  uint32_t index = 0;
+  ArrayField field = ArrayField::kSize;
+  if (!ArrayQuery(pname, &index, &field) || field == ArrayField::kPointer) return false;
+  const fake::ClientArray& a = State().arrays[index];
+  switch (field) {
+    case ArrayField::kSize: *out = a.size; break;
+    case ArrayField::kType: *out = static_cast<GLint>(a.type); break;
+    case ArrayField::kStride: *out = a.stride; break;
+    default: *out = static_cast<GLint>(a.buffer); break;
+  }
+  return true;
 }
 
 void SetPointer(uint32_t index, GLint size, GLenum type, GLsizei stride, const void* pointer) {
@@ -77,6 +152,20 @@ void glMatrixIndexPointerOES(fake::Rec&, GLint size, GLenum type, GLsizei stride
 }
 void glWeightPointerOES(fake::Rec&, GLint size, GLenum type, GLsizei stride, const void* pointer) {
   SetPointer(kWeightArray, size, type, stride, pointer);
+}
+GLboolean glIsEnabled(fake::Rec&, GLenum cap) {
+  // Client arrays answer their state; other capabilities are reported off.
+  uint32_t index = 0;
+  const bool on = ArrayIndex(cap, &index) && State().arrays[index].enabled;
+  return on ? GL_TRUE : GL_FALSE;
+}
+void glGetPointerv(fake::Rec&, GLenum pname, void** params) {
+  if (params == nullptr) return;
+  uint32_t index = 0;
+  ArrayField field = ArrayField::kSize;
+  *params = ArrayQuery(pname, &index, &field) && field == ArrayField::kPointer
+                ? const_cast<void*>(State().arrays[index].pointer)
+                : nullptr;
 }
 void glClientActiveTexture(fake::Rec&, GLenum texture) {
   State().clientActiveTexture = texture >= GL_TEXTURE0 ? texture - GL_TEXTURE0 : 0;

@@ -1,0 +1,27 @@
+#include "es1/es1_calls.h"
+
+#include "trace/call_families.h"
+#include "trace/record_context.h"
+
+#define QV_CT_TABLE "es1/es1_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_BODIES(CEs1_, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+
+namespace {
+
+constexpr SCallRow kRows[] = {
+#define QV_CT_TABLE "es1/es1_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_ENTRY(CEs1_, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+};
+static_assert(std::size(kRows) == 147, "147 ES 1.1 call classes");
+static_assert(qv::RowsInOrder(kRows), "es1_calls.def rows run by id, then by rising version");
+
+}  // namespace
+
+const qv::SCallTable& Es1CallRows() { return qv::TCallTable<kRows>::kTable; }
+
+CApiCall* CreateEs1Call(CTrace* trace, u16 id) {
+  const SCallRow* row = qv::FindCallRow(Es1CallRows(), id, trace->GetVersion());
+  return row ? row->make(trace) : nullptr;
+}

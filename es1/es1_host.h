@@ -1,0 +1,116 @@
+#pragma once
+// SEs1Host: the live OpenGL ES 1.1 library and its entry points, looked up by
+// name once when the holder is built (GetEs1Host) and kept for the process.
+//
+// The core table holds one typed function pointer per ES 1.1 call id,
+// declared from the Khronos prototypes of GLES/gl.h, in call-id order
+// (member k is call id 3001 + k):
+//
+//   SEs1Host* host = GetEs1Host();
+//   host->core.glVertexPointer(size, type, stride, pointer);
+//
+// A core entry that the library lacks is null; it was reported when the
+// holder was built. The extension slots stay null until the extension
+// loader fills them for the extensions the live library announces.
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include "base/types.h"
+#include "calls/call_table.h"
+#include "es1/es1_calls.h"
+#include "es2/es2_host.h"  // TraceScopedPtr
+#include "playback/host_lib.h"
+
+class CPlayback;
+
+// Console texts of the holder, quoted by the tests.
+namespace qv::es1_host_text {
+inline constexpr const char* kEntryPointsFailed =
+    "Quorvane ES1 - ERROR: failed to load entry points from host library\n"
+    "Please check library paths in quorvane.cfg\n";
+inline constexpr const char* kCouldNotLoad =
+    "Could not load Host library OGLES1. Please check library paths in quorvane.cfg if you are not using "
+    "Extensions.Ignored..";
+}  // namespace qv::es1_host_text
+
+inline constexpr u32 kEs1CoreEntries = kEs1LastCallId - kEs1FirstCallId + 1;  // 145
+
+// The extension table: one slot per extension call id from 4001; the first
+// 29 have names, the others are never filled.
+inline constexpr u32 kEs1ExtensionSlots = 153;
+enum EEs1ExtensionSlot : u32 {
+  kEs1Ext_glDiscardFramebufferEXT = 0,
+  kEs1Ext_glMultiDrawElementsEXT,
+  kEs1Ext_glMultiDrawArraysEXT,
+  kEs1Ext_glMapBufferOES,
+  kEs1Ext_glUnmapBufferOES,
+  kEs1Ext_glGetBufferPointervOES,
+  kEs1Ext_glBindVertexArrayOES,
+  kEs1Ext_glDeleteVertexArraysOES,
+  kEs1Ext_glGenVertexArraysOES,
+  kEs1Ext_glIsVertexArrayOES,
+  kEs1Ext_glCurrentPaletteMatrixOES,
+  kEs1Ext_glLoadPaletteFromModelViewMatrixOES,
+  kEs1Ext_glMatrixIndexPointerOES,
+  kEs1Ext_glWeightPointerOES,
+  kEs1Ext_glIsRenderbufferOES,
+  kEs1Ext_glBindRenderbufferOES,
+  kEs1Ext_glDeleteRenderbuffersOES,
+  kEs1Ext_glGenRenderbuffersOES,
+  kEs1Ext_glRenderbufferStorageOES,
+  kEs1Ext_glGetRenderbufferParameterivOES,
+  kEs1Ext_glIsFramebufferOES,
+  kEs1Ext_glBindFramebufferOES,
+  kEs1Ext_glDeleteFramebuffersOES,
+  kEs1Ext_glGenFramebuffersOES,
+  kEs1Ext_glCheckFramebufferStatusOES,
+  kEs1Ext_glFramebufferTexture2DOES,
+  kEs1Ext_glFramebufferRenderbufferOES,
+  kEs1Ext_glGetFramebufferAttachmentParameterivOES,
+  kEs1Ext_glGenerateMipmapOES,
+  kEs1ExtensionsKnown  // 29
+};
+// Entry-point names of the known slots, in slot order.
+extern const char* const kEs1ExtensionNames[kEs1ExtensionsKnown];
+
+// One typed member per ES 1.1 function, in call-id order.
+struct SEs1CoreTable {
+#define QV_CT_HOST_TABLE "es1/es1_calls.def"
+#include "calls/call_table_host.inc"
+};
+
+struct SEs1Host : SHostLib {
+  // Loads the configured ES 1.1 library ("libGLES_CM.so" by default).
+  SEs1Host();
+  // Loads the library at path; for tests that bring their own library.
+  explicit SEs1Host(const char* path);
+  ~SEs1Host() override = default;
+
+  // The core entry of a call id as an untyped address; null for an id
+  // outside 3001-3145 or an entry the library lacks.
+  void* GetCoreEntry(u32 callId) const { return CoreEntry(core, callId); }
+
+  SEs1CoreTable core;
+  void* ext[kEs1ExtensionSlots] = {};
+  // Optional vendor entry points: looked up quietly, called by nothing.
+  void* molvekToggleWireframe = nullptr;
+  void* molvekGetTexImage = nullptr;
+  void* molvekGetTexLevelParameteriv = nullptr;
+  void* molvekGetTexLevelParameterfv = nullptr;
+
+ private:
+  void LoadEntryPoints();
+};
+
+// The process's one ES 1.1 holder, built on the first call. A library that
+// cannot be opened throws CHostLibException out of here and leaves no holder,
+// so the next call tries again; missing core entries are reported and the
+// holder is used all the same.
+SEs1Host* GetEs1Host();
+
+// The owning pointer behind GetEs1Host, for tests that need a fresh holder.
+TraceScopedPtr<SEs1Host>& Es1HostPointer();
+
+// true when the live library reports no error. The code goes to the
+// player's m_lastGlError; the player reports the failed call.
+bool CheckEs1Error(CPlayback& player);

@@ -1,0 +1,139 @@
+#include "es1/es1_object_name_maps.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "es1/es1_host.h"
+#include "ext/has_extension.h"
+#include "playback/family_dispatch.h"
+
+// Provided by the extension family. While no definition is linked in, the
+// address is null and the fetch counts as failed, to be tried again on the
+// next use.
+bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
+
+namespace {
+
+constexpr u8 kEs1Api = 1;
+
+struct SEs1Tables {
+  Es1ObjectNameMaps::NameTable buffers;
+  Es1ObjectNameMaps::NameTable textures;
+  Es1ObjectNameMaps::NameTable framebuffers;
+  Es1ObjectNameMaps::NameTable renderbuffers;
+  Es1ObjectNameMaps::NameTable vertexArrays;
+  Es1ObjectNameMaps::BufferBytesTable bufferBytes;
+  std::unique_ptr<u8> extensionProbe;
+  bool slotExtensionsKnown = false;
+  bool hasMatrixPalette = false;
+  bool hasPointSizeArray = false;
+};
+
+SEs1Tables& Tables() {
+  static SEs1Tables tables;
+  return tables;
+}
+
+u32 LookUp(const Es1ObjectNameMaps::NameTable& table, u32 key, u32 absent) {
+  const u32* live = table.Find(key);
+  return live ? *live : absent;
+}
+
+}  // namespace
+
+u8 Es1ObjectNameMaps::m_viewportChanged = 0;
+
+Es1ObjectNameMaps::Es1ObjectNameMaps() {
+  SEs1Tables& t = Tables();
+  t.buffers.FindOrInsert(0) = 0;
+  t.renderbuffers.FindOrInsert(0) = 0;
+  t.framebuffers.FindOrInsert(0) = 0;
+  t.vertexArrays.FindOrInsert(0) = 0;
+}
+
+u32 Es1ObjectNameMaps::GetLiveBuffer(u32 recorded) { return LookUp(Tables().buffers, recorded, kUnknownName); }
+u32 Es1ObjectNameMaps::GetLiveTexture(u32 recorded) { return LookUp(Tables().textures, recorded, 0); }
+u32 Es1ObjectNameMaps::GetLiveFramebuffer(u32 recorded) {
+  return LookUp(Tables().framebuffers, recorded, kUnknownName);
+}
+u32 Es1ObjectNameMaps::GetLiveRenderbuffer(u32 recorded) {
+  return LookUp(Tables().renderbuffers, recorded, kUnknownName);
+}
+u32 Es1ObjectNameMaps::GetLiveVertexArray(u32 recorded) {
+  return LookUp(Tables().vertexArrays, recorded, kUnknownName);
+}
+
+void Es1ObjectNameMaps::SetBuffer(u32 recorded, u32 live) { Tables().buffers.FindOrInsert(recorded) = live; }
+void Es1ObjectNameMaps::SetTexture(u32 recorded, u32 live) { Tables().textures.FindOrInsert(recorded) = live; }
+void Es1ObjectNameMaps::SetFramebuffer(u32 recorded, u32 live) {
+  Tables().framebuffers.FindOrInsert(recorded) = live;
+}
+void Es1ObjectNameMaps::SetRenderbuffer(u32 recorded, u32 live) {
+  Tables().renderbuffers.FindOrInsert(recorded) = live;
+}
+void Es1ObjectNameMaps::SetVertexArray(u32 recorded, u32 live) {
+  Tables().vertexArrays.FindOrInsert(recorded) = live;
+}
+
+void Es1ObjectNameMaps::RemoveTexture(u32 recorded) { Tables().textures.Erase(recorded); }
+void Es1ObjectNameMaps::RemoveVertexArray(u32 recorded) {
+  // glBindVertexArrayOES(0) must keep binding the default vertex array.
+  if (recorded != 0) Tables().vertexArrays.Erase(recorded);
+}
+
+void Es1ObjectNameMaps::SetBufferBytes(u32 live, const void* bytes, u64 size) {
+  std::vector<u8>& copy = Tables().bufferBytes.FindOrInsert(live);
+  copy.assign(size, 0);
+  if (bytes && size) std::memcpy(copy.data(), bytes, size);
+}
+
+void Es1ObjectNameMaps::PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size) {
+  std::vector<u8>* copy = Tables().bufferBytes.Find(live);
+  // Outside the copy the library raised GL_INVALID_VALUE and wrote nothing.
+  if (!copy || !bytes || offset < 0 || size < 0) return;
+  if (static_cast<u64>(offset) > copy->size() || static_cast<u64>(size) > copy->size() - static_cast<u64>(offset))
+    return;
+  std::memcpy(copy->data() + offset, bytes, static_cast<size_t>(size));
+}
+
+const std::vector<u8>* Es1ObjectNameMaps::FindBufferBytes(u32 live) { return Tables().bufferBytes.Find(live); }
+void Es1ObjectNameMaps::ForgetBufferBytes(u32 live) { Tables().bufferBytes.Erase(live); }
+
+void Es1ObjectNameMaps::EnsureExtensionEntryPoints() {
+  SEs1Tables& t = Tables();
+  if (!t.extensionProbe) {
+    t.extensionProbe = std::make_unique<u8>(kEs1Api);
+    if (!LoadExtensionEntryPoints || !LoadExtensionEntryPoints(t.extensionProbe.get())) t.extensionProbe.reset();
+  }
+  if (t.slotExtensionsKnown) return;
+  // Read once per clear, not on every draw; without an answer (no context
+  // yet) both count as absent and the next draw asks again.
+  SEs1Host* host = GetEs1Host();
+  if (!host || !host->core.glGetString) return;
+  const char* extensions = reinterpret_cast<const char*>(host->core.glGetString(GL_EXTENSIONS));
+  if (!extensions) return;
+  t.hasMatrixPalette = HasExtension(extensions, "GL_OES_matrix_palette");
+  t.hasPointSizeArray = HasExtension(extensions, "GL_OES_point_size_array");
+  t.slotExtensionsKnown = true;
+}
+
+bool Es1ObjectNameMaps::HasMatrixPalette() { return Tables().hasMatrixPalette; }
+bool Es1ObjectNameMaps::HasPointSizeArray() { return Tables().hasPointSizeArray; }
+
+void Es1ObjectNameMaps::ClearEs1ObjectNameMaps() {
+  SEs1Tables& t = Tables();
+  t.vertexArrays.Clear();
+  t.buffers.Clear();
+  t.textures.Clear();
+  t.bufferBytes.Clear();
+  t.extensionProbe.reset();
+  t.slotExtensionsKnown = t.hasMatrixPalette = t.hasPointSizeArray = false;
+  t.buffers.FindOrInsert(0) = 0;
+  t.vertexArrays.FindOrInsert(0) = 0;
+}
+
+const Es1ObjectNameMaps::NameTable& Es1ObjectNameMaps::Buffers() { return Tables().buffers; }
+const Es1ObjectNameMaps::NameTable& Es1ObjectNameMaps::Textures() { return Tables().textures; }
+
+void ClearEs1ObjectNameMaps() { Es1ObjectNameMaps::ClearEs1ObjectNameMaps(); }

@@ -1,0 +1,48 @@
+#pragma once
+// The ES 1.1 replay: PlayEs1Call (declared in playback/family_dispatch.h)
+// takes each call's arguments by name from its description (the listing
+// order of es1/es1_calls.def) and calls the typed entry points of SEs1Host.
+#include "calls/call_info.h"
+#include "calls/call_table.h"
+#include "es1/es1_calls.h"
+#include "es1/es1_host.h"
+#include "es2/es2_play.h"  // kGoOn, Need, UploadBytes, Es2ImageBytes, NamesToWalk
+
+class CApiCall;
+class CPlayback;
+
+namespace qv::es1play {
+
+using qv::es2play::kGoOn;
+using qv::es2play::Need;
+
+// The largest scratch buffer glReadPixels gets: the padded-copy limit of
+// UploadBytes, beyond which a size is a damaged record.
+inline constexpr u64 kMaxScratchBytes = u64{256} << 20;
+
+// One call being replayed.
+struct SEs1Play {
+  CPlayback& player;
+  CApiCall& call;
+  CGenCallInfo& info;
+  SEs1Host& host;
+  Es1Id id;
+
+  // Argument K of the call, typed from its row: Arg<Es1Args::glViewport::x>().
+  template <auto K>
+  qv::TArgType<K>& Arg() const {
+    return qv::Arg<K>(info);
+  }
+  template <auto K>
+  auto Value() const {
+    return Arg<K>().value;
+  }
+  const char* ApiName() const;
+};
+
+// The CUSTOM rows of es1_calls.def; the result is the call's (kGoOn: go on
+// to the after-call check).
+u32 PlayEs1Special(SEs1Play& play);
+u32 PlayEs1Draw(SEs1Play& play);
+
+}  // namespace qv::es1play

@@ -1,0 +1,167 @@
+// An ES 1.1 scene played by the player executable on Mesa in an X window,
+// its frame written by the frame-capture wrapper: a lit, textured quad and
+// a coloured one, every array from client memory.
+#include <GLES/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/egl_records.h"
+#include "support/es2_records.h"
+#include "support/frame_image.h"
+#include "support/subprocess.h"
+#include "support/trace_writer.h"
+
+namespace {
+
+using namespace qv::test;
+
+constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30, kTexture = 5;
+constexpr int kWidth = 160, kHeight = 120;
+constexpr u64 kVertexAddress = 0x7000, kNormalAddress = 0x7100, kUvAddress = 0x7200, kColourAddress = 0x7300;
+
+std::vector<u8> FloatBytes(std::initializer_list<float> values) {
+  std::vector<u8> out(values.size() * sizeof(float));
+  std::memcpy(out.data(), std::data(values), out.size());
+  return out;
+}
+
+class Es1Scene {
+ public:
+  Es1Scene() : m_trace(Header()), m_egl(kCurrentVersion, Host64TypeSizes()) {}
+
+  void Add(const SEglRecord& record) { m_trace.Record(record.id, record.payload); }
+  void Add(u16 id, const RecordWriter& w) { m_trace.Record(id, w.Payload()); }
+  static RecordWriter Gl() { return Es2Payload(); }
+  void Enum1(u16 id, u32 v) { Add(id, Gl().Scalar(kEsGLenum, v)); }
+  void Vector(u16 id, u32 first, u32 pname, std::vector<float> v) {
+    Add(id, Gl().Scalar(kEsGLenum, first).Scalar(kEsGLenum, pname).FloatArray(0x5000, static_cast<u32>(v.size()), v));
+  }
+  void Pointer(u16 id, i32 size, u64 address) {
+    RecordWriter w = Gl();
+    if (size) w.SignedScalar(kEsGLint, size);
+    Add(id, w.Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0).Pointer(address));
+  }
+
+  Bytes Build() {
+    const AttribWords config = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE, 8,
+                                EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+    Add(m_egl.GetDisplay(kDisplay, 0));
+    Add(m_egl.Initialize(kDisplay));
+    Add(m_egl.ChooseConfig(kDisplay, config, kConfig));
+    Add(m_egl.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x99, kWidth, kHeight}, {}, config));
+    Add(m_egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config));
+    Add(m_egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
+    Add(3144, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
+                  .SignedScalar(kEsGLsizei, kHeight));
+    Add(3010, Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 1));
+    Enum1(3093, GL_MODELVIEW);
+    Add(3085, Gl());
+
+    // A 2x2 texture: red, green / blue, white from the bottom left.
+    Add(3054, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kTexture}));
+    Add(3005, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
+    for (u32 pname : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+      Add(3136, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, GL_NEAREST));
+    const std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    Add(3133, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000, texels, 4));
+
+    // Light from +x: only the recorded normals (+x) make the quad fully
+    // lit; the default normal (+z) would leave it at the ambient 0.2.
+    Enum1(3038, GL_LIGHTING);
+    Enum1(3038, GL_LIGHT0);
+    Vector(3080, GL_LIGHT0, GL_POSITION, {1, 0, 0, 0});
+    Vector(3080, GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1});
+    Vector(3090, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 1, 1, 1});
+
+    Add(3009, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
+    // Left quad: lit and textured, positions, normals and coordinates from
+    // client memory.
+    Enum1(3038, GL_TEXTURE_2D);
+    for (u32 cap : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) Enum1(3039, cap);
+    Pointer(3143, 2, kVertexAddress);
+    Pointer(3100, 0, kNormalAddress);
+    Pointer(3126, 2, kUvAddress);
+    const std::vector<u8> left = FloatBytes({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
+    const std::vector<u8> normals = FloatBytes({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+    const std::vector<u8> uv = FloatBytes({0, 0, 1, 0, 0, 1, 1, 1});
+    Add(3036, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
+                            {{kVertexAddress, left, 2}, {kNormalAddress, normals, 1}, {kUvAddress, uv, 6}}, true));
+
+    // Right quad: unlit, untextured, yellow from a colour array, drawn
+    // with client indices.
+    Enum1(3034, GL_LIGHTING);
+    Enum1(3034, GL_TEXTURE_2D);
+    Enum1(3035, GL_NORMAL_ARRAY);
+    Enum1(3035, GL_TEXTURE_COORD_ARRAY);
+    Enum1(3039, GL_COLOR_ARRAY);
+    Pointer(3022, 4, kColourAddress);
+    const std::vector<u8> right = FloatBytes({0.1f, -0.8f, 0.9f, -0.8f, 0.1f, 0.8f, 0.9f, 0.8f});
+    std::vector<float> yellow;
+    for (int v = 0; v < 4; ++v) yellow.insert(yellow.end(), {1, 1, 0, 1});
+    std::vector<u8> colours(yellow.size() * 4);
+    std::memcpy(colours.data(), yellow.data(), colours.size());
+    const std::vector<u8> indices = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};
+    Add(3037, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7400, indices, 0x7400,
+                              {{kVertexAddress, right, 2}, {kColourAddress, colours, 0}}, true));
+    Add(m_egl.SwapBuffers(kDisplay, kSurface, 1));
+    Add(m_egl.MakeCurrent(kDisplay, 0, 0, 0));
+    Add(m_egl.Terminate(kDisplay));
+    return m_trace.Build();
+  }
+
+ private:
+  static TraceHeader Header() {
+    TraceHeader header;
+    header.typeSizes = Host64TypeSizes();
+    header.version = kCurrentVersion;
+    return header;
+  }
+  TraceWriter m_trace;
+  EglRecordBuilder m_egl;
+};
+
+TEST(Es1Capture, LitTexturedSceneFromClientArrays) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+  const std::string player = PlaybackExecutable();
+  if (player.empty()) GTEST_SKIP() << "no player in this build";
+  const std::string trace = TempTracePath("es1_scene.qvt");
+  ASSERT_TRUE(TraceWriter::WriteBytes(trace, Es1Scene().Build()));
+  const std::string dir = TempTracePath("es1_frames");
+  std::filesystem::create_directories(dir);
+  auto env = CaptureEnvironment(dir);
+  env["ASAN_OPTIONS"] = "detect_leaks=0";  // Mesa unloads its driver on eglTerminate
+  const ProcessResult run = RunProcess({player, trace}, env);
+  ASSERT_TRUE(run.started) << run.err;
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // Played with checks on: a draw that left an error would fail its call.
+  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("not drawn"), std::string::npos) << run.out;
+
+  ASSERT_EQ(CapturedFrames(dir).size(), 1u) << run.out << run.err;
+  std::string error;
+  const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, 0), &error);
+  ASSERT_TRUE(image) << error;
+  ASSERT_EQ(image->Width(), kWidth);
+  auto near = [&](float x, float y, Rgb want) {
+    const int px = static_cast<int>((x + 1) * 0.5f * kWidth);
+    const int row = kHeight - 1 - static_cast<int>((y + 1) * 0.5f * kHeight);
+    const Rgb got = image->Pixel(px, row);
+    return ::testing::AssertionResult(image->Near(px, row, want))
+           << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  };
+  EXPECT_TRUE(near(-0.7f, -0.5f, {255, 0, 0}));
+  EXPECT_TRUE(near(-0.3f, -0.5f, {0, 255, 0}));
+  EXPECT_TRUE(near(-0.7f, 0.5f, {0, 0, 255}));
+  EXPECT_TRUE(near(-0.3f, 0.5f, {255, 255, 255}));
+  EXPECT_TRUE(near(0.5f, 0.0f, {255, 255, 0}));
+  EXPECT_TRUE(near(0.0f, 0.95f, {51, 51, 51}));
+}
+
+}  // namespace
