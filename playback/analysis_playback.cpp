@@ -10,6 +10,7 @@
 #include "playback/native_windows.h"
 #include "playback/playback_messages.h"
 #include "state/egl_restore.h"
+#include "state/es1_restore.h"
 #include "state/es2_restore.h"
 #include "trace/call_families.h"
 #include "trace/trace_data.h"
@@ -119,21 +120,27 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame) {
         ResetEsTrackers();
       }
     }
+    // Each API's state is pushed onto a context of its own version only: the
+    // other library's calls would fail there and leave the frame an error.
+    const i32 version = egl.CurrentClientVersion();
     if (!failed && m_es1Changed) {
       Es1ContextState es1;
       if (m_traceData->GetEs1Snapshot(frame, es1)) {
         // Nothing is pushed without a current context, so the tracker stays
         // at the defaults that describe the live library then.
-        if (egl.HasCurrentDisplay()) m_es1 = es1;
+        if (egl.HasCurrentDisplay() && version == 1) {
+          RestoreEs1ContextState(es1, frame, m_es1);
+          m_es1 = es1;
+        }
         m_es1Changed = 0;
       }
     }
     if (!failed && m_es2Changed) {
       ContextState es2;
       if (m_traceData->GetEs2Snapshot(frame, es2)) {
-        if (egl.HasCurrentDisplay()) {
+        if (egl.HasCurrentDisplay() && version >= 2) {
           // No ES call tells the context's version; the recorded context does.
-          es2.m_clientVersion = egl.CurrentClientVersion() >= 3 ? 3 : 2;
+          es2.m_clientVersion = version >= 3 ? 3 : 2;
           RestoreEs2ContextState(&es2, frame, &m_es2, m_traceData);
           m_es2 = es2;
         }

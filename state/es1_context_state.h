@@ -179,7 +179,9 @@ struct SEs1TextureLevelRecord {
   i32 m_unpackAlignment = 0;    // recorded with the image; 0 for a compressed one
   i32 m_border = 0;
   GLenum m_params[std::size(kEs1TexParams)] = {GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT};
-  u32 m_size = 0;  // bytes the image call was given (glCompressedTexImage2D's imageSize)
+  // Bytes of the image: computed from its size, format, type and alignment,
+  // or glCompressedTexImage2D's imageSize.
+  u64 m_size = 0;
   u8 m_compressed = 0;
 };
 using TEs1LevelTable = TKeyedTable<TKeyedNode<i32, SEs1TextureLevelRecord>>;

@@ -2,24 +2,48 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
+#include "es1/es1_host.h"
+#include "es1/es1_object_name_maps.h"
+#include "ext/has_extension.h"
 #include "state/es1_context_state.h"
 #include "state/pixel_transfer.h"
 
 namespace {
 
-bool HasExtension(const SEs1RestoreEntries& gl, std::string_view name) {
-  const auto* list = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
-  if (list == nullptr) return false;
-  for (std::string_view rest(list); !rest.empty();) {
-    const size_t end = rest.find(' ');
-    if (rest.substr(0, end) == name) return true;
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return false;
+// The replay's own name tables.
+class CLiveNames final : public IEs1RestoreNames {
+ public:
+  using M = Es1ObjectNameMaps;
+  void EnsureExtensionEntryPoints() override { M::EnsureExtensionEntryPoints(); }
+  u32 GetLiveTexture(u32 r) override { return M::GetLiveTexture(r); }
+  void SetTexture(u32 r, u32 l) override { M::SetTexture(r, l); }
+  u32 GetLiveBuffer(u32 r) override { return M::GetLiveBuffer(r); }
+  void SetBuffer(u32 r, u32 l) override { M::SetBuffer(r, l); }
+  u32 GetLiveFramebuffer(u32 r) override { return M::GetLiveFramebuffer(r); }
+  void SetFramebuffer(u32 r, u32 l) override { M::SetFramebuffer(r, l); }
+  u32 GetLiveRenderbuffer(u32 r) override { return M::GetLiveRenderbuffer(r); }
+  void SetRenderbuffer(u32 r, u32 l) override { M::SetRenderbuffer(r, l); }
+  u32 GetLiveVertexArray(u32 r) override { return M::GetLiveVertexArray(r); }
+  void SetVertexArray(u32 r, u32 l) override { M::SetVertexArray(r, l); }
+  void SetViewportChanged() override { M::m_viewportChanged = 1; }
+  bool HasMatrixPalette() override { return M::HasMatrixPalette(); }
+  bool HasPointSizeArray() override { return M::HasPointSizeArray(); }
+};
+static_assert(IEs1RestoreNames::kUnknown == Es1ObjectNameMaps::kUnknownName);
+
+// The entries from the holder: the core table by name, the extensions from
+// the slots the extension loader filled.
+SEs1RestoreEntries LiveEntries(const SEs1Host& host) {
+  SEs1RestoreEntries e;
+#define QV_ES1_LIVE_CORE(fn) e.fn = host.core.fn;
+#define QV_ES1_LIVE_EXT(fn, type) e.fn = reinterpret_cast<type>(host.ext[kEs1Ext_##fn]);
+  QV_ES1_RESTORE_CORE(QV_ES1_LIVE_CORE)
+  QV_ES1_RESTORE_EXTENSIONS(QV_ES1_LIVE_EXT)
+#undef QV_ES1_LIVE_CORE
+#undef QV_ES1_LIVE_EXT
+  return e;
 }
 
 // What the library reads for an upload of `needed` bytes: the block itself
@@ -74,8 +98,10 @@ class CEs1Restore {
 
   void Run() {
     names.EnsureExtensionEntryPoints();
-    m_matrixPalette = HasExtension(gl, "GL_OES_matrix_palette");
-    m_pointSprite = HasExtension(gl, "GL_OES_point_sprite");
+    m_matrixPalette = names.HasMatrixPalette();
+    m_pointSizeArray = names.HasPointSizeArray();
+    const auto* extensions = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
+    m_pointSprite = extensions != nullptr && HasExtension(extensions, "GL_OES_point_sprite");
     m_units = std::min(F.m_textureUnitCount, kEs1MaxTextureUnits);
     m_paletteMatrices = m_matrixPalette ? std::min(F.m_paletteMatrixCount, kEs1MaxPaletteMatrices) : 0;
     Textures();
@@ -223,6 +249,10 @@ class CEs1Restore {
     for (size_t k = 0; k < std::size(kEs1Hints); ++k) gl.glHint(kEs1Hints[k], F.m_hints[k]);
     gl.glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, F.m_lightModelTwoSide ? 1.0f : 0.0f);
     gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, F.m_lightModelAmbient);
+    // The tracked positions and directions are in eye coordinates; the
+    // stacks are restored afterwards.
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
     const GLint lights = std::min<GLint>(Query(GL_MAX_LIGHTS), kEs1MaxLights);
     for (GLint l = 0; l < lights; ++l) {
       for (size_t j = 0; j < std::size(kEs1LightParams); ++j)
@@ -325,9 +355,11 @@ class CEs1Restore {
     gl.glVertexPointer(v.m_vertex.m_size, v.m_vertex.m_type, v.m_vertex.m_stride, Offset(v.m_vertex.m_pointer));
     ArrayBuffer(v.m_normal);
     gl.glNormalPointer(v.m_normal.m_type, v.m_normal.m_stride, Offset(v.m_normal.m_pointer));
-    ArrayBuffer(v.m_pointSizeArray);
-    gl.glPointSizePointerOES(v.m_pointSizeArray.m_type, v.m_pointSizeArray.m_stride,
-                             Offset(v.m_pointSizeArray.m_pointer));
+    if (m_pointSizeArray && gl.glPointSizePointerOES) {
+      ArrayBuffer(v.m_pointSizeArray);
+      gl.glPointSizePointerOES(v.m_pointSizeArray.m_type, v.m_pointSizeArray.m_stride,
+                               Offset(v.m_pointSizeArray.m_pointer));
+    }
     if (m_matrixPalette && gl.glMatrixIndexPointerOES && gl.glWeightPointerOES) {
       ArrayBuffer(v.m_matrixIndex);
       gl.glMatrixIndexPointerOES(v.m_matrixIndex.m_size, v.m_matrixIndex.m_type, v.m_matrixIndex.m_stride,
@@ -348,6 +380,7 @@ class CEs1Restore {
       const GLenum array = kEs1ClientStates[k];
       // Mesa has no matrix palette: the enum would be the frame's error.
       if (!m_matrixPalette && (array == GL_MATRIX_INDEX_ARRAY_OES || array == GL_WEIGHT_ARRAY_OES)) continue;
+      if (!m_pointSizeArray && array == GL_POINT_SIZE_ARRAY_OES) continue;
       EnableClient(array, v.m_arrayEnabled[k] != 0);
     }
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(v.m_elementArrayBufferBinding));
@@ -412,6 +445,7 @@ class CEs1Restore {
   const SEs1RestoreEntries& gl;
   IEs1RestoreNames& names;
   bool m_matrixPalette = false;
+  bool m_pointSizeArray = false;
   bool m_pointSprite = false;
   u32 m_units = 1;
   u32 m_paletteMatrices = 0;
@@ -422,4 +456,13 @@ class CEs1Restore {
 void RestoreEs1ContextState(const Es1ContextState& saved, u32, const Es1ContextState& current,
                             const SEs1RestoreEntries& gl, IEs1RestoreNames& names) {
   CEs1Restore(saved, current, gl, names).Run();
+}
+
+void RestoreEs1ContextState(const Es1ContextState& saved, u32 frame, const Es1ContextState& current) {
+  SEs1Host* host = GetEs1Host();
+  CLiveNames names;
+  // The extension slots are filled by the first call, so the entries are
+  // taken after it.
+  names.EnsureExtensionEntryPoints();
+  RestoreEs1ContextState(saved, frame, current, LiveEntries(*host), names);
 }

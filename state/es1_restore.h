@@ -24,7 +24,7 @@ class Es1ContextState;
   X(glColorMask) X(glColorPointer) X(glCompressedTexImage2D) X(glCullFace) X(glDepthFunc) X(glDepthMask)  \
   X(glDepthRangef) X(glDisable) X(glDisableClientState) X(glEnable) X(glEnableClientState) X(glFogf)      \
   X(glFogfv) X(glFrontFace) X(glGenBuffers) X(glGenTextures) X(glGetIntegerv) X(glGetString) X(glHint)    \
-  X(glLightModelf) X(glLightModelfv) X(glLightfv) X(glLineWidth) X(glLoadMatrixf) X(glLogicOp)            \
+  X(glLightModelf) X(glLightModelfv) X(glLightfv) X(glLineWidth) X(glLoadIdentity) X(glLoadMatrixf) X(glLogicOp)            \
   X(glMaterialfv) X(glMatrixMode) X(glMultiTexCoord4f) X(glNormal3f) X(glNormalPointer) X(glPixelStorei)  \
   X(glPointParameterfv) X(glPointSize) X(glPolygonOffset) X(glPopMatrix) X(glPushMatrix)                  \
   X(glSampleCoverage) X(glScissor) X(glShadeModel) X(glStencilFunc) X(glStencilMask) X(glStencilOp)       \
@@ -77,9 +77,16 @@ class IEs1RestoreNames {
   virtual void SetVertexArray(u32 recorded, u32 live) = 0;
   // The next replayed draw rescales the viewport.
   virtual void SetViewportChanged() = 0;
+  // Whether the live library has the optional client arrays: without them
+  // their enums would raise the frame's first error.
+  virtual bool HasMatrixPalette() = 0;
+  virtual bool HasPointSizeArray() = 0;
 };
 
 // saved: the frame's snapshot; current: the player's tracker, describing
 // the live context. Neither changes.
 void RestoreEs1ContextState(const Es1ContextState& saved, u32 frame, const Es1ContextState& current,
                             const SEs1RestoreEntries& gl, IEs1RestoreNames& names);
+// The same onto the ES 1.1 host holder and name tables of the replay. A
+// library that cannot be loaded throws CHostLibException.
+void RestoreEs1ContextState(const Es1ContextState& saved, u32 frame, const Es1ContextState& current);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/es1_frames_scene.h"
 #include "support/es2_frames_scene.h"
 #include "support/es2_sample_scene.h"
 #include "support/frame_image.h"
@@ -28,10 +29,11 @@ std::string AnalyseFramesExecutable() {
 
 constexpr int kFrames = 5;
 
-// Frames that make everything they draw with, and the sample scene, whose
+// Frames that make everything they draw with; the ES 2.0 sample scene, whose
 // frames draw with the program, texture and buffer of frame 1 and set a
-// uniform of their own: the ES 2.0 state of each frame's start is restored.
-enum class EScene { kSelfContained, kSample };
+// uniform of their own; and an ES 1.1 scene that draws with the texture,
+// light, enables and matrix stack of earlier frames.
+enum class EScene { kSelfContained, kSample, kEs1 };
 
 class AnalysisCapture : public testing::TestWithParam<EScene> {
  protected:
@@ -43,11 +45,13 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
       SFramesSceneOptions options;
       options.frames = kFrames;
       ASSERT_TRUE(WriteEs2FramesScene(m_trace, options));
-    } else {
+    } else if (GetParam() == EScene::kSample) {
       SSampleOptions options;
       options.frames = kFrames;
       options.terminate = false;
       ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
+    } else {
+      ASSERT_TRUE(WriteEs1FramesScene(m_trace, kFrames));
     }
   }
 
@@ -113,9 +117,11 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample),
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1),
                          [](const testing::TestParamInfo<EScene>& info) {
-                           return info.param == EScene::kSelfContained ? "SelfContained" : "Sample";
+                           return info.param == EScene::kSelfContained ? "SelfContained"
+                                  : info.param == EScene::kSample      ? "Sample"
+                                                                       : "Es1";
                          });
 
 }  // namespace

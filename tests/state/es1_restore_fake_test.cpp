@@ -31,8 +31,11 @@ class CTestNames : public IEs1RestoreNames {
   u32 GetLiveVertexArray(u32 r) override { return Find(m_vertexArrays, r, kUnknown); }
   void SetVertexArray(u32 r, u32 l) override { m_vertexArrays[r] = l; }
   void SetViewportChanged() override { viewportChanged = true; }
+  bool HasMatrixPalette() override { return matrixPalette; }
+  bool HasPointSizeArray() override { return true; }
 
   bool viewportChanged = false;
+  bool matrixPalette = true;
 
  private:
   static u32 Find(const std::map<u32, u32>& m, u32 r, u32 unknown) {
@@ -91,6 +94,7 @@ struct SCase {
   std::function<void(Es1ContextState& saved, Es1ContextState& current)> build;
   std::function<void(const CTestNames&)> check;
   bool withFramebuffers = true;
+  bool matrixPalette = true;
 };
 
 class Es1RestoreOnFakeHost : public testing::Test {
@@ -265,20 +269,19 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
          EXPECT_EQ(Count("glTexEnvf"), 0u);
        }},
       {"without GL_OES_matrix_palette its arrays and palette stacks are left alone",
-       [](Es1ContextState& s, Es1ContextState&) {
-         fake_set_gl_string(GL_EXTENSIONS, "GL_OES_point_sprite GL_OES_vertex_array_object");
-         s.EditFixed().m_paletteMatrixCount = 3;
-       },
+       [](Es1ContextState& s, Es1ContextState&) { s.EditFixed().m_paletteMatrixCount = 3; },
        [](const CTestNames&) {
-         for (const char* name : {"glCurrentPaletteMatrixOES", "glMatrixIndexPointerOES", "glWeightPointerOES"})
+         for (const char* name : {"glCurrentPaletteMatrixOES", "glMatrixIndexPointerOES", "glWeightPointerOES"}) {
            EXPECT_EQ(Count(name), 0u) << name;
+         }
          for (const char* name : {"glEnableClientState", "glDisableClientState"}) {
            for (const FakeCall* call : fake::Calls(name)) {
              EXPECT_NE(call->args[0].u, static_cast<u64>(GL_MATRIX_INDEX_ARRAY_OES));
              EXPECT_NE(call->args[0].u, static_cast<u64>(GL_WEIGHT_ARRAY_OES));
            }
          }
-       }},
+       },
+       true, false},
       {"two vertex arrays: each record on its own array with its own flags, the saved one bound last",
        [](Es1ContextState& s, Es1ContextState&) {
          s.EditVertexArrays().FindOrInsert(0);
@@ -312,6 +315,12 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
          EXPECT_EQ(Names().back(), "glClientActiveTexture");
        },
        false},
+      {"with the matrix palette its stacks and arrays are restored",
+       [](Es1ContextState& s, Es1ContextState&) { s.EditFixed().m_paletteMatrixCount = 2; },
+       [](const CTestNames&) {
+         EXPECT_GE(Count("glCurrentPaletteMatrixOES"), 2u);
+         EXPECT_EQ(Count("glMatrixIndexPointerOES"), 1u);
+       }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,6 +329,7 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
     Es1ContextState saved, current;
     c.build(saved, current);
     CTestNames names;
+    names.matrixPalette = c.matrixPalette;
     fake_clear_log();
     RestoreEs1ContextState(saved, 1, current, gl, names);
     c.check(names);
