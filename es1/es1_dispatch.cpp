@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "calls/api_call.h"
 #include "es1/es1_play.h"
-#include "es1/es1_play_text.h"
+#include "es1/es1_messages.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "trace/trace_data.h"

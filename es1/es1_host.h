@@ -18,21 +18,12 @@
 #include "base/types.h"
 #include "calls/call_table.h"
 #include "es1/es1_calls.h"
-#include "es2/es2_host.h"  // TraceScopedPtr
+#include "es1/es1_messages.h"
 #include "playback/host_lib.h"
 
 class CPlayback;
 
 // Console texts of the holder, quoted by the tests.
-namespace qv::es1_host_text {
-inline constexpr const char* kEntryPointsFailed =
-    "Quorvane ES1 - ERROR: failed to load entry points from host library\n"
-    "Please check library paths in quorvane.cfg\n";
-inline constexpr const char* kCouldNotLoad =
-    "Could not load Host library OGLES1. Please check library paths in quorvane.cfg if you are not using "
-    "Extensions.Ignored..";
-}  // namespace qv::es1_host_text
-
 inline constexpr u32 kEs1CoreEntries = kEs1LastCallId - kEs1FirstCallId + 1;  // 145
 
 // The extension table: one slot per extension call id from 4001; the first
@@ -79,27 +70,11 @@ struct SEs1CoreTable {
 #include "calls/call_table_host.inc"
 };
 
-struct SEs1Host : SHostLib {
+struct SEs1Host : TGlesHost<SEs1CoreTable, kEs1ExtensionSlots> {
   // Loads the configured ES 1.1 library ("libGLES_CM.so" by default).
   SEs1Host();
   // Loads the library at path; for tests that bring their own library.
   explicit SEs1Host(const char* path);
-  ~SEs1Host() override = default;
-
-  // The core entry of a call id as an untyped address; null for an id
-  // outside 3001-3145 or an entry the library lacks.
-  void* GetCoreEntry(u32 callId) const { return CoreEntry(core, callId); }
-
-  SEs1CoreTable core;
-  void* ext[kEs1ExtensionSlots] = {};
-  // Optional vendor entry points: looked up quietly, called by nothing.
-  void* molvekToggleWireframe = nullptr;
-  void* molvekGetTexImage = nullptr;
-  void* molvekGetTexLevelParameteriv = nullptr;
-  void* molvekGetTexLevelParameterfv = nullptr;
-
- private:
-  void LoadEntryPoints();
 };
 
 // The process's one ES 1.1 holder, built on the first call. A library that

@@ -12,7 +12,7 @@
 #include "egl/egl_object_maps.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
-#include "es1/es1_play_text.h"
+#include "es1/es1_messages.h"
 #include "es2/es2_messages.h"
 #include "playback/playback.h"
 

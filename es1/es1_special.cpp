@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
-#include "es1/es1_play_text.h"
+#include "es1/es1_messages.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;

@@ -1,6 +1,5 @@
 #include "es2/es2_host.h"
 
-#include <string>
 
 #include "base/log.h"
 
@@ -21,48 +20,16 @@ const char* const kEs2ExtensionNames[kEs2ExtensionsKnown] = {
 
 namespace {
 
-// The configuration exists before any holder loads its library.
-std::string ConfiguredEs2Path() { return GetHostConfig()->Es2LibraryPath(); }
-const char* AfterHostConfig(const char* path) {
-  GetHostConfig();
-  return path;
-}
-
 TraceScopedPtr<SEs2Host> g_es2Host;
 
 }  // namespace
 
-SEs2Host::SEs2Host() : SHostLib(ConfiguredEs2Path().c_str()) { LoadEntryPoints(); }
+SEs2Host::SEs2Host() : SEs2Host(GetHostConfig()->Es2LibraryPath()) {}
 
-SEs2Host::SEs2Host(const char* path) : SHostLib(AfterHostConfig(path)) { LoadEntryPoints(); }
-
-void SEs2Host::LoadEntryPoints() {
-  LoadCoreTable(*this, core);
-
-  // The library stays loaded even when names are missing: the entries found
-  // are still called, and closing the library would leave them dangling
-  // whenever nothing else holds it open.
-  if (HasFailed()) qv::LogMessage("%s", qv::es2_host_text::kEntryPointsFailed);
-
-  quiet = 1;
-  molvekToggleWireframe = GetHostProc("Molvek_ToggleWireframe");
-  molvekGetTexImage = GetHostProc("Molvek_GetTexImage");
-  molvekGetTexLevelParameteriv = GetHostProc("Molvek_GetTexLevelParameteriv");
-  molvekGetTexLevelParameterfv = GetHostProc("Molvek_GetTexLevelParameterfv");
-  quiet = 0;
-
-  for (void*& slot : ext) slot = nullptr;
-}
-
-void* SEs2Host::GetCoreEntry(u32 callId) const { return CoreEntry(core, callId); }
+SEs2Host::SEs2Host(const char* path) : TGlesHost(AfterHostConfig(path), qv::es2_host_text::kEntryPointsFailed) {}
 
 const char* GetEs2CoreEntryName(u32 callId) { return CoreEntryName<SEs2CoreTable>(callId); }
 
 TraceScopedPtr<SEs2Host>& Es2HostPointer() { return g_es2Host; }
 
-SEs2Host* GetEs2Host() {
-  if (!g_es2Host.IsEmpty()) return g_es2Host.Get();
-  g_es2Host.Reset(new SEs2Host());
-  if (g_es2Host.Get()->HasFailed()) qv::LogMessage("%s", qv::es2_host_text::kCouldNotLoad);
-  return g_es2Host.Get();
-}
+SEs2Host* GetEs2Host() { return GetOrBuildHost(g_es2Host, qv::es2_host_text::kCouldNotLoad); }

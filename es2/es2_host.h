@@ -55,61 +55,15 @@ struct SEs2CoreTable {
 #include "calls/call_table_host.inc"
 };
 
-struct SEs2Host : SHostLib {
+struct SEs2Host : TGlesHost<SEs2CoreTable, kEs2ExtensionSlots> {
   // Loads the configured ES 2.0 library ("libGLESv2.so" by default).
   SEs2Host();
   // Loads the library at path; for tests that bring their own library.
   explicit SEs2Host(const char* path);
-  ~SEs2Host() override = default;
-
-  // The core entry of a call id as an untyped address; null for an id
-  // without a core entry or an entry the library lacks.
-  void* GetCoreEntry(u32 callId) const;
-  void* GetCoreEntry(Es2Id id) const { return GetCoreEntry(static_cast<u32>(id)); }
-
-  SEs2CoreTable core;
-  void* ext[kEs2ExtensionSlots] = {};
-  // Optional vendor entry points: looked up quietly, called by nothing.
-  void* molvekToggleWireframe = nullptr;
-  void* molvekGetTexImage = nullptr;
-  void* molvekGetTexLevelParameteriv = nullptr;
-  void* molvekGetTexLevelParameterfv = nullptr;
-
- private:
-  void LoadEntryPoints();
 };
 
 // The Khronos name of a call id's core entry; null for an id without one.
 const char* GetEs2CoreEntryName(u32 callId);
-
-// Owning pointer to one host holder, empty until reset.
-template <class T>
-class TraceScopedPtr {
- public:
-  TraceScopedPtr() = default;
-  ~TraceScopedPtr() {
-    delete m_object;
-    m_object = nullptr;
-  }
-  TraceScopedPtr(const TraceScopedPtr&) = delete;
-  TraceScopedPtr& operator=(const TraceScopedPtr&) = delete;
-
-  // Destroys the held object, then holds object.
-  void Reset(T* object) {
-    delete m_object;
-    m_object = object;
-  }
-  // The held object; null, with a console line, when empty.
-  T* Get() const {
-    if (!m_object) std::printf("%s", qv::es2_host_text::kEmptyScopedPtr);
-    return m_object;
-  }
-  T* operator->() const { return Get(); }
-  bool IsEmpty() const { return m_object == nullptr; }
-
- private:
-  T* m_object = nullptr;
-};
 
 // The process's one ES 2.0 holder, built on the first call. A library that
 // cannot be opened throws CHostLibException out of here and leaves no holder,

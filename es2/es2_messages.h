@@ -45,5 +45,4 @@ inline constexpr const char* kEntryPointsFailed =
     "Please check library paths in quorvane.cfg\n";
 inline constexpr const char* kCouldNotLoad =
     "Could not load Host library OGLES2. Please check library paths in quorvane.cfg";
-inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScopedPtr\n";
 }  // namespace qv::es2_host_text

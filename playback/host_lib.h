@@ -4,9 +4,12 @@
 // one library, looks up entry points by name and remembers failures.
 // CHostConfig holds the built-in library names and pre-loads the libraries
 // once, so every later load of the same name succeeds at once.
+#include <cstdio>
+#include <memory>
 #include <type_traits>
 
 #include "base/kvet_string.h"
+#include "base/log.h"
 #include "base/types.h"
 #include "playback/playback_messages.h"
 
@@ -131,4 +134,81 @@ u32 CoreEntryCount() {
   const Table table{};
   Table::ForEachEntry(table, [&](u32, const char*, auto) { ++count; });
   return count;
+}
+
+// ---- GLES holders ------------------------------------------------------------
+
+// Owning pointer to one host holder, empty until reset.
+template <class T>
+class TraceScopedPtr {
+ public:
+  // Destroys the held object, then holds object.
+  void Reset(T* object) { m_object.reset(object); }
+  // The held object; null, with a console line, when empty.
+  T* Get() const {
+    if (!m_object) std::printf("%s", qv::hostlib_text::kEmptyScopedPtr);
+    return m_object.get();
+  }
+  T* operator->() const { return Get(); }
+  bool IsEmpty() const { return m_object == nullptr; }
+
+ private:
+  std::unique_ptr<T> m_object;
+};
+
+// The path of a holder built for an explicit library, once the host
+// configuration (and its system-log entry) exists, as for the configured one.
+inline const char* AfterHostConfig(const char* path) {
+  GetHostConfig();
+  return path;
+}
+
+// The shape of the ES 1.1, 2.0 and 3.0 holders: the library, its typed core
+// table, the extension slots the extension loader fills, and the optional
+// vendor entry points.
+template <class CoreTable, u32 ExtSlots>
+struct TGlesHost : SHostLib {
+  // Loads the library at path and its core entries; a missing one prints
+  // entryPointsFailed once, and the entries found are still used.
+  TGlesHost(const char* path, const char* entryPointsFailed) : SHostLib(path) {
+    LoadCoreTable(*this, core);
+    // The library stays loaded even when names are missing: the entries found
+    // are still called, and closing the library would leave them dangling
+    // whenever nothing else holds it open.
+    if (HasFailed()) qv::LogMessage("%s", entryPointsFailed);
+    quiet = 1;
+    molvekToggleWireframe = GetHostProc("Molvek_ToggleWireframe");
+    molvekGetTexImage = GetHostProc("Molvek_GetTexImage");
+    molvekGetTexLevelParameteriv = GetHostProc("Molvek_GetTexLevelParameteriv");
+    molvekGetTexLevelParameterfv = GetHostProc("Molvek_GetTexLevelParameterfv");
+    quiet = 0;
+  }
+
+  // The core entry of a call id as an untyped address; null for an id
+  // without a core entry or an entry the library lacks.
+  void* GetCoreEntry(u32 callId) const { return CoreEntry(core, callId); }
+  template <class Id>
+  void* GetCoreEntry(Id id) const {
+    return CoreEntry(core, static_cast<u32>(id));
+  }
+
+  CoreTable core;
+  void* ext[ExtSlots] = {};
+  // Optional vendor entry points: looked up quietly, called by nothing.
+  void* molvekToggleWireframe = nullptr;
+  void* molvekGetTexImage = nullptr;
+  void* molvekGetTexLevelParameteriv = nullptr;
+  void* molvekGetTexLevelParameterfv = nullptr;
+};
+
+// The process's holder of one kind, built on first use. A library that
+// cannot be opened throws CHostLibException out of here and leaves no holder,
+// so the next call tries again; a holder with missing core entries prints
+// couldNotLoad and is used all the same.
+template <class Host>
+Host* GetOrBuildHost(TraceScopedPtr<Host>& holder, const char* couldNotLoad) {
+  if (!holder.IsEmpty()) return holder.Get();
+  holder.Reset(new Host());
+  if (holder.Get()->HasFailed()) qv::LogMessage("%s", couldNotLoad);
+  return holder.Get();
 }

@@ -72,6 +72,7 @@ inline constexpr const char* kLoadLibFailed = "Exception ERROR__LOADLIBFAILD ...
 inline constexpr const char* kLoaded = "Host Library Loaded: %s";
 inline constexpr const char* kMissingEntryPoint = "Error loading library %s";
 inline constexpr const char* kRecordStart = "QUORVANE record start";
+inline constexpr const char* kEmptyScopedPtr = "Error refering empty TraceScopedPtr\n";
 }  // namespace qv::hostlib_text
 
 namespace qv::window_text {

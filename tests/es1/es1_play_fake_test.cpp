@@ -19,7 +19,7 @@
 #include "es1/es1_calls.h"
 #include "es1/es1_host.h"
 #include "es1/es1_object_name_maps.h"
-#include "es1/es1_play_text.h"
+#include "es1/es1_messages.h"
 #include "es2/es2_messages.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"

@@ -21,3 +21,13 @@ inline constexpr const char* kShortElementBuffer =
     "glDrawElements: element buffer %u holds %llu bytes, the draw reads %llu from offset %llu; not drawn";
 
 }  // namespace qv::es1_play_text
+
+// Host holder.
+namespace qv::es1_host_text {
+inline constexpr const char* kEntryPointsFailed =
+    "Quorvane ES1 - ERROR: failed to load entry points from host library\n"
+    "Please check library paths in quorvane.cfg\n";
+inline constexpr const char* kCouldNotLoad =
+    "Could not load Host library OGLES1. Please check library paths in quorvane.cfg if you are not using "
+    "Extensions.Ignored..";
+}  // namespace qv::es1_host_text
