@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "es1/es1_calls.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "playback/host_lib.h"
@@ -20,9 +21,7 @@ namespace text = qv::playback_text;
 namespace {
 
 constexpr u16 kEglTerminateId = 1023;
-// The ES 1.1 and ES 3.0 draws, named here until their call tables are built.
-constexpr u16 kEs1DrawArraysId = 3036;
-constexpr u16 kEs1DrawElementsId = 3037;
+// The ES 3.0 draws, named here until the ES 3.0 table is built.
 constexpr u16 kEs3DrawRangeElementsId = 5144;
 constexpr u16 kEs3DrawArraysInstancedId = 5211;
 constexpr u16 kEs3DrawElementsInstancedId = 5212;
@@ -38,8 +37,8 @@ bool CAnalysisPlayback::IsDrawCall(u16 id) {
   switch (id) {
     case static_cast<u16>(Es2Id::glDrawArrays):
     case static_cast<u16>(Es2Id::glDrawElements):
-    case kEs1DrawArraysId:
-    case kEs1DrawElementsId:
+    case static_cast<u16>(Es1Id::glDrawArrays):
+    case static_cast<u16>(Es1Id::glDrawElements):
     case kEs3DrawRangeElementsId:
     case kEs3DrawArraysInstancedId:
     case kEs3DrawElementsInstancedId:
