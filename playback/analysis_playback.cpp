@@ -21,7 +21,7 @@ namespace text = qv::playback_text;
 namespace {
 
 constexpr u16 kEglTerminateId = 1023;
-// The ES 3.0 draws, named here until the ES 3.0 table is built.
+// The ES 3.0 draws by id: that family has no call table in this build.
 constexpr u16 kEs3DrawRangeElementsId = 5144;
 constexpr u16 kEs3DrawArraysInstancedId = 5211;
 constexpr u16 kEs3DrawElementsInstancedId = 5212;
