@@ -3,12 +3,14 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "base/log.h"
 #include "playback/playback_interface.h"
 #include "playback/playback_messages.h"
+#include "trace/trace_data.h"
 
 namespace text = qv::playback_text;
 
@@ -92,6 +94,22 @@ int RunNormalPlayback(const SPlaybackSettings& s) {
   return 0;
 }
 
+int RunAnalysis(const SPlaybackSettings& s) {
+  AdvancedPlaybackInterface frontEnd;
+  if (!frontEnd.LoadTrace(s.tracePath, 1)) return 0;
+  const u32 count = frontEnd.GetTraceData()->GetFrameCount();
+  if (s.random != 0) {
+    // rand is never seeded: every run analyses the same sequence.
+    for (i32 i = 1; i < s.iterations && count != 0; ++i)
+      frontEnd.AnalyseFrame(static_cast<i32>(static_cast<u32>(std::rand()) % count + 1));
+  } else if (s.frame == -1) {
+    for (u32 f = 1; f < count; ++f) frontEnd.AnalyseFrame(static_cast<i32>(f));
+  } else if (static_cast<i64>(s.frame) <= static_cast<i64>(count)) {
+    frontEnd.AnalyseFrame(s.frame);
+  }
+  return 0;
+}
+
 FrontEndRunner g_runner = nullptr;
 
 }  // namespace
@@ -107,11 +125,7 @@ int RunChosenMode(const SPlaybackSettings& s) {
     }
     if (s.sync != 0) PrintBanner(text::kSyncEnabled);
   }
-  if (s.analysis != 0) {
-    qv::LogMessage("%s", text::kAnalysisUnavailable);
-    return 0;
-  }
-  return RunNormalPlayback(s);
+  return s.analysis != 0 ? RunAnalysis(s) : RunNormalPlayback(s);
 }
 
 FrontEndRunner SetFrontEndRunner(FrontEndRunner runner) {

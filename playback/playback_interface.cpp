@@ -2,6 +2,7 @@
 
 #include "base/kvet_string.h"
 #include "base/log.h"
+#include "playback/analysis_playback.h"
 #include "playback/playback.h"
 #include "playback/playback_messages.h"
 #include "trace/trace_data.h"
@@ -86,4 +87,41 @@ void PlaybackInterface::Release() {
 void PlaybackInterface::ReleasePlayer() {
   delete m_player;
   m_player = nullptr;
+}
+
+AdvancedPlaybackInterface::~AdvancedPlaybackInterface() { ReleaseAnalysisPlayer(); }
+
+bool AdvancedPlaybackInterface::LoadTrace(const char* path, u8 loadInMemory) {
+  if (!PlaybackInterface::LoadTrace(path, loadInMemory)) return false;
+  if (m_traceData == nullptr) return false;
+  if (m_traceData->IsMultiThread()) qv::LogMessage("%s", text::kMultiThreadUnsupported);
+  return SetTrace(m_traceData);
+}
+
+bool AdvancedPlaybackInterface::SetTrace(CTraceData* trace) {
+  m_traceData = trace;
+  ReleaseAnalysisPlayer();
+  if (trace == nullptr) return false;
+  if (trace->IsRecordedWithData() == 0) {
+    qv::LogMessage("%s", text::kRecordedWithoutData);
+    return false;
+  }
+  if (trace->IsMultiThread()) qv::LogMessage("%s", text::kMultiThreadMayCrash);
+  m_analysis = new CAnalysisPlayback();
+  m_analysis->SetTraceData(trace);
+  return true;
+}
+
+void AdvancedPlaybackInterface::AnalyseFrame(i32 frame) {
+  if (m_analysis != nullptr) m_analysis->Analyse(frame);
+}
+
+void AdvancedPlaybackInterface::Release() {
+  ReleaseAnalysisPlayer();
+  if (m_traceData != nullptr) m_traceData->Rewind();
+}
+
+void AdvancedPlaybackInterface::ReleaseAnalysisPlayer() {
+  delete m_analysis;
+  m_analysis = nullptr;
 }

@@ -5,6 +5,7 @@
 // trace, which deletes the loaded trace and every call.
 #include "base/types.h"
 
+class CAnalysisPlayback;
 class CPlayback;
 class CTraceData;
 
@@ -44,4 +45,30 @@ class PlaybackInterface {
   CTraceData* m_traceData = nullptr;  // owned by the trace reader
   CPlayback* m_player = nullptr;      // owned
   u8 m_loadInMemory = 0;
+};
+
+// AdvancedPlaybackInterface: the front end of frame analysis. It always loads
+// the whole trace, refuses a trace recorded without data and renders single
+// frames through the analysis player it owns.
+class AdvancedPlaybackInterface : public PlaybackInterface {
+ public:
+  AdvancedPlaybackInterface() = default;
+  ~AdvancedPlaybackInterface() override;
+
+  // PlaybackInterface::LoadTrace, then SetTrace; false when either fails or
+  // no trace data could be read.
+  bool LoadTrace(const char* path, u8 loadInMemory);
+  // Replaces the analysis player by one for this trace; false for a null
+  // trace or one recorded without data.
+  bool SetTrace(CTraceData* trace);
+  // Renders the frame (its result is dropped: failures are reported).
+  void AnalyseFrame(i32 frame);
+  void Release() override;
+
+  CAnalysisPlayback* GetAnalysisPlayer() const { return m_analysis; }
+
+ private:
+  void ReleaseAnalysisPlayer();
+
+  CAnalysisPlayback* m_analysis = nullptr;  // owned
 };

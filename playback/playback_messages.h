@@ -30,13 +30,14 @@ inline constexpr const char* kNoSkipCallOnError = "****** NoskipCallOnError enab
 inline constexpr const char* kSyncEnable = "****** Sync enable ******";
 inline constexpr const char* kSkipFrames = "****** SkipFrames enable: [%d - %d]\n";
 
-// Analysis mode is parsed but its player is not part of this build (message).
-inline constexpr const char* kAnalysisUnavailable = "Analysis playback is not available in this build.";
-
 // Front ends (message format) and the text they throw.
 inline constexpr const char* kErrorLoadingFile = "*** Error loading file ***";
 inline constexpr const char* kExceptionProcessing = "Exception processing trace file";
 inline constexpr const char* kExceptionTrying = "Exception trying process file";
+// The analysis front end (message format).
+inline constexpr const char* kMultiThreadUnsupported = "Current trace contain more than one thread....Unsupported.";
+inline constexpr const char* kRecordedWithoutData = "Current trace file recorded without Data....Abort";
+inline constexpr const char* kMultiThreadMayCrash = "Current trace contain more than one thread.... Playback could crash.";
 // An exception of another kind reaching main (error format).
 inline constexpr const char* kUnknownException = "Unknown exception during playback";
 
@@ -49,6 +50,16 @@ inline constexpr const char* kExceptionReading = "Exception reading the next cal
 inline constexpr const char* kAborting = "Aborting Playback....";                               // message
 inline constexpr const char* kRangeHeader = "m_skipFrameRange....";                             // message
 inline constexpr const char* kRangeNotValid = "Disabling SkipFrameRange. Range is not valid.  %d-%d\n";  // message
+
+// Analysis player.
+inline constexpr const char* kNoTraceData = "No trace data!";                                    // error
+inline constexpr const char* kExceptionPlayingCall = "Exception playing call.\n";               // error
+inline constexpr const char* kRenderFailed = "Render Failed. Critical error";                    // message
+inline constexpr const char* kUserAborted = "CAnalysisPlayback::Analyse: USER_ABORTED";          // message
+inline constexpr const char* kEventHandlerFailed = "Failed to process OS Environment event handler";  // error
+inline constexpr const char* kExpectedSwapBuffer = "Exception <expented SwapBuffer call\n";      // error
+inline constexpr const char* kSwapFailed = "Failed to call swap buffer function.";              // error
+inline constexpr const char* kExceptionSwapping = "Exception calling swap buffer.";              // error
 
 }  // namespace qv::playback_text
 

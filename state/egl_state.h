@@ -1,23 +1,70 @@
 #pragma once
-// Tracked EGL state: the recorded current handles, bound API and client
-// version. The loader copies it into per-frame snapshots, so it is
-// default-constructible and deep-copyable (a self-assignment changes nothing).
+// Tracked EGL state: which displays, window surfaces and contexts exist at a
+// point of the trace and which are current, always by their recorded handles
+// (the recorded 32 bits widened to 64, as the EGL handle maps key them). The
+// loader copies it into per-frame snapshots; the analysis player restores a
+// snapshot onto the live library and then follows the calls it plays.
+#include <vector>
+
 #include "base/types.h"
+#include "base/keyed_table.h"
+
+// An attribute list as the application passed it: name/value pairs and the
+// EGL_NONE that ends them, bounded by the recorded values (BoundedAttribList,
+// egl/egl_config.h). Empty for a list that was not recorded.
+using TEglAttribCopy = std::vector<i32>;
+
+struct SEglContextRecord {
+  u64 context = 0;
+  u64 display = 0;
+  u64 config = 0;
+  u64 shareContext = 0;
+  TEglAttribCopy contextAttribs;
+  TEglAttribCopy configAttribs;  // finds an equivalent live config
+};
+
+struct SEglDisplayRecord {
+  u64 display = 0;
+  u64 nativeDisplay = 0;
+  i32 swapInterval = 1;
+  u8 initialized = 0;
+};
+
+struct SEglWindowRecord {
+  u64 handle = 0;
+  u32 width = 0;
+  u32 height = 0;
+};
+
+struct SEglWindowSurfaceRecord {
+  u64 surface = 0;
+  u64 display = 0;
+  u64 config = 0;
+  TEglAttribCopy surfaceAttribs;
+  TEglAttribCopy configAttribs;
+  SEglWindowRecord window;
+};
+
+// Tables keep insertion order except that an erase moves the last record
+// into the hole; the restore walks them in this order. Copies are deep.
+using TEglContextTable = TKeyedTable<TKeyedNode<u64, SEglContextRecord>>;
+using TEglDisplayTable = TKeyedTable<TKeyedNode<u64, SEglDisplayRecord>>;
+using TEglSurfaceTable = TKeyedTable<TKeyedNode<u64, SEglWindowSurfaceRecord>>;
 
 struct SEglState {
-  SEglState() = default;
-  SEglState(const SEglState&) = default;
-  SEglState& operator=(const SEglState&) = default;
-  virtual ~SEglState() = default;
-
   // The analysis player restores ES state only when a display was current.
   bool HasCurrentDisplay() const { return m_currentDisplay != 0; }
+  // EGL_CONTEXT_CLIENT_VERSION of the current context as recorded; 1, EGL's
+  // default, when its list does not give one or no context is current.
+  i32 CurrentClientVersion() const;
 
-  // Recorded handles (0 when none).
+  TEglContextTable m_contexts;
+  TEglDisplayTable m_displays;
+  TEglSurfaceTable m_windowSurfaces;
+  // Recorded handles of the last eglMakeCurrent (0 when none).
   u64 m_currentContext = 0;
   u64 m_currentDisplay = 0;
-  u64 m_currentDraw = 0;
-  u64 m_currentRead = 0;
-  u32 m_boundApi = 0;
-  i32 m_clientVersion = 0;
+  u64 m_drawSurface = 0;
+  u64 m_readSurface = 0;
+  u32 m_boundApi = 0;  // EGLenum of the last eglBindAPI
 };

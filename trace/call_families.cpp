@@ -1,5 +1,7 @@
 #include "trace/call_families.h"
 
+#include "calls/api_call.h"
+#include "calls/value_types.h"
 #include "playback/family_dispatch.h"
 
 namespace {
@@ -46,4 +48,12 @@ const SCallFamily* FamilyTracking(u8 familyByte) {
 void ClearFamilyNameMaps() {
   for (const SCallFamily& family : kFamilies)
     if (family.clearNames) family.clearNames();
+}
+
+ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers) {
+  if (call == nullptr || call->GetRecordedError()->value != 0) return ETracker::kNone;
+  const SCallFamily* family = FamilyTracking(call->GetFamily());
+  if (family == nullptr) return ETracker::kNone;
+  if (family->update) family->update(call, trackers);
+  return family->tracker;
 }

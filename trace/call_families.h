@@ -56,6 +56,12 @@ CApiCall* CreateEs2Call(CTrace* trace, u16 id);
 CApiCall* CreateEs1Call(CTrace* trace, u16 id);
 CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
+// Runs a call's tracked-state update, as the loader and the analysis player
+// do: a call that failed when recorded changed nothing, and an extension call
+// reaches the tracker of the API it was recorded on. The tracker reached, or
+// kNone.
+ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers);
+
 // The loader's tracker updates; the result tells whether the state changed.
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
 bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker);

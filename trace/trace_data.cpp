@@ -160,11 +160,7 @@ SFrameRecord* CTraceData::CurrentFrame() const {
 }
 
 void CTraceData::UpdateTrackers(CApiCall* call) {
-  if (call->GetRecordedError()->value != 0) return;
-  const SCallFamily* family = FamilyTracking(call->GetFamily());
-  if (family == nullptr) return;
-  if (family->update) family->update(call, {m_eglTracker.get(), m_es1Tracker.get(), m_es2Tracker.get()});
-  switch (family->tracker) {
+  switch (UpdateCallTracker(call, {m_eglTracker.get(), m_es1Tracker.get(), m_es2Tracker.get()})) {
     case ETracker::kEgl: m_eglChanged = 1; break;
     case ETracker::kEs1: m_es1Changed = 1; break;
     case ETracker::kEs2: m_es2Changed = 1; break;
@@ -189,7 +185,8 @@ void CTraceData::OpenFrame(bool splitBefore) {
   frame->m_es1Snapshot = Snapshot(es1Changed, *m_es1Tracker, previous->m_es1Snapshot);
   u8 es2Changed = m_es2Changed;
   frame->m_es2Snapshot = Snapshot(es2Changed, *m_es2Tracker, previous->m_es2Snapshot);
-  // The snapshot now shares the tracker's data blocks.
+  // The snapshots now share the trackers' data blocks.
+  if (m_es1Changed) m_es1Tracker->MarkDataBorrowed();
   if (m_es2Changed) m_es2Tracker->MarkDataBorrowed();
   frame->m_number = ++m_frameTotal;
   m_frames.push_back(std::move(frame));

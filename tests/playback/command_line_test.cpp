@@ -156,7 +156,6 @@ TEST(CommandLine, BannersFollowTheOptions) {
   const std::string syncEnable = Line(text::kSyncEnable);
   const std::string noSkip = Line(text::kNoSkipCallOnError);
   const std::string abort = Line(text::kAdvanceWithNoMemory);
-  const std::string analysis = std::string("QUORVANE(M) ") + text::kAnalysisUnavailable + "\n";
   const std::string opening = "Opening Trace file";
   const std::vector<BannerCase> cases = {
       {"path only: no banner", {}, {opening}, {lowMemory, syncEnabled, syncEnable, noSkip, "SkipFrames"}},
@@ -164,10 +163,12 @@ TEST(CommandLine, BannersFollowTheOptions) {
       {"noMemory", {"--noMemory"}, {lowMemory, opening}, {syncEnabled, abort}},
       {"noSkipCallOnError", {"--noSkipCallOnError"}, {noSkip}, {syncEnable}},
       {"range banner keeps the raw bounds", {"--skipFramesRangeStart=5"}, {"****** SkipFrames enable: [5 - 0]\n"}, {}},
-      {"noMemory with analysis aborts before opening", {"--noMemory", "--frame=3"}, {abort}, {opening, lowMemory, analysis}},
+      {"noMemory with analysis aborts before opening", {"--noMemory", "--frame=3"}, {abort}, {opening, lowMemory}},
       {"noMemory with analysis, sync after: still aborts", {"--random", "--noMemory", "--sync"}, {abort},
        {syncEnabled, opening}},
-      {"analysis is reported unavailable", {"--frame=3", "--sync"}, {syncEnabled, analysis}, {opening, syncEnable}},
+      // The analysis front end opens the trace itself; normal playback's
+      // banners do not follow.
+      {"analysis opens the trace", {"--frame=3", "--sync"}, {syncEnabled, opening}, {syncEnable, noSkip}},
   };
   for (const BannerCase& c : cases) {
     SCOPED_TRACE(c.name);

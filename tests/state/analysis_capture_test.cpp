@@ -1,0 +1,127 @@
+// Frames rendered by the analysis player on Mesa, read back through the
+// frame-capture wrapper: any frame, alone or in any order, matches the same
+// frame of sequential playback pixel for pixel.
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/es1_frames_scene.h"
+#include "support/es2_frames_scene.h"
+#include "support/es2_sample_scene.h"
+#include "support/frame_image.h"
+#include "support/subprocess.h"
+
+namespace {
+
+using namespace qv::test;
+
+std::string AnalyseFramesExecutable() {
+#ifdef QV_ANALYSE_FRAMES_EXE
+  return QV_ANALYSE_FRAMES_EXE;
+#else
+  return std::string();
+#endif
+}
+
+constexpr int kFrames = 5;
+
+// Frames that make everything they draw with; the ES 2.0 sample scene, whose
+// frames draw with the program, texture and buffer of frame 1 and set a
+// uniform of their own; and an ES 1.1 scene that draws with the texture,
+// light, enables and matrix stack of earlier frames.
+enum class EScene { kSelfContained, kSample, kEs1 };
+
+class AnalysisCapture : public testing::TestWithParam<EScene> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    if (PlaybackExecutable().empty()) GTEST_SKIP() << "no player in this build";
+    m_trace = TempTracePath("analysis_frames.qvt");
+    if (GetParam() == EScene::kSelfContained) {
+      SFramesSceneOptions options;
+      options.frames = kFrames;
+      ASSERT_TRUE(WriteEs2FramesScene(m_trace, options));
+    } else if (GetParam() == EScene::kSample) {
+      SSampleOptions options;
+      options.frames = kFrames;
+      options.terminate = false;
+      ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
+    } else {
+      ASSERT_TRUE(WriteEs1FramesScene(m_trace, kFrames));
+    }
+  }
+
+  // The frames one run captured, in swap order.
+  std::vector<FrameImage> Run(const std::vector<std::string>& argv, const std::string& name) {
+    const std::string dir = TempTracePath(name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto env = CaptureEnvironment(dir);
+    env["ASAN_OPTIONS"] = "detect_leaks=0";  // Mesa's driver on eglTerminate
+    const ProcessResult run = RunProcess(argv, env);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Render Failed"), std::string::npos) << run.out;
+    std::vector<FrameImage> images;
+    for (const std::string& path : CapturedFrames(dir)) {
+      std::string error;
+      std::optional<FrameImage> image = FrameImage::Load(path, &error);
+      EXPECT_TRUE(image) << error;
+      if (image) images.push_back(std::move(*image));
+    }
+    return images;
+  }
+
+  static testing::AssertionResult Same(const FrameImage& got, const FrameImage& want) {
+    if (got.Width() != want.Width() || got.Height() != want.Height())
+      return testing::AssertionFailure() << "size " << got.Width() << "x" << got.Height();
+    for (int y = 0; y < want.Height(); ++y) {
+      for (int x = 0; x < want.Width(); ++x) {
+        if (!(got.Pixel(x, y) == want.Pixel(x, y))) return testing::AssertionFailure() << "differs at " << x << "," << y;
+      }
+    }
+    return testing::AssertionSuccess();
+  }
+
+  std::string m_trace;
+};
+
+TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
+  const std::vector<FrameImage> sequential = Run({PlaybackExecutable(), m_trace}, "analysis_sequential");
+  ASSERT_EQ(sequential.size(), static_cast<size_t>(kFrames));
+  // The frames differ from each other, so a stale frame cannot pass.
+  for (int f = 1; f < kFrames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
+
+  for (int f = 1; f <= kFrames; ++f) {
+    SCOPED_TRACE("--frame=" + std::to_string(f));
+    const std::vector<FrameImage> alone =
+        Run({PlaybackExecutable(), m_trace, "--frame=" + std::to_string(f)}, "analysis_alone");
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_TRUE(Same(alone[0], sequential[f - 1]));
+  }
+
+  const std::string analyse = AnalyseFramesExecutable();
+  ASSERT_FALSE(analyse.empty());
+  const std::vector<int> order = {5, 2, 5, 1, 5};
+  std::vector<std::string> argv = {analyse, m_trace};
+  for (int f : order) argv.push_back(std::to_string(f));
+  const std::vector<FrameImage> shuffled = Run(argv, "analysis_order");
+  ASSERT_EQ(shuffled.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE("position " + std::to_string(i) + ", frame " + std::to_string(order[i]));
+    EXPECT_TRUE(Same(shuffled[i], sequential[static_cast<size_t>(order[i] - 1)]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1),
+                         [](const testing::TestParamInfo<EScene>& info) {
+                           return info.param == EScene::kSelfContained ? "SelfContained"
+                                  : info.param == EScene::kSample      ? "Sample"
+                                                                       : "Es1";
+                         });
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Image sizes and pixel conversions of the trackers' texture updates.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <GLES/gl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "state/pixel_transfer.h"
+
+namespace {
+
+TEST(PixelTransfer, ImageSizes) {
+  const struct {
+    const char* name;
+    u64 got;
+    u64 want;
+  } cases[] = {
+      {"RGB bytes", GetPixelSize(GL_RGB, GL_UNSIGNED_BYTE), 3},
+      {"packed BGRA", GetPixelSize(GL_BGRA_EXT, GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT), 2},
+      {"unknown format", GetPixelSize(GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE), 0},
+      {"unknown type", GetPixelSize(GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV_EXT), 0},
+      {"row rounded to 4", GetRowSize(5, 3, 4, 0), 16},
+      {"image rounded rows", GetImageSize(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 4, 0), 32},
+      {"alignment 1", GetImageSize(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 1, 0), 30},
+      {"alignment 0", GetImageSize(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 0, 0), 30},
+      {"border widens both", GetImageSize(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 3, 3, 4, 1), 60},
+      {"negative height", GetImageSize(GL_RGBA, GL_UNSIGNED_BYTE, 4, -3, 4, 0), 0},
+      {"depth 0", GetImageSize3D(GL_RGBA, GL_UNSIGNED_BYTE, 4, 4, 0, 4, 0), 0},
+      {"3D border leaves depth", GetImageSize3D(GL_LUMINANCE, GL_UNSIGNED_BYTE, 2, 2, 3, 1, 1), 48},
+      // Recorded sizes that wrap in 32 bits keep their real size.
+      {"past 32 bits", GetImageSize(GL_RGBA, GL_FLOAT, 65536, 65536, 4, 0), u64{1} << 36},
+      {"past 64 bits saturates", GetImageSize3D(GL_RGBA, GL_FLOAT, 0x7fffffff, 0x7fffffff, 0x7fffffff, 4, 0), ~u64{0}},
+      {"material colour", GetMaterialParamCount(GL_AMBIENT_AND_DIFFUSE), 4},
+      {"material shininess", GetMaterialParamCount(GL_SHININESS), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+u16 Word(const u8* p) {
+  u16 v = 0;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+TEST(PixelTransfer, Conversions) {
+  u8 out[4] = {};
+  u16 in = 0xFFFF;
+  ASSERT_TRUE(ConvertPixel(GL_UNSIGNED_SHORT_5_6_5, GL_RGB, reinterpret_cast<u8*>(&in), GL_UNSIGNED_BYTE, GL_RGBA, out));
+  EXPECT_EQ(std::vector<u8>(out, out + 4), (std::vector<u8>{255, 255, 255, 255}));
+  in = 0xF800;
+  ASSERT_TRUE(ConvertPixel(GL_UNSIGNED_SHORT_5_6_5, GL_RGB, reinterpret_cast<u8*>(&in), GL_UNSIGNED_BYTE, GL_RGBA, out));
+  EXPECT_EQ(std::vector<u8>(out, out + 4), (std::vector<u8>{255, 0, 0, 255}));
+
+  const u8 orange[4] = {255, 128, 0, 0};
+  const u8 orangeOpaque[4] = {255, 128, 0, 1};
+  ASSERT_TRUE(ConvertPixel(GL_UNSIGNED_BYTE, GL_RGBA, orange, GL_UNSIGNED_SHORT_5_5_5_1, GL_RGBA, out));
+  EXPECT_EQ(Word(out), 0xFC00);
+  ASSERT_TRUE(ConvertPixel(GL_UNSIGNED_BYTE, GL_RGBA, orangeOpaque, GL_UNSIGNED_SHORT_5_5_5_1, GL_RGBA, out));
+  EXPECT_EQ(Word(out), 0xFC01);
+  const u8 alpha = 0x9A;
+  ASSERT_TRUE(ConvertPixel(GL_UNSIGNED_BYTE, GL_ALPHA, &alpha, GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, out));
+  EXPECT_EQ(Word(out), 0x0009);
+
+  // Same type, a byte-to-byte layout change, a pair outside the list.
+  std::memset(out, 0xEE, sizeof out);
+  EXPECT_FALSE(ConvertPixel(GL_UNSIGNED_SHORT_5_6_5, GL_RGB, out, GL_UNSIGNED_SHORT_5_6_5, GL_RGB, out));
+  EXPECT_FALSE(ConvertPixel(GL_UNSIGNED_BYTE, GL_RGB, orange, GL_UNSIGNED_BYTE, GL_RGBA, out));
+  EXPECT_FALSE(ConvertPixel(GL_UNSIGNED_SHORT_5_6_5, GL_RGBA, orange, GL_UNSIGNED_BYTE, GL_RGBA, out));
+  EXPECT_EQ(out[0], 0xEE);
+}
+
+TEST(PixelTransfer, RectsStayInsideTheirBlocks) {
+  // 3 x 2 RGB bytes, rows of 12 with alignment 4, to 5_6_5 rows of 8.
+  std::vector<u8> source(24, 0);
+  source[12 + 3] = 255;  // pixel (1, 1) red
+  std::vector<u8> destination(16, 0xAA);
+  ASSERT_TRUE(ConvertPixelRect(3, 2, 0, GL_UNSIGNED_BYTE, GL_RGB, 4, source.data(), source.size(),
+                               GL_UNSIGNED_SHORT_5_6_5, GL_RGB, 4, destination.data(), destination.size()));
+  EXPECT_EQ(Word(&destination[8 + 2]), 0xF800);
+  EXPECT_EQ(Word(&destination[0]), 0x0000);
+  EXPECT_EQ(destination[6], 0xAA);  // row padding untouched
+
+  // A source block one byte short, or a destination too small: refused
+  // before a byte is read or written.
+  std::vector<u8> untouched(16, 0xAA);
+  EXPECT_FALSE(ConvertPixelRect(3, 2, 0, GL_UNSIGNED_BYTE, GL_RGB, 4, source.data(), source.size() - 1,
+                                GL_UNSIGNED_SHORT_5_6_5, GL_RGB, 4, untouched.data(), untouched.size()));
+  EXPECT_FALSE(ConvertPixelRect(3, 2, 0, GL_UNSIGNED_BYTE, GL_RGB, 4, source.data(), source.size(),
+                                GL_UNSIGNED_SHORT_5_6_5, GL_RGB, 4, untouched.data(), 15));
+  EXPECT_EQ(untouched, std::vector<u8>(16, 0xAA));
+  EXPECT_TRUE(ConvertPixelRect(0, 2, 0, GL_UNSIGNED_BYTE, GL_RGB, 4, nullptr, 0, GL_UNSIGNED_SHORT_5_6_5, GL_RGB, 4,
+                               nullptr, 0));
+}
+
+}  // namespace
