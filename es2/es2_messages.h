@@ -31,8 +31,6 @@ inline constexpr const char* kShortIndices =
     "%s: the recorded index block holds %llu bytes, the draw reads %llu; not drawn";
 inline constexpr const char* kNegativeDraw = "%s: a negative first or count; not drawn";
 inline constexpr const char* kNegativeFirst = "%s: first is %d; not drawn";
-inline constexpr const char* kUnmappedClientArray =
-    "%s: live attribute %u is an enabled client-side array that no recorded index maps to; not drawn";
 inline constexpr const char* kUnknownVertexRange =
     "%s: the indices in the element buffer are not known, so the client-side arrays cannot be checked; not drawn";
 inline constexpr const char* kShortArrayBuffer =

@@ -296,8 +296,9 @@ inline constexpr GLsizei kMostVerticesWithoutArrays = 1 << 16;
 // vertices the draw reads, and points the client-side ones at the recorded
 // vertex blocks (by their recorded attribute kinds when the layout has them,
 // else in order). A buffer-backed array must hold the range within its
-// buffer; a client-side one needs the recorded index mapped to its location
-// and a block that holds the range. False, with the reason printed, when the
+// buffer; a client-side one needs a block that holds the range, found
+// through the recorded index mapped to its location (one at a location no
+// recorded index reaches is off for the draw). False, with the reason printed, when the
 // draw must not be issued (noDataText: the draw's "no data" line). Expects
 // GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow the draw with
 // ReleaseClientArrays.
@@ -321,7 +322,7 @@ const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded);
 
 // Points the arrays PointClientArrays pointed at blocks at null again, so no
 // block stays reachable once the draw is done (they are freed with the call
-// under --noMemory).
+// under --noMemory), and turns the arrays it turned off on again.
 void ReleaseClientArrays(SEs2Host& host);
 
 // The unpack state the live library reads pixels by.

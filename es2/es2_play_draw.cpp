@@ -142,6 +142,12 @@ std::vector<SPointedArray>& PointedArrays() {
   static std::vector<SPointedArray> pointed;
   return pointed;
 }
+// The enabled client-side arrays at live locations no recorded index
+// reaches, off for the draw.
+std::vector<GLuint>& OrphanArrays() {
+  static std::vector<GLuint> orphans;
+  return orphans;
+}
 
 // GL_BUFFER_SIZE of a live buffer, through GL_ARRAY_BUFFER (bound to 0 again).
 u64 ArrayBufferSize(SEs2CoreTable& h, GLuint buffer) {
@@ -275,6 +281,7 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
   SEs2CoreTable& h = host.core;
 #define GL(fn) Need(h.fn, #fn)
   PointedArrays().clear();
+  OrphanArrays().clear();
   if (options.enabledArrays) *options.enabledArrays = 0;
   GLint attribs = 0;
   GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &attribs);
@@ -347,8 +354,12 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
     u64 recordedPointer = 1;
     ObjectNameMaps::GetRecordedClientPointer(attrib, recordedPointer);
     if (recorded < 0) {
-      qv::LogMessage(text::kUnmappedClientArray, apiName, static_cast<unsigned>(attrib));
-      return false;
+      // No recorded index feeds it, so the draw has no block for it: it is
+      // off for the draw, and the library reads nothing through it.
+      GL(glDisableVertexAttribArray)(attrib);
+      OrphanArrays().push_back(attrib);
+      if (options.enabledArrays) --*options.enabledArrays;
+      return true;
     }
     long k = -1;
     if (recordedPointer != 0) {
@@ -443,6 +454,9 @@ void ReleaseClientArrays(SEs2Host& host) {
     }
   }
   PointedArrays().clear();
+  if (host.core.glEnableVertexAttribArray)
+    for (GLuint attrib : OrphanArrays()) host.core.glEnableVertexAttribArray(attrib);
+  OrphanArrays().clear();
 }
 
 

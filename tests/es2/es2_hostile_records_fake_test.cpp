@@ -1,6 +1,7 @@
 // Records built to make the library touch memory the player does not own,
-// or to spin on one recorded count: each is refused (or padded) before the
-// call, with its line, and the fake shows what it was asked to read.
+// or to spin on one recorded count: each is refused or padded before the
+// call, with its line (or has the array it cannot feed turned off for the
+// draw), and the fake shows what it was asked to read.
 #include <gtest/gtest.h>
 
 // The ES 3.x names that Mesa's answer to an ES 2.0 context request reads.
@@ -81,8 +82,14 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
          Do(2058, Location(0, 3, "aPos"));  // recorded 0 now lives at 5
          ClientArray(0);
        },
-       kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 0}}, true), 0,
-       "live attribute 0 is an enabled client-side array that no recorded index maps to", kRefused, nullptr},
+       kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 0}}, true), 1, "", "glDrawArrays",
+       [&](const FakeCall* draw) {
+         // Off for the draw, on again after it; live 5 gets the block.
+         EXPECT_EQ(fake_call_block(draw, "array 0"), nullptr);
+         EXPECT_EQ(fake::BlockBytes(draw, "array 5"), std::string(three.begin(), three.end()));
+         EXPECT_EQ(Last("glDisableVertexAttribArray")->args[0].u, 0u);
+         EXPECT_EQ(Last("glEnableVertexAttribArray")->args[0].u, 0u);
+       }},
       {"an index in the element buffer past the block",
        [&] {
          ClientArray(2);
