@@ -54,6 +54,7 @@ void ClearFamilyNameMaps();
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
 CApiCall* CreateEs1Call(CTrace* trace, u16 id);
+CApiCall* CreateExtCall(CTrace* trace, u16 id);
 
 // The loader's tracker updates; the result tells whether the state changed.
 bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
