@@ -38,6 +38,16 @@ TraceWriter Basic(std::uint32_t version) {
 }
 
 #if QV_HAVE_SAMPLE_SCENE
+// A window and a current ES 1.1 context.
+void Es1Context(TraceWriter& w, EglRecordBuilder& egl) {
+  const AttribWords config = {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
+  for (const SEglRecord& r : {egl.GetDisplay(1, 0), egl.Initialize(1), egl.ChooseConfig(1, config, 0x10),
+                              egl.CreateWindowSurface(0x20, 1, 0x10, {0x99, 64, 48}, {}, config),
+                              egl.CreateContext(0x30, 1, 0x10, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config),
+                              egl.MakeCurrent(1, 0x20, 0x20, 0x30)})
+    w.Record(r.id, r.payload);
+}
+
 // ES 1.1 client arrays and draws of both block layouts (kinds from 14), on
 // an ES 1.1 context.
 Bytes Es1Draws(std::uint32_t version) {
@@ -46,12 +56,7 @@ Bytes Es1Draws(std::uint32_t version) {
   header.version = version;
   TraceWriter w(header);
   EglRecordBuilder egl(version, Host64TypeSizes());
-  const AttribWords config = {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
-  for (const SEglRecord& r : {egl.GetDisplay(1, 0), egl.Initialize(1), egl.ChooseConfig(1, config, 0x10),
-                              egl.CreateWindowSurface(0x20, 1, 0x10, {0x99, 64, 48}, {}, config),
-                              egl.CreateContext(0x30, 1, 0x10, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config),
-                              egl.MakeCurrent(1, 0x20, 0x20, 0x30)})
-    w.Record(r.id, r.payload);
+  Es1Context(w, egl);
   const bool kinds = version >= 14;
   const std::vector<std::uint8_t> floats(48, 0x3f);
   w.Record(3039, Es2Payload().Scalar(kEsGLenum, 0x8074).Payload());  // GL_VERTEX_ARRAY
@@ -78,12 +83,7 @@ Bytes ExtensionCalls() {
   header.version = kCurrentVersion;
   TraceWriter w(header);
   EglRecordBuilder egl(kCurrentVersion, Host64TypeSizes());
-  const AttribWords config = {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
-  for (const SEglRecord& r : {egl.GetDisplay(1, 0), egl.Initialize(1), egl.ChooseConfig(1, config, 0x10),
-                              egl.CreateWindowSurface(0x20, 1, 0x10, {0x99, 64, 48}, {}, config),
-                              egl.CreateContext(0x30, 1, 0x10, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config),
-                              egl.MakeCurrent(1, 0x20, 0x20, 0x30)})
-    w.Record(r.id, r.payload);
+  Es1Context(w, egl);
   auto ext = [](std::uint32_t api) { return Es2Payload().Scalar(kEsGLubyte, api); };
   auto names = [&](std::uint32_t api, std::int32_t n, const std::vector<u64>& list) {
     return ext(api).SignedScalar(kEsGLsizei, n).Array(0x5000, kEsGLuint, std::uint32_t(list.size()), list).Payload();
