@@ -18,7 +18,7 @@ constexpr SCallFamily kFamilies[] = {
      ClearObjectNameMaps},
     {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {2, 3}, UpdateEs1,
      ClearEs1ObjectNameMaps},
-    {"EXT", 4001, 4239, 4001, 4090, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
+    {"EXT", 4001, 4239, 4001, 4090, CreateExtCall, PlayExtCall, ETracker::kNone, {0, 0}, nullptr, nullptr},
     {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {0, 0}, nullptr, nullptr},
 };
 

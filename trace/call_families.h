@@ -54,6 +54,7 @@ void ClearFamilyNameMaps();
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
 CApiCall* CreateEs1Call(CTrace* trace, u16 id);
+CApiCall* CreateExtCall(CTrace* trace, u16 id);
 CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
 // Runs a call's tracked-state update, as the loader and the analysis player
