@@ -1,6 +1,6 @@
 #include "ext/ext_call.h"
 
-#include "trace/call_families.h"
+#include "calls/trackers.h"
 
 CExtCall::CExtCall(CTrace* trace) : CApiCall(trace) {
   // A record too short for the head leaves both 0: family byte 0, "EGL".
@@ -20,3 +20,9 @@ void CExtCall::ListParams(CCallInfo* visitor, int withData) {
 
 bool CExtCall::UpdateState(Es1ContextState&) { return false; }
 bool CExtCall::UpdateEs2State(ContextState&) { return false; }
+
+bool CExtCall::UpdateTracker(const STrackers& trackers) {
+  if (familyByte == kEs1FamilyByte) return trackers.es1 != nullptr && UpdateState(*trackers.es1);
+  if (familyByte == kEs2FamilyByte) return trackers.es2 != nullptr && UpdateEs2State(*trackers.es2);
+  return false;
+}

@@ -28,6 +28,8 @@ class CExtCall : public CApiCall {
   // second for 5. The rows' state column declares the overrides.
   virtual bool UpdateState(Es1ContextState& state);
   virtual bool UpdateEs2State(ContextState& state);
+  // The hook of the API the call was recorded on (family byte 3 or 5).
+  bool UpdateTracker(const STrackers& trackers) override;
 
   TGLError error;      // the recorded GL error
   TGLubyte targetApi;  // 1 ES 1.1, 2 ES 2.0, anything else neither

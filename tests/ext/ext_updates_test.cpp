@@ -59,8 +59,7 @@ TEST(ExtUpdates, ACallReachesOnlyTheTrackerOfItsRecordedApi) {
     ContextState es2;
     Es1ContextState es1;
     STrackers trackers{nullptr, &es1, &es2};
-    const SCallFamily* family = FamilyTracking(storage->GetFamily());
-    if (family && family->update) family->update(storage.get(), trackers);
+    UpdateCallTracker(storage.get(), trackers);
     const SRenderbufferRecord* rb = es2.m_renderbuffers.Edit().Edit(0);
     EXPECT_EQ(rb != nullptr && rb->m_samples == 4 && rb->m_width == 8, api == 2);
   }
