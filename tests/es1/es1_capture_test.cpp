@@ -3,19 +3,17 @@
 // a coloured one, every array from client memory.
 #include <GLES/gl.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/capture_play.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/frame_image.h"
-#include "support/subprocess.h"
 #include "support/trace_writer.h"
 
 namespace {
@@ -128,34 +126,21 @@ class Es1Scene {
 };
 
 TEST(Es1Capture, LitTexturedSceneFromClientArrays) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  const std::string player = PlaybackExecutable();
-  if (player.empty()) GTEST_SKIP() << "no player in this build";
+  if (const std::string why = CapturePlaySkipReason(); !why.empty()) GTEST_SKIP() << why;
   const std::string trace = TempTracePath("es1_scene.qvt");
   ASSERT_TRUE(TraceWriter::WriteBytes(trace, Es1Scene().Build()));
-  const std::string dir = TempTracePath("es1_frames");
-  std::filesystem::create_directories(dir);
-  auto env = CaptureEnvironment(dir);
-  env["ASAN_OPTIONS"] = "detect_leaks=0";  // Mesa unloads its driver on eglTerminate
-  const ProcessResult run = RunProcess({player, trace}, env);
-  ASSERT_TRUE(run.started) << run.err;
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  // Played with checks on: a draw that left an error would fail its call.
-  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  const SCapturePlay play = PlayCaptured(trace, "es1_frames");
+  const ProcessResult& run = play.run;
+  // A draw that left an error would fail its call.
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanPlay(run));
   EXPECT_EQ(run.out.find("not drawn"), std::string::npos) << run.out;
 
-  ASSERT_EQ(CapturedFrames(dir).size(), 1u) << run.out << run.err;
+  ASSERT_EQ(CapturedFrames(play.dir).size(), 1u) << run.out << run.err;
   std::string error;
-  const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, 0), &error);
+  const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(play.dir, 0), &error);
   ASSERT_TRUE(image) << error;
   ASSERT_EQ(image->Width(), kWidth);
-  auto near = [&](float x, float y, Rgb want) {
-    const int px = static_cast<int>((x + 1) * 0.5f * kWidth);
-    const int row = kHeight - 1 - static_cast<int>((y + 1) * 0.5f * kHeight);
-    const Rgb got = image->Pixel(px, row);
-    return ::testing::AssertionResult(image->Near(px, row, want))
-           << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
-  };
+  auto near = [&](float x, float y, Rgb want) { return NearAtNdc(*image, x, y, want); };
   EXPECT_TRUE(near(-0.7f, -0.5f, {255, 0, 0}));
   EXPECT_TRUE(near(-0.3f, -0.5f, {0, 255, 0}));
   EXPECT_TRUE(near(-0.7f, 0.5f, {0, 0, 255}));
