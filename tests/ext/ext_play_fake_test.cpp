@@ -25,8 +25,8 @@
 #include "ext/has_extension.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
+#include "support/es1_fake_fixture.h"
 #include "support/es2_records.h"
-#include "support/record_file.h"
 #include "tests/fakes/fake_host.h"
 #include "trace/call_families.h"
 #include "trace/trace_data.h"
@@ -34,8 +34,6 @@
 namespace {
 
 using namespace qv::test;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 namespace text = qv::ext_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
@@ -58,7 +56,7 @@ std::vector<u32> NamesPassed(const char* fn) {
   return calls.empty() ? std::vector<u32>{} : fake::BlockValues<u32>(calls.back(), "names");
 }
 
-class ExtPlayOnFake : public ::testing::Test {
+class ExtPlayOnFake : public OneCallOnFake<CreateExtCall, PlayExtCall> {
  public:
   void SetUp() override {
     fake_reset();
@@ -80,35 +78,6 @@ class ExtPlayOnFake : public ::testing::Test {
     ClearEs1ObjectNameMaps();
     ClearObjectNameMaps();
   }
-
-  u32 Play(u16 id, const RecordWriter& w) {
-    auto file = std::make_unique<RecordFile>(w.Payload(), w.TypeSizes(), 14);
-    std::unique_ptr<CApiCall> call(CreateExtCall(&file->Trace(), id));
-    EXPECT_NE(call, nullptr) << id;
-    if (!call) return 0;
-    call->SetId(id);
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
-    SCallEntry entry;
-    entry.m_call = call.get();
-    entry.m_info = info.get();
-    const u32 result = PlayExtCall(&m_player, &entry);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
-    return result;
-  }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result) {
-    CaptureStdout();
-    *result = Play(id, w);
-    return GetCapturedStdout();
-  }
-
-  struct Kept {
-    std::unique_ptr<RecordFile> file;
-    std::unique_ptr<CApiCall> call;
-    std::unique_ptr<CGenCallInfo> info;
-  };
-  CPlayback m_player;
-  std::vector<Kept> m_kept;
 };
 
 TEST(HasExtension, FindsWholeWordsOnly) {
