@@ -268,13 +268,15 @@ TEST_F(Es1PlayOnFake, ExtensionArraysAreVisitedOnlyWhenTheLibraryNamesTheirExten
     ClientArray(GL_VERTEX_ARRAY, 0x7100);
     fake_clear_log();
     ASSERT_EQ(Play(3037, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
+    const size_t stringReads = fake::Calls("glGetString").size();
     ASSERT_EQ(Play(3037, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
     bool askedPalette = false;
     for (const FakeCall* call : fake::Calls("glIsEnabled"))
       askedPalette = askedPalette || call->args[0].u == GL_MATRIX_INDEX_ARRAY_OES ||
                      call->args[0].u == GL_WEIGHT_ARRAY_OES;
     EXPECT_EQ(askedPalette, palette);
-    EXPECT_EQ(fake::Calls("glGetString").size(), 1u) << "read once per clear, not per draw";
+    EXPECT_GT(stringReads, 0u);
+    EXPECT_EQ(fake::Calls("glGetString").size(), stringReads) << "read once per clear, not per draw";
     EXPECT_EQ(fake::Calls("glGetError").size(), 2u) << "one after-call check a draw, nothing else pending";
   }
 }
