@@ -58,6 +58,9 @@ struct SSubImage {
 // outside the level prints the limits error and changes nothing.
 bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub);
 
+// The bound renderbuffer's storage (also for binding 0).
+bool StoreRenderbuffer(ContextState& state, GLenum internalformat, i32 width, i32 height, i32 samples);
+
 // The framebuffer attachment updates (ES 2.0 and the OES extension forms).
 bool AttachRenderbuffer(ContextState& state, GLenum target, GLenum attachment, u32 renderbuffer);
 bool AttachTexture2D(ContextState& state, GLenum target, GLenum attachment, GLenum textarget, u32 texture, i32 level);

@@ -639,13 +639,16 @@ bool CEs2_glBindRenderbuffer_v1::UpdateState(ContextState& s) {
   }
   return true;
 }
-bool CEs2_glRenderbufferStorage_v1::UpdateState(ContextState& s) {
+bool qv::state::StoreRenderbuffer(ContextState& s, GLenum internalformat, i32 width, i32 height, i32 samples) {
   SRenderbufferRecord& rb = s.m_renderbuffers.Edit().FindOrInsert(s.m_renderbufferBinding);
-  rb.m_height = m_height.value;
-  rb.m_width = m_width.value;
-  rb.m_internalFormat = m_internalformat.value;
-  rb.m_samples = 0;
+  rb.m_height = height;
+  rb.m_width = width;
+  rb.m_internalFormat = internalformat;
+  rb.m_samples = samples;
   return true;
+}
+bool CEs2_glRenderbufferStorage_v1::UpdateState(ContextState& s) {
+  return StoreRenderbuffer(s, m_internalformat.value, m_width.value, m_height.value, 0);
 }
 bool CEs2_glDeleteRenderbuffers_v1::UpdateState(ContextState& s) {
   return ForNames(m_n.value, m_renderbuffers, [&](u32 name) {

@@ -52,12 +52,7 @@ bool CEs3_glDrawBuffers_v1::UpdateState(ContextState& s) {
 }
 
 bool CEs3_glRenderbufferStorageMultisample_v1::UpdateState(ContextState& s) {
-  SRenderbufferRecord& rb = s.m_renderbuffers.Edit().FindOrInsert(s.m_renderbufferBinding);
-  rb.m_height = m_height.value;
-  rb.m_width = m_width.value;
-  rb.m_internalFormat = m_internalformat.value;
-  rb.m_samples = m_samples.value;
-  return true;
+  return StoreRenderbuffer(s, m_internalformat.value, m_width.value, m_height.value, m_samples.value);
 }
 
 // ---- 3D and 2D-array textures ----------------------------------------------------

@@ -321,24 +321,18 @@ TEST_F(AnalysisOnFakeHost, EdgeCases) {
          EXPECT_NE(FirstCall("eglCreateContext", from), nullptr);
          EXPECT_EQ(p.EglTracker().m_currentContext, kContext);
        }},
-      {"a frame of more than 65,535 draws is presented after the 65,535th",
-       [] { return Scene().BringUp().Draw().Swap().Draw(65540).Swap(); },
+      {"a frame of more than 65,535 draws, ES 2.0 or ES 3.0 ones, is presented after the 65,535th",
+       [] { return Scene().BringUp().Draw().Swap().Draw(65540).Swap().DrawInstanced(65540).Swap(); },
        [](AnalysisOnFakeHost& t, CAnalysisPlayback& p) {
-         fake_set_recording(0);
-         const u32 result = t.Analyse(p, 2);
-         fake_set_recording(1);
-         EXPECT_EQ(result, 1u);
-         // Frame 2 starts at call 8: five set-up calls, then frame 1's two.
-         EXPECT_EQ(p.m_currentCallNumber, 8u + CAnalysisPlayback::kDrawLimit - 1);
-       }},
-      {"ES 3.0 draws count toward the cut",
-       [] { return Scene().BringUp().Draw().Swap().DrawInstanced(65540).Swap(); },
-       [](AnalysisOnFakeHost& t, CAnalysisPlayback& p) {
-         fake_set_recording(0);
-         const u32 result = t.Analyse(p, 2);
-         fake_set_recording(1);
-         EXPECT_EQ(result, 1u);
-         EXPECT_EQ(p.m_currentCallNumber, 8u + CAnalysisPlayback::kDrawLimit - 1);
+         // Frame 2 starts at call 8: five set-up calls, then frame 1's two;
+         // frame 3 after frame 2's draws and swap.
+         for (const auto& [frame, start] : {std::pair{2, 8u}, std::pair{3, 8u + 65541u}}) {
+           fake_set_recording(0);
+           const u32 result = t.Analyse(p, frame);
+           fake_set_recording(1);
+           EXPECT_EQ(result, 1u);
+           EXPECT_EQ(p.m_currentCallNumber, start + CAnalysisPlayback::kDrawLimit - 1) << "frame " << frame;
+         }
        }},
   };
   for (const SEdgeCase& c : cases) {

@@ -10,6 +10,7 @@
 #include "es3/es3_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
+#include "support/es3_scene.h"
 
 namespace qv::test {
 namespace {
@@ -18,10 +19,6 @@ constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
 constexpr u32 kVs = 1, kFs = 2, kProgram = 3, kTexture = 9, kVao = 6, kQuadBuffer = 7, kIndexBuffer = 8;
 constexpr i32 kOffsetLocation = 5, kLayerLocation = 8, kVolumeLocation = 11;
 constexpr int kWidth = 96, kHeight = 64;
-
-const AttribWords kWindowConfig = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE,       8,
-                                   EGL_ALPHA_SIZE,   8, EGL_SURFACE_TYPE,    EGL_WINDOW_BIT,
-                                   EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
 
 constexpr const char* kVertexSource =
     "#version 300 es\n"
@@ -37,13 +34,6 @@ constexpr const char* kFragmentSource =
     "out vec4 colour;\n"
     "void main() { colour = texture(uVolume, vec3(0.5, 0.5, (uLayer + 0.5) / 4.0)); }\n";
 
-template <class T>
-std::vector<u8> BytesOf(std::initializer_list<T> values) {
-  std::vector<u8> out(values.size() * sizeof(T));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
-
 RecordWriter Gl() { return Es2Payload(); }
 
 }  // namespace
@@ -58,9 +48,9 @@ Bytes BuildEs3FramesScene(int frames) {
   EglRecordBuilder e(header.version, Host64TypeSizes());
   egl(e.GetDisplay(kDisplay, 0));
   egl(e.Initialize(kDisplay));
-  egl(e.ChooseConfig(kDisplay, kWindowConfig, kConfig));
-  egl(e.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x9E5, u32(kWidth), u32(kHeight)}, {}, kWindowConfig));
-  egl(e.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE}, kWindowConfig));
+  egl(e.ChooseConfig(kDisplay, kEs3WindowConfig, kConfig));
+  egl(e.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x9E5, u32(kWidth), u32(kHeight)}, {}, kEs3WindowConfig));
+  egl(e.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE}, kEs3WindowConfig));
   egl(e.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
   gl(Es2Id::glViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
                             .SignedScalar(kEsGLsizei, kHeight));
