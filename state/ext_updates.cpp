@@ -83,10 +83,5 @@ bool CExt_glFramebufferTexture2DMultisampleIMG_v1::UpdateEs2State(ContextState& 
 }
 
 bool CExt_glRenderbufferStorageMultisampleIMG_v1::UpdateEs2State(ContextState& s) {
-  SRenderbufferRecord& rb = s.m_renderbuffers.Edit().FindOrInsert(s.m_renderbufferBinding);
-  rb.m_height = m_height.value;
-  rb.m_width = m_width.value;
-  rb.m_internalFormat = m_internalformat.value;
-  rb.m_samples = m_samples.value;
-  return true;
+  return StoreRenderbuffer(s, m_internalformat.value, m_width.value, m_height.value, m_samples.value);
 }
