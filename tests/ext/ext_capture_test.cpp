@@ -2,8 +2,8 @@
 // window), the frame written by the capture wrapper: a quad whose vertex
 // buffer gets its positions only through glMapBufferOES/glUnmapBufferOES.
 // (Mesa's ES 1.1 names GL_OES_vertex_array_object, but its entry points
-// raise GL_INVALID_OPERATION there: the vertex-array replay is covered on
-// the fake host.)
+// raise GL_INVALID_OPERATION there: the vertex-array replay is shown on
+// ES 2.0, ext_vertex_array_capture_test.cpp.)
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
