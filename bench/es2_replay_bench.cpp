@@ -29,67 +29,50 @@ namespace {
 
 using namespace qv::test;
 using qv::bench::FloatBytes;
-using qv::bench::Quietly;
+using qv::bench::Gl;
+using qv::bench::ReplayTraceWriter;
+using qv::bench::SReplayTrace;
 
 // Few long frames: the frame lookup of the log line grows with the frame
 // count, which is not what this measures.
 constexpr int kFrames = 100;
 constexpr int kBlocksPerFrame = 100;
 
-struct SReplayTrace {
-  std::string path;
-  u32 calls = 0;
-
-  SReplayTrace() {
-    TraceHeader header;
-    header.typeSizes = Host64TypeSizes();
-    TraceWriter w(header);
-    auto add = [&](u16 id, const RecordWriter& r) {
-      w.Record(id, r.Payload());
-      ++calls;
-    };
-    auto gl = [] { return Es2Payload(); };
-    add(2026, gl().Scalar(kEsGLuint, 3));
-    add(2131, gl().Scalar(kEsGLuint, 3));
-    add(2077, gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uTint"));
-    add(2058, gl().SignedScalar(kEsGLint, 1).Scalar(kEsGLuint, 3).String(0x6000, "aPos"));
-    add(2044, gl().Scalar(kEsGLuint, 1));
-    const SEglRecord swap = EglRecordBuilder(kCurrentVersion, Host64TypeSizes()).SwapBuffers(1, 0x20);
-    const std::vector<u8> positions = FloatBytes({-1, -1, 1, -1, -1, 1, 1, 1});
-    for (int n = 0; n < kFrames * kBlocksPerFrame; ++n) {
-      const int f = n;
-      add(2016, gl().Scalar(kEsGLbitfield, 0x4100));
-      add(2017, gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)
-                    .Float(kEsGLclampf, 1.0f));
-      add(2004, gl().Scalar(kEsGLenum, 0x8892).Scalar(kEsGLuint, 0));
-      add(2141, gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406)
-                    .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
-      add(2124, gl().SignedScalar(kEsGLint, 2).Float(kEsGLfloat, 1).Float(kEsGLfloat, 0.5f)
-                    .Float(kEsGLfloat, 0.25f).Float(kEsGLfloat, 1));
-      add(2007, gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLuint, 1 + f % 4));
-      add(2142, gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
-                    .SignedScalar(kEsGLsizei, 480));
-      add(2043, gl().Scalar(kEsGLenum, 0x0BE2));
-      add(2039, gl().Scalar(kEsGLenum, 0x0B71));
-      add(2041, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 1}}, true));
-      add(2011, gl().Scalar(kEsGLenum, 0x0302).Scalar(kEsGLenum, 0x0303));
-      add(2131, gl().Scalar(kEsGLuint, 3));
-      add(2114, gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLint, 0));
-      add(2108, gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLenum, 0x2801).FloatArray(0x8000, 1, {9729.0f}));
-      add(2041, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 1}}, true));
-      add(2049, gl().Scalar(kEsGLenum, 0x0901));
-      add(2028, gl().Scalar(kEsGLenum, 0x0405));
-      add(2036, gl().Scalar(kEsGLenum, 0x0201));
-      add(2046, gl());
-      if (n % kBlocksPerFrame == kBlocksPerFrame - 1) w.Record(swap.id, swap.payload);  // EGL, not counted
-    }
-    path = TempTracePath("es2_replay_bench.qvt");
-    w.WriteFile(path);
-  }
-};
-
 const SReplayTrace& Trace() {
-  static SReplayTrace trace;
+  static const SReplayTrace trace = ReplayTraceWriter::Write("es2_replay_bench.qvt", [](ReplayTraceWriter& w) {
+    w.Add(2026, Gl().Scalar(kEsGLuint, 3));
+    w.Add(2131, Gl().Scalar(kEsGLuint, 3));
+    w.Add(2077, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uTint"));
+    w.Add(2058, Gl().SignedScalar(kEsGLint, 1).Scalar(kEsGLuint, 3).String(0x6000, "aPos"));
+    w.Add(2044, Gl().Scalar(kEsGLuint, 1));
+    const std::vector<u8> positions = FloatBytes({-1, -1, 1, -1, -1, 1, 1, 1});
+    w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
+      const int f = n;
+      w.Add(2016, Gl().Scalar(kEsGLbitfield, 0x4100));
+      w.Add(2017, Gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)
+                      .Float(kEsGLclampf, 1.0f));
+      w.Add(2004, Gl().Scalar(kEsGLenum, 0x8892).Scalar(kEsGLuint, 0));
+      w.Add(2141, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406)
+                      .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
+      w.Add(2124, Gl().SignedScalar(kEsGLint, 2).Float(kEsGLfloat, 1).Float(kEsGLfloat, 0.5f)
+                      .Float(kEsGLfloat, 0.25f).Float(kEsGLfloat, 1));
+      w.Add(2007, Gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLuint, 1 + f % 4));
+      w.Add(2142, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
+                      .SignedScalar(kEsGLsizei, 480));
+      w.Add(2043, Gl().Scalar(kEsGLenum, 0x0BE2));
+      w.Add(2039, Gl().Scalar(kEsGLenum, 0x0B71));
+      w.Add(2041, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 1}}, true));
+      w.Add(2011, Gl().Scalar(kEsGLenum, 0x0302).Scalar(kEsGLenum, 0x0303));
+      w.Add(2131, Gl().Scalar(kEsGLuint, 3));
+      w.Add(2114, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLint, 0));
+      w.Add(2108, Gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLenum, 0x2801).FloatArray(0x8000, 1, {9729.0f}));
+      w.Add(2041, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 1}}, true));
+      w.Add(2049, Gl().Scalar(kEsGLenum, 0x0901));
+      w.Add(2028, Gl().Scalar(kEsGLenum, 0x0405));
+      w.Add(2036, Gl().Scalar(kEsGLenum, 0x0201));
+      w.Add(2046, Gl());
+    });
+  });
   return trace;
 }
 

@@ -22,6 +22,9 @@
 namespace {
 
 using namespace qv::test;
+using qv::bench::Gl;
+using qv::bench::ReplayTraceWriter;
+using qv::bench::SReplayTrace;
 
 constexpr int kFrames = 100;
 constexpr int kBlocksPerFrame = 100;
@@ -33,66 +36,51 @@ std::vector<u8> BytesOf(std::initializer_list<T> values) {
   return out;
 }
 
-struct SReplayTrace {
-  std::string path;
-  u32 calls = 0;  // the ES 3.0 ones
-
-  SReplayTrace() {
-    TraceHeader header;
-    header.typeSizes = Host64TypeSizes();
-    TraceWriter w(header);
-    auto es2 = [&](u16 id, const RecordWriter& r) { w.Record(id, r.Payload()); };
-    auto add = [&](u16 id, const RecordWriter& r) {
-      w.Record(id, r.Payload());
-      ++calls;
-    };
-    auto gl = [] { return Es2Payload(); };
-    es2(2026, gl().Scalar(kEsGLuint, 3));
-    es2(2131, gl().Scalar(kEsGLuint, 3));
-    es2(2077, gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uCounts"));
-    es2(2077, gl().SignedScalar(kEsGLint, 4).Scalar(kEsGLuint, 3).String(0x6000, "uBasis"));
-    es2(2044, gl().Scalar(kEsGLuint, 1));
-    es2(2141, gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406)
-                  .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
-    add(5173, gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}));
-    add(5222, gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {2}));
-    const SEglRecord swap = EglRecordBuilder(kCurrentVersion, Host64TypeSizes()).SwapBuffers(1, 0x20);
+const SReplayTrace& Trace() {
+  static const SReplayTrace trace = ReplayTraceWriter::Write("es3_replay_bench.qvt", [](ReplayTraceWriter& w) {
+    w.AddUncounted(2026, Gl().Scalar(kEsGLuint, 3));
+    w.AddUncounted(2131, Gl().Scalar(kEsGLuint, 3));
+    w.AddUncounted(2077, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uCounts"));
+    w.AddUncounted(2077, Gl().SignedScalar(kEsGLint, 4).Scalar(kEsGLuint, 3).String(0x6000, "uBasis"));
+    w.AddUncounted(2044, Gl().Scalar(kEsGLuint, 1));
+    w.AddUncounted(2141, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406)
+                             .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
+    w.Add(5173, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}));
+    w.Add(5222, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {2}));
     const std::vector<u8> positions = BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1});
     const std::vector<u8> indices = BytesOf<u16>({0, 1, 2, 2, 1, 3});
     const std::vector<float> basis(12, 0.5f);
-    for (int n = 0; n < kFrames * kBlocksPerFrame; ++n) {
-      add(5171, gl().Scalar(kEsGLuint, 1));
-      add(5196, gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 2).Array(0x8000, kEsGLuint, 4, {1, 2, 3, 4}));
-      add(5165, gl().SignedScalar(kEsGLint, 4).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLboolean, 0)
-                    .FloatArray(0x8100, 12, basis));
-      add(5192, gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 7).Scalar(kEsGLuint, 8));
-      add(5225, gl().Scalar(kEsGLenum, 0).Scalar(kEsGLuint, 2));
-      add(5226, gl().Scalar(kEsGLuint, 2).Scalar(kEsGLenum, 0x2801).SignedScalar(kEsGLint, 0x2601));
-      add(5171, gl().Scalar(kEsGLuint, 0));
-      add(5232, gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 0));
-      add(5212, gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, 0x1403)
-                    .SignedScalar(kEsGLsizei, 2).DataBlock(0x7300, indices).Pointer(0x7300)
-                    .DataBlock(0x7000, positions));
-      add(5144, gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, 0x1403)
-                    .DataBlock(0x7300, indices).Pointer(0x7300).DataBlock(0x7000, positions)
-                    .Scalar(kEsGLenum, 4).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 3).SignedScalar(kEsGLsizei, 6)
-                    .Scalar(kEsGLenum, 0x1403));
-      add(5202, gl().Scalar(kEsGLenum, 0x84F9).SignedScalar(kEsGLint, 0).Float(kEsGLfloat, 1).SignedScalar(kEsGLint, 0));
-      add(5152, gl().Scalar(kEsGLuint, 1));
-      add(5143, gl().Scalar(kEsGLenum, 0x0405));
-      add(5237, gl());
-      add(5238, gl());
-      if (n % kBlocksPerFrame == kBlocksPerFrame - 1) w.Record(swap.id, swap.payload);  // EGL, not counted
-    }
-    path = TempTracePath("es3_replay_bench.qvt");
-    w.WriteFile(path);
-  }
-};
+    w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
+      w.Add(5171, Gl().Scalar(kEsGLuint, 1));
+      w.Add(5196, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 2).Array(0x8000, kEsGLuint, 4, {1, 2, 3, 4}));
+      w.Add(5165, Gl().SignedScalar(kEsGLint, 4).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLboolean, 0)
+                      .FloatArray(0x8100, 12, basis));
+      w.Add(5192, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 7).Scalar(kEsGLuint, 8));
+      w.Add(5225, Gl().Scalar(kEsGLenum, 0).Scalar(kEsGLuint, 2));
+      w.Add(5226, Gl().Scalar(kEsGLuint, 2).Scalar(kEsGLenum, 0x2801).SignedScalar(kEsGLint, 0x2601));
+      w.Add(5171, Gl().Scalar(kEsGLuint, 0));
+      w.Add(5232, Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 0));
+      w.Add(5212, Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, 0x1403)
+                      .SignedScalar(kEsGLsizei, 2).DataBlock(0x7300, indices).Pointer(0x7300)
+                      .DataBlock(0x7000, positions));
+      w.Add(5144, Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, 0x1403)
+                      .DataBlock(0x7300, indices).Pointer(0x7300).DataBlock(0x7000, positions)
+                      .Scalar(kEsGLenum, 4).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 3).SignedScalar(kEsGLsizei, 6)
+                      .Scalar(kEsGLenum, 0x1403));
+      w.Add(5202, Gl().Scalar(kEsGLenum, 0x84F9).SignedScalar(kEsGLint, 0).Float(kEsGLfloat, 1)
+                      .SignedScalar(kEsGLint, 0));
+      w.Add(5152, Gl().Scalar(kEsGLuint, 1));
+      w.Add(5143, Gl().Scalar(kEsGLenum, 0x0405));
+      w.Add(5237, Gl());
+      w.Add(5238, Gl());
+    });
+  });
+  return trace;
+}
 
 void BM_Es3ReplayPerCall(benchmark::State& state) {
-  static const SReplayTrace trace;
   EglContextReady = 1;
-  qv::bench::PlayLoadedTrace(state, trace.path, trace.calls, [] {
+  qv::bench::PlayLoadedTrace(state, Trace().path, Trace().calls, [] {
     const int32_t attribs = 8;
     fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
   });

@@ -1,6 +1,6 @@
 #pragma once
-// What the replay benchmarks share: float bytes of a recorded block and a
-// run with the console log sent to /dev/null.
+// What the replay benchmarks share: float bytes of a recorded block, the
+// written trace they play, and a run with the console log sent to /dev/null.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +16,10 @@
 #include "base/log.h"
 #include "base/types.h"
 #include "playback/playback.h"
+#include "support/egl_records.h"
+#include "support/es2_records.h"
+#include "support/record_writer.h"
+#include "support/trace_writer.h"
 #include "tests/fakes/fake_host.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
@@ -27,6 +31,55 @@ inline std::vector<u8> FloatBytes(std::initializer_list<float> values) {
   std::memcpy(out.data(), std::data(values), out.size());
   return out;
 }
+
+inline qv::test::RecordWriter Gl() { return qv::test::Es2Payload(); }
+
+// The trace a replay benchmark plays and the number of calls it measures.
+struct SReplayTrace {
+  std::string path;
+  u32 calls = 0;
+};
+
+// Writes a trace through `write` to TempTracePath(fileName): Add counts a
+// call, AddUncounted (set-up of another family) does not, and Blocks ends
+// every frame of blocks with an eglSwapBuffers, not counted either.
+class ReplayTraceWriter {
+ public:
+  template <class F>
+  static SReplayTrace Write(const std::string& fileName, F write) {
+    ReplayTraceWriter w;
+    write(w);
+    SReplayTrace trace{qv::test::TempTracePath(fileName), w.m_calls};
+    w.m_writer.WriteFile(trace.path);
+    return trace;
+  }
+
+  void Add(u16 id, const qv::test::RecordWriter& r) {
+    m_writer.Record(id, r.Payload());
+    ++m_calls;
+  }
+  void AddUncounted(u16 id, const qv::test::RecordWriter& r) { m_writer.Record(id, r.Payload()); }
+  // Calls block(n) for n = 0 .. frames * blocksPerFrame - 1.
+  template <class F>
+  void Blocks(int frames, int blocksPerFrame, F block) {
+    const qv::test::SEglRecord swap =
+        qv::test::EglRecordBuilder(qv::test::kCurrentVersion, qv::test::Host64TypeSizes()).SwapBuffers(1, 0x20);
+    for (int n = 0; n < frames * blocksPerFrame; ++n) {
+      block(n);
+      if (n % blocksPerFrame == blocksPerFrame - 1) m_writer.Record(swap.id, swap.payload);
+    }
+  }
+
+ private:
+  ReplayTraceWriter() : m_writer(Header()) {}
+  static qv::test::TraceHeader Header() {
+    qv::test::TraceHeader header;
+    header.typeSizes = qv::test::Host64TypeSizes();
+    return header;
+  }
+  qv::test::TraceWriter m_writer;
+  u32 m_calls = 0;
+};
 
 // Runs f with the process's standard output on /dev/null.
 template <class F>

@@ -18,6 +18,7 @@
 
 class CTrace;
 class CCallInfo;
+struct STrackers;
 
 class CApiCall {
  public:
@@ -41,6 +42,10 @@ class CApiCall {
   // with the stamped id and no category.
   virtual u16 GetCallId() const { return callId; }
   virtual const char* GetCategory() const { return ""; }
+
+  // Applies the call's recorded effect to the tracker of its family; the
+  // family bases route it to their UpdateState. Nothing here.
+  virtual bool UpdateTracker(const STrackers&) { return false; }
 
   // What a family base with members of its own reads after a generated
   // class's members and lists after them (calls/call_table.h); nothing here.

@@ -7,6 +7,7 @@
 // classes whose table row has the state flag override.
 #include "calls/api_call.h"
 #include "calls/call_info.h"
+#include "calls/trackers.h"
 
 class CTrace;
 
@@ -33,4 +34,8 @@ class TGlFamilyCall : public CApiCall {
   // Applies the call's recorded effect to the tracked state; the default
   // changes nothing.
   virtual bool UpdateState(Tracker&) { return false; }
+  bool UpdateTracker(const STrackers& trackers) override {
+    Tracker* tracker = TrackerOf<Tracker>(trackers);
+    return tracker != nullptr && UpdateState(*tracker);
+  }
 };

@@ -1,5 +1,7 @@
 #include "egl/egl_calls.h"
 
+#include "calls/trackers.h"
+
 #include <iterator>
 
 #include "calls/call_info.h"
@@ -43,7 +45,4 @@ CApiCall* CreateEglCall(CTrace* trace, u16 id) {
   return row ? row->make(trace) : nullptr;
 }
 
-bool UpdateEglTracker(CApiCall* call, SEglState* tracker) {
-  auto* egl = dynamic_cast<CEglCall*>(call);
-  return egl ? egl->UpdateState(tracker) : false;
-}
+bool CEglCall::UpdateTracker(const STrackers& trackers) { return UpdateState(trackers.egl); }

@@ -40,6 +40,7 @@ class CEglCall : public CApiCall {
   // Recorded effect on the EGL tracker; the base changes nothing. The
   // classes whose row has state 1 override it (state/egl_updates.cpp).
   virtual bool UpdateState(SEglState* state);
+  bool UpdateTracker(const STrackers& trackers) override;
 
   // What the application's call produced; EGL_SUCCESS when it succeeded.
   TEGLintEnum m_eglError;

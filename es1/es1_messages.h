@@ -4,6 +4,8 @@
 // index-block refusals are the ES 2.0 player's (es2/es2_messages.h).
 namespace qv::es1_play_text {
 
+inline constexpr const char* kRestoreError = "OGLES1 Error Code  0x%lx, Setting Es1ContextState\n";
+
 inline constexpr const char* kMissingEntryPoint = "Es1 Call: %s is missing from the host library (%s)";
 inline constexpr const char* kTooFewValues =
     "%s: %llu recorded values, the library reads %u for pname 0x%x; not replayed";

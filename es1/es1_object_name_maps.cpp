@@ -8,11 +8,6 @@
 #include "ext/has_extension.h"
 #include "playback/family_dispatch.h"
 
-// Provided by the extension family. While no definition is linked in, the
-// address is null and the fetch counts as failed, to be tried again on the
-// next use.
-bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
-
 namespace {
 
 constexpr u8 kEs1Api = 1;
@@ -77,6 +72,13 @@ void Es1ObjectNameMaps::SetVertexArray(u32 recorded, u32 live) {
 }
 
 void Es1ObjectNameMaps::RemoveTexture(u32 recorded) { Tables().textures.Erase(recorded); }
+// Name 0 stays mapped to 0: it binds the default object.
+void Es1ObjectNameMaps::RemoveFramebuffer(u32 recorded) {
+  if (recorded != 0) Tables().framebuffers.Erase(recorded);
+}
+void Es1ObjectNameMaps::RemoveRenderbuffer(u32 recorded) {
+  if (recorded != 0) Tables().renderbuffers.Erase(recorded);
+}
 void Es1ObjectNameMaps::RemoveVertexArray(u32 recorded) {
   // glBindVertexArrayOES(0) must keep binding the default vertex array.
   if (recorded != 0) Tables().vertexArrays.Erase(recorded);
@@ -104,7 +106,7 @@ void Es1ObjectNameMaps::EnsureExtensionEntryPoints() {
   SEs1Tables& t = Tables();
   if (!t.extensionProbe) {
     t.extensionProbe = std::make_unique<u8>(kEs1Api);
-    if (!LoadExtensionEntryPoints || !LoadExtensionEntryPoints(t.extensionProbe.get())) t.extensionProbe.reset();
+    if (!LoadExtensionEntryPoints(t.extensionProbe.get())) t.extensionProbe.reset();
   }
   if (t.slotExtensionsKnown) return;
   // Read once per clear, not on every draw; without an answer (no context

@@ -33,9 +33,11 @@ class Es1ObjectNameMaps {
   static void SetRenderbuffer(u32 recorded, u32 live);
   static void SetVertexArray(u32 recorded, u32 live);
 
-  // Absent names change nothing; no delete forgets vertex array 0. A deleted
-  // buffer keeps its mapping.
+  // Absent names change nothing; no delete forgets framebuffer,
+  // renderbuffer or vertex array 0. A deleted buffer keeps its mapping.
   static void RemoveTexture(u32 recorded);
+  static void RemoveFramebuffer(u32 recorded);
+  static void RemoveRenderbuffer(u32 recorded);
   static void RemoveVertexArray(u32 recorded);
 
   // The bytes the player gave each live buffer (glBufferData, patched by

@@ -9,12 +9,6 @@
 
 #include "playback/family_dispatch.h"
 
-// Provided by the extension family. While no definition is linked in, the
-// address is null and the fetch counts as failed, to be tried again on the
-// next use. A weak reference pulls no member out of the core archive: only a
-// definition in a file linked for another reason is seen.
-bool LoadExtensionEntryPoints(u8* api) __attribute__((weak));
-
 namespace {
 
 constexpr u8 kEs2Api = 2;
@@ -227,7 +221,7 @@ void ObjectNameMaps::EnsureExtensionEntryPoints() {
   SNameTables& tables = Tables();
   if (tables.extensionFlag) return;
   tables.extensionFlag = std::make_unique<u8>(kEs2Api);
-  if (!LoadExtensionEntryPoints || !LoadExtensionEntryPoints(tables.extensionFlag.get())) {
+  if (!LoadExtensionEntryPoints(tables.extensionFlag.get())) {
     tables.extensionFlag.reset();
   }
 }

@@ -6,7 +6,7 @@
 #include "calls/api_call.h"
 #include "egl/egl_dispatch.h"
 #include "es3/es3_play.h"
-#include "es3/es3_play_text.h"
+#include "es3/es3_messages.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "trace/trace_data.h"

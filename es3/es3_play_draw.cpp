@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "es2/es2_messages.h"
 #include "es3/es3_play.h"
-#include "es3/es3_play_text.h"
+#include "es3/es3_messages.h"
 #include "playback/playback.h"
 
 using namespace qv::es2play;

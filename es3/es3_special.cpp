@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "es2/object_name_maps.h"
 #include "es3/es3_play.h"
-#include "es3/es3_play_text.h"
+#include "es3/es3_messages.h"
 #include "playback/playback.h"
 
 using namespace qv::es2play;

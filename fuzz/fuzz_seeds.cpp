@@ -39,6 +39,16 @@ TraceWriter Basic(std::uint32_t version) {
 }
 
 #if QV_HAVE_SAMPLE_SCENE
+// A window and a current ES 1.1 context.
+void Es1Context(TraceWriter& w, EglRecordBuilder& egl) {
+  const AttribWords config = {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
+  for (const SEglRecord& r : {egl.GetDisplay(1, 0), egl.Initialize(1), egl.ChooseConfig(1, config, 0x10),
+                              egl.CreateWindowSurface(0x20, 1, 0x10, {0x99, 64, 48}, {}, config),
+                              egl.CreateContext(0x30, 1, 0x10, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config),
+                              egl.MakeCurrent(1, 0x20, 0x20, 0x30)})
+    w.Record(r.id, r.payload);
+}
+
 // ES 1.1 client arrays and draws of both block layouts (kinds from 14), on
 // an ES 1.1 context.
 Bytes Es1Draws(std::uint32_t version) {
@@ -47,12 +57,7 @@ Bytes Es1Draws(std::uint32_t version) {
   header.version = version;
   TraceWriter w(header);
   EglRecordBuilder egl(version, Host64TypeSizes());
-  const AttribWords config = {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
-  for (const SEglRecord& r : {egl.GetDisplay(1, 0), egl.Initialize(1), egl.ChooseConfig(1, config, 0x10),
-                              egl.CreateWindowSurface(0x20, 1, 0x10, {0x99, 64, 48}, {}, config),
-                              egl.CreateContext(0x30, 1, 0x10, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config),
-                              egl.MakeCurrent(1, 0x20, 0x20, 0x30)})
-    w.Record(r.id, r.payload);
+  Es1Context(w, egl);
   const bool kinds = version >= 14;
   const std::vector<std::uint8_t> floats(48, 0x3f);
   w.Record(3039, Es2Payload().Scalar(kEsGLenum, 0x8074).Payload());  // GL_VERTEX_ARRAY
@@ -64,6 +69,40 @@ Bytes Es1Draws(std::uint32_t version) {
   w.Record(3036, Es2DrawArrays(0x0004, 0, 3, {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
   w.Record(3037, Es2DrawElements(0x0004, 3, 0x1403, 0x7200, {0, 0, 1, 0, 2, 0}, 0x7200,
                                  {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
+  const SEglRecord swap = egl.SwapBuffers(1, 0x20, 1);
+  w.Record(swap.id, swap.payload);
+  return w.Build();
+}
+
+// Extension records on both APIs after an ES 1.1 context: OES framebuffer
+// names made, bound and deleted (a count above the names, a 0 among them),
+// a discard, an unmap with a block, vertex arrays, an IMG call and a
+// fixed-point call.
+Bytes ExtensionCalls() {
+  TraceHeader header;
+  header.typeSizes = Host64TypeSizes();
+  header.version = kCurrentVersion;
+  TraceWriter w(header);
+  EglRecordBuilder egl(kCurrentVersion, Host64TypeSizes());
+  Es1Context(w, egl);
+  auto ext = [](std::uint32_t api) { return Es2Payload().Scalar(kEsGLubyte, api); };
+  auto names = [&](std::uint32_t api, std::int32_t n, const std::vector<u64>& list) {
+    return ext(api).SignedScalar(kEsGLsizei, n).Array(0x5000, kEsGLuint, std::uint32_t(list.size()), list).Payload();
+  };
+  w.Record(4024, names(1, 2, {3, 4}));
+  w.Record(4022, ext(1).Scalar(kEsGLenum, 0x8D40).Scalar(kEsGLuint, 3).Payload());  // GL_FRAMEBUFFER_OES
+  w.Record(4023, names(1, 5, {3, 0, 9}));
+  w.Record(4018, names(1, 1, {6}));
+  w.Record(4017, names(1, 1, {6}));
+  w.Record(4001, ext(2).Scalar(kEsGLenum, 0x8D40).SignedScalar(kEsGLsizei, 4).Array(0x5100, kEsGLenum, 1, {0x1800})
+                     .Payload());
+  w.Record(4005, ext(2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, 0x8892).DataBlock(0x5200, {1, 2, 3, 4}).Payload());
+  w.Record(4009, ext(2).SignedScalar(kEsGLsizei, 3).Array(0x5300, kEsGLenum, 1, {2}).Payload());
+  w.Record(4008, names(2, 2, {0, 2}));
+  w.Record(4007, ext(1).Scalar(kEsGLuint, 0).Payload());
+  w.Record(4089, ext(2).Scalar(kEsGLenum, 0x8D41).SignedScalar(kEsGLsizei, 8).Scalar(kEsGLenum, 0x8056)
+                     .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4).Payload());
+  w.Record(4042, ext(1).Scalar(kEsGLenum, 0x0207).Scalar(kEsGLclampx, 0).Payload());
   const SEglRecord swap = egl.SwapBuffers(1, 0x20, 1);
   w.Record(swap.id, swap.payload);
   return w.Build();
@@ -113,11 +152,12 @@ int main(int argc, char** argv) {
   SEs3SceneOptions shortBlocks;
   shortBlocks.shortBlocks = true;
   put("es3-scene-short-blocks", BuildEs3Scene(shortBlocks));
+  put("extension-calls", ExtensionCalls());
   // Records that bend client arrays, element buffers and the unpack state.
   sample.brokenLink = false;
   sample.hostileRecords = true;
   put("es2-sample-hostile", BuildEs2SampleTrace(sample));
-  expected += 8;
+  expected += 9;
 #endif
   return written == expected ? 0 : 1;
 }

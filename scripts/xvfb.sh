@@ -1,19 +1,30 @@
-# Sourced: gives the caller an X display, starting Xvfb on a free display
-# number when none is reachable, and stops it (by its process id) on exit.
+# Sourced: gives the caller an X display, starting Xvfb when none is
+# reachable, and stops it (by its process id) on exit.
+#
+# Xvfb picks the display number itself (-displayfd): several runs starting
+# at once would otherwise find the same free number, one Xvfb would fail,
+# and that run would use - and lose, when the other run ends - a server
+# that is not its own.
 qv_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
-  local n=99
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local numberFile
+  numberFile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
   QV_XVFB_PID=$!
   trap 'kill "$QV_XVFB_PID" 2>/dev/null || true' EXIT
-  export DISPLAY=":$n"
-  for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
+  local n=""
+  for _ in $(seq 1 200); do
+    n=$(tr -dc '0-9' <"$numberFile")
+    [ -n "$n" ] && break
+    kill -0 "$QV_XVFB_PID" 2>/dev/null || break
     sleep 0.05
   done
-  echo "Xvfb did not start on :$n" >&2
-  return 1
+  rm -f "$numberFile"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }

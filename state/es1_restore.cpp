@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/log.h"
 #include "es1/es1_host.h"
+#include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "ext/has_extension.h"
 #include "state/es1_context_state.h"
@@ -117,9 +119,11 @@ class CEs1Restore {
     CurrentPaletteMatrix(F.m_currentPaletteMatrix);
     gl.glActiveTexture(F.m_activeTexture);
     ClientArrays();
-    if (gl.glGenFramebuffersOES == nullptr) return;
-    Renderbuffers();
-    Framebuffers();
+    if (gl.glGenFramebuffersOES != nullptr) {
+      Renderbuffers();
+      Framebuffers();
+    }
+    ReportErrors();
   }
 
  private:
@@ -335,7 +339,25 @@ class CEs1Restore {
 
   void ArrayBuffer(const SEs1ClientArray& array) { gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(array.m_buffer)); }
 
+  // Whether vertex arrays other than 0 take part: a library may refuse every
+  // vertex-array call (Mesa's ES 1.1 raises GL_INVALID_OPERATION even for
+  // glBindVertexArrayOES(0)), so a frame that never left 0 makes none.
+  bool UsesVertexArrays() const {
+    if (F.m_vertexArrayBinding != 0 || C.Fixed().m_vertexArrayBinding != 0) return true;
+    for (const auto* node : S.VertexArrays())
+      if (node->key != 0) return true;
+    return false;
+  }
+
   void ClientArrays() {
+    if (!UsesVertexArrays()) {
+      const SEs1VertexArrayRecord* only = S.VertexArrays().Find(0);
+      ClientArrays(only ? *only : SEs1VertexArrayRecord());
+      gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
+      gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(S.CurrentVertexArray().m_elementArrayBufferBinding));
+      gl.glClientActiveTexture(F.m_clientActiveTexture);
+      return;
+    }
     // The default array is restored too when the snapshot never touched it:
     // it then holds GL's defaults, whatever an earlier frame left live.
     if (S.VertexArrays().Find(0) == nullptr && BindVertexArray(0)) ClientArrays(SEs1VertexArrayRecord());
@@ -436,6 +458,16 @@ class CEs1Restore {
     if (!S.Renderbuffers().Empty() && gl.glBindRenderbufferOES) {
       const u32 bound = names.GetLiveRenderbuffer(F.m_renderbufferBinding);
       if (bound != IEs1RestoreNames::kUnknown) gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, bound);
+    }
+  }
+
+  // The restore's own errors are printed here and cleared, so the frame's
+  // first checked call is not blamed for them.
+  void ReportErrors() {
+    for (int pass = 0; pass < 2; ++pass) {
+      const GLenum error = gl.glGetError();
+      if (error == GL_NO_ERROR) return;
+      qv::LogMessage(qv::es1_play_text::kRestoreError, static_cast<unsigned long>(error));
     }
   }
 

@@ -23,7 +23,7 @@ class Es1ContextState;
   X(glClearColor) X(glClearDepthf) X(glClearStencil) X(glClientActiveTexture) X(glClipPlanef) X(glColor4f) \
   X(glColorMask) X(glColorPointer) X(glCompressedTexImage2D) X(glCullFace) X(glDepthFunc) X(glDepthMask)  \
   X(glDepthRangef) X(glDisable) X(glDisableClientState) X(glEnable) X(glEnableClientState) X(glFogf)      \
-  X(glFogfv) X(glFrontFace) X(glGenBuffers) X(glGenTextures) X(glGetIntegerv) X(glGetString) X(glHint)    \
+  X(glFogfv) X(glFrontFace) X(glGenBuffers) X(glGenTextures) X(glGetError) X(glGetIntegerv) X(glGetString) X(glHint)    \
   X(glLightModelf) X(glLightModelfv) X(glLightfv) X(glLineWidth) X(glLoadIdentity) X(glLoadMatrixf) X(glLogicOp)            \
   X(glMaterialfv) X(glMatrixMode) X(glMultiTexCoord4f) X(glNormal3f) X(glNormalPointer) X(glPixelStorei)  \
   X(glPointParameterfv) X(glPointSize) X(glPolygonOffset) X(glPopMatrix) X(glPushMatrix)                  \

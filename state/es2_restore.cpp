@@ -5,7 +5,6 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "es2/object_name_maps.h"
 #include "state/context_state.h"
 #include "state/es2_restore_host.h"
+#include "state/es2_update_helpers.h"
 
 using M = ObjectNameMaps;
 using namespace qv::state;
@@ -24,24 +24,7 @@ namespace qv::state {
 
 SEs2Host& RestoreHost() { return *GetEs2Host(); }
 
-const SEs3RestoreEntries& Es3Entries() {
-  static SEs2Host* loadedFor = nullptr;
-  static SEs3RestoreEntries entries;
-  SEs2Host* host = GetEs2Host();
-  if (host != loadedFor) {
-    loadedFor = host;
-    entries = {};
-    auto find = [&](auto& fn, const char* name) {
-      fn = host->handle ? reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(host->handle, name)) : nullptr;
-    };
-    find(entries.glTexImage3D, "glTexImage3D");
-    find(entries.glDrawBuffers, "glDrawBuffers");
-    find(entries.glBindVertexArray, "glBindVertexArray");
-    find(entries.glGenVertexArrays, "glGenVertexArrays");
-    find(entries.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisample");
-  }
-  return entries;
-}
+SEs3CoreTable& Es3Entries() { return GetEs3Host()->core; }
 
 }  // namespace qv::state
 
@@ -98,8 +81,7 @@ u32 LiveTexture(u32 recorded) { return recorded == 0 ? 0 : M::GetLiveTexture(rec
 // Binds a vertex array by its recorded name; false when it cannot be bound
 // (no entry point for a non-default one).
 bool BindVertexArray(const ContextState& saved, u32 recorded) {
-  const SEs3RestoreEntries& es3 = Es3Entries();
-  const bool v3 = saved.m_clientVersion >= 3 && es3.glBindVertexArray && es3.glGenVertexArrays;
+  const bool v3 = saved.m_clientVersion >= 3;
   auto bindOes = Ext<PFNGLBINDVERTEXARRAYOESPROC>(kEs2Ext_glBindVertexArrayOES);
   auto genOes = Ext<PFNGLGENVERTEXARRAYSOESPROC>(kEs2Ext_glGenVertexArraysOES);
   if (!v3 && !(bindOes && genOes)) return recorded == 0;
@@ -107,14 +89,14 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
   if (live == M::kUnknownName) {
     live = 0;
     if (v3) {
-      es3.glGenVertexArrays(1, &live);
+      Es3Entries().glGenVertexArrays(1, &live);
     } else {
       genOes(1, &live);
     }
     M::SetVertexArray(recorded, live);
   }
   if (v3) {
-    es3.glBindVertexArray(live);
+    Es3Entries().glBindVertexArray(live);
   } else {
     bindOes(live);
   }
@@ -162,10 +144,10 @@ void UploadLevel(const ContextState& saved, const STextureLevelRecord& L) {
     const GLint internal = GLint(L.m_internalFormat ? L.m_internalFormat : L.m_format);
     GL(glTexImage2D)(L.m_target, L.m_level, internal, L.m_width, L.m_height, L.m_border, L.m_format, L.m_type,
                      data);
-  } else if ((L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY) && Es3Entries().glTexImage3D) {
-    const i32 depth = std::max(L.m_depth, 1);
-    const void* data = bytes("glTexImage3D", Es2ImageBytes(L.m_width, L.m_height * depth, L.m_format, L.m_type,
-                                                           alignment));
+  } else if (L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY) {
+    if (L.m_depth <= 0) return;
+    const void* data = bytes("glTexImage3D", ImageBytes(L.m_format, L.m_type, L.m_width, L.m_height, L.m_depth,
+                                                        alignment));
     if (refused) return;
     Es3Entries().glTexImage3D(L.m_target, L.m_level, GLint(L.m_internalFormat), L.m_width, L.m_height, L.m_depth,
                               L.m_border, L.m_format, L.m_type, data);
@@ -283,7 +265,7 @@ bool RestoreAttachment(GLenum point, const SFramebufferAttachment& a) {
 
 void RenderbufferStorage(const ContextState& saved, const SRenderbufferRecord& R) {
   if (R.m_samples != 0) {
-    if (saved.m_clientVersion >= 3 && Es3Entries().glRenderbufferStorageMultisample) {
+    if (saved.m_clientVersion >= 3) {
       Es3Entries().glRenderbufferStorageMultisample(GL_RENDERBUFFER, R.m_samples, R.m_internalFormat, R.m_width,
                                                     R.m_height);
       return;
@@ -327,7 +309,7 @@ void RestoreFramebuffers(ContextState& saved, ContextState& current) {
         RestoreAttachment(GL_STENCIL_ATTACHMENT, S.m_stencilAttachment);
       }
     }
-    if (!S.m_drawBuffers.empty() && Es3Entries().glDrawBuffers) {
+    if (!S.m_drawBuffers.empty()) {
       // Draw buffers belong to the framebuffer bound when they are set.
       GL(glBindFramebuffer)(GL_FRAMEBUFFER, live);
       Es3Entries().glDrawBuffers(GLsizei(S.m_drawBuffers.size()), S.m_drawBuffers.data());

@@ -1,23 +1,18 @@
 #pragma once
-// What the restore files share: the live ES 2.0 host and the few ES 3.0
-// entry points the restore needs, looked up quietly in the same library
-// (null when it lacks them; the restore then leaves that part out).
+// What the restore files share: the live ES 2.0 host, and the ES 3.0 one
+// for what only ES 3.0 calls make (3D and 2D-array images, draw buffers)
+// and for the vertex arrays and multisample storage of a version-3 state.
+// Like the ES 3.0 replay, its first use ends the process when the library
+// lacks an ES 3.0 entry point.
 #include <GLES3/gl3.h>
 
 #include "es2/es2_host.h"
+#include "es3/es3_host.h"
 
 namespace qv::state {
 
-struct SEs3RestoreEntries {
-  decltype(&::glTexImage3D) glTexImage3D = nullptr;
-  decltype(&::glDrawBuffers) glDrawBuffers = nullptr;
-  decltype(&::glBindVertexArray) glBindVertexArray = nullptr;
-  decltype(&::glGenVertexArrays) glGenVertexArrays = nullptr;
-  decltype(&::glRenderbufferStorageMultisample) glRenderbufferStorageMultisample = nullptr;
-};
-
 SEs2Host& RestoreHost();
-const SEs3RestoreEntries& Es3Entries();
+SEs3CoreTable& Es3Entries();
 
 }  // namespace qv::state
 

@@ -3,7 +3,10 @@
 // sizes, the sub-image write and the framebuffer attachments.
 #include <GLES3/gl3.h>
 
+#include <array>
+
 #include "base/types.h"
+#include "es2/es2_play.h"
 #include "state/context_state.h"
 
 namespace qv::state {
@@ -20,6 +23,28 @@ u64 RowBytes(i64 width, u64 pixel, i32 alignment);
 // or out-of-range size.
 u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment);
 
+// The unit binding array of a texture target, or null.
+std::array<u32, 32>* BindingsOf(ContextState& state, GLenum target);
+// Texture bound on the active unit to target; 0 when none or no unit.
+u32 BoundTexture(ContextState& state, GLenum target);
+bool IsCubeFace(GLenum target);
+// Texture and face key of a 2D image target.
+void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face);
+STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
+// Stores a new image level, keeping the parameters of the one it replaces;
+// the level borrows at most held bytes of the call's block.
+void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
+
+// Name lists of gen and delete calls: f for each recorded name, at most n;
+// false when there are none.
+template <class List, class F>
+bool ForNames(GLsizei n, const List& list, F&& f) {
+  const u32 walk = qv::es2play::NamesToWalk(n, list);
+  if (n <= 0 || !list.elements) return false;
+  for (u32 i = 0; i < walk; ++i) f(static_cast<u32>(list.elements[i].value));
+  return true;
+}
+
 // A recorded sub-image (depth 1 and zoffset 0 for the 2D calls).
 struct SSubImage {
   i32 xoffset = 0, yoffset = 0, zoffset = 0;
@@ -32,6 +57,9 @@ struct SSubImage {
 // Writes the sub-image into the level's own copy of its pixels. A sub-image
 // outside the level prints the limits error and changes nothing.
 bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub);
+
+// The bound renderbuffer's storage (also for binding 0).
+bool StoreRenderbuffer(ContextState& state, GLenum internalformat, i32 width, i32 height, i32 samples);
 
 // The framebuffer attachment updates (ES 2.0 and the OES extension forms).
 bool AttachRenderbuffer(ContextState& state, GLenum target, GLenum attachment, u32 renderbuffer);

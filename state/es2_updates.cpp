@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "base/log.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "state/context_state.h"
 #include "state/es2_update_helpers.h"
+#include "state/pixel_transfer.h"
 
 using namespace qv::state;
 
@@ -40,62 +42,6 @@ void SetFaces(std::array<T, 2>& member, bool front, bool back, T value) {
 i32 CapabilityIndex(GLenum cap) {
   const auto* it = std::find(kCapabilities.begin(), kCapabilities.end(), cap);
   return it == kCapabilities.end() ? -1 : i32(it - kCapabilities.begin());
-}
-
-// The unit binding array of a texture target, or null.
-std::array<u32, 32>* BindingsOf(ContextState& state, GLenum target) {
-  switch (target) {
-    case GL_TEXTURE_2D: return &state.m_textureBinding2D;
-    case GL_TEXTURE_CUBE_MAP: return &state.m_textureBindingCubeMap;
-    case GL_TEXTURE_3D: return &state.m_textureBinding3D;
-    case GL_TEXTURE_2D_ARRAY: return &state.m_textureBinding2DArray;
-    default: return nullptr;
-  }
-}
-
-// Texture bound on the active unit to target; 0 when none or no unit.
-u32 BoundTexture(ContextState& state, GLenum target) {
-  const i32 unit = state.ActiveUnit();
-  std::array<u32, 32>* bindings = BindingsOf(state, target);
-  return unit < 0 || !bindings ? 0 : (*bindings)[size_t(unit)];
-}
-
-bool IsCubeFace(GLenum target) {
-  return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
-}
-
-// Texture and face key of a 2D image target.
-void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face) {
-  face = IsCubeFace(target) ? target - GL_TEXTURE_CUBE_MAP_POSITIVE_X : 0;
-  if (target == GL_TEXTURE_2D) {
-    texture = BoundTexture(state, GL_TEXTURE_2D);
-  } else if (IsCubeFace(target)) {
-    texture = BoundTexture(state, GL_TEXTURE_CUBE_MAP);
-  } else {
-    texture = 0;
-  }
-}
-
-STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level) {
-  return state.m_textures.Edit().FindOrInsert(texture).FindOrInsert(face).FindOrInsert(level);
-}
-
-// Stores a new image level, keeping the parameters of the one it replaces.
-void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
-  STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
-  level.m_params = slot.m_params;
-  level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
-  level.m_data.Borrow(level.m_held ? bytes : nullptr);
-  slot = std::move(level);
-}
-
-// Name lists of gen and delete calls: the recorded names, at most n.
-template <class List, class F>
-bool ForNames(GLsizei n, const List& list, F&& f) {
-  const u32 walk = qv::es2play::NamesToWalk(n, list);
-  if (n <= 0 || !list.elements) return false;
-  for (u32 i = 0; i < walk; ++i) f(static_cast<u32>(list.elements[i].value));
-  return true;
 }
 
 // ---- Uniforms and attribute constants --------------------------------------
@@ -201,7 +147,11 @@ void DeleteProgramNow(ContextState& state, u32 name) {
 
 namespace qv::state {
 
-u64 PixelBytes(GLenum format, GLenum type) { return Es2ImageBytes(1, 1, format, type, 1); }
+u64 PixelBytes(GLenum format, GLenum type) {
+  // The pairs the pixel-transfer helpers know, then the ES 3.0 ones.
+  if (const u32 known = GetPixelSize(format, type)) return known;
+  return Es2ImageBytes(1, 1, format, type, 1);
+}
 
 u64 RowBytes(i64 width, u64 pixel, i32 alignment) {
   if (width <= 0) return 0;
@@ -217,6 +167,54 @@ u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32
   return RowBytes(width, PixelBytes(format, type), alignment) * u64(height) * u64(depth);
 }
 
+// The unit binding array of a texture target, or null.
+std::array<u32, 32>* BindingsOf(ContextState& state, GLenum target) {
+  switch (target) {
+    case GL_TEXTURE_2D: return &state.m_textureBinding2D;
+    case GL_TEXTURE_CUBE_MAP: return &state.m_textureBindingCubeMap;
+    case GL_TEXTURE_3D: return &state.m_textureBinding3D;
+    case GL_TEXTURE_2D_ARRAY: return &state.m_textureBinding2DArray;
+    default: return nullptr;
+  }
+}
+
+// Texture bound on the active unit to target; 0 when none or no unit.
+u32 BoundTexture(ContextState& state, GLenum target) {
+  const i32 unit = state.ActiveUnit();
+  std::array<u32, 32>* bindings = BindingsOf(state, target);
+  return unit < 0 || !bindings ? 0 : (*bindings)[size_t(unit)];
+}
+
+bool IsCubeFace(GLenum target) {
+  return target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+}
+
+// Texture and face key of a 2D image target.
+void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face) {
+  face = IsCubeFace(target) ? target - GL_TEXTURE_CUBE_MAP_POSITIVE_X : 0;
+  if (target == GL_TEXTURE_2D) {
+    texture = BoundTexture(state, GL_TEXTURE_2D);
+  } else if (IsCubeFace(target)) {
+    texture = BoundTexture(state, GL_TEXTURE_CUBE_MAP);
+  } else {
+    texture = 0;
+  }
+}
+
+STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level) {
+  return state.m_textures.Edit().FindOrInsert(texture).FindOrInsert(face).FindOrInsert(level);
+}
+
+// Stores a new image level, keeping the parameters of the one it replaces.
+void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+  STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
+  level.m_params = slot.m_params;
+  level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
+  level.m_data.Borrow(level.m_held ? bytes : nullptr);
+  slot = std::move(level);
+}
+
+
 bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub) {
   static constexpr const char* kOutOfLimits = "glTexSubImage2D: trying to update a texture out of limits.";
   if (!sub.pixels || sub.held == 0) return true;
@@ -228,22 +226,45 @@ bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubIm
     qv::LogError("%s", kOutOfLimits);
     return true;
   }
-  if (sub.format != level.m_format || sub.type != level.m_type) return true;  // no conversion yet
   const u64 pixel = PixelBytes(level.m_format, level.m_type);
   const u64 size = level.m_size;
   if (pixel == 0 || size == 0) return true;
+  // Rows of the sub-image as they are, or converted into the stored layout
+  // (slice after slice, rows at the stored alignment).
+  const u8* rows = sub.pixels;
+  u64 rowsHeld = sub.held;
+  u64 srcRow = RowBytes(w, pixel, sub.alignment);
+  std::vector<u8> converted;
+  if (sub.format != level.m_format || sub.type != level.m_type) {
+    const u32 fromPixel = GetPixelSize(sub.format, sub.type);
+    const u64 fromSlice = GetImageSize(sub.format, sub.type, w, h, sub.alignment, 0);
+    const u64 toSlice = GetImageSize(level.m_format, level.m_type, w, h, level.m_unpackAlignment, 0);
+    // Alignments GL takes are 1, 2, 4 and 8; others would size huge rows.
+    if (sub.alignment < 0 || sub.alignment > 8 || level.m_unpackAlignment < 0 || level.m_unpackAlignment > 8)
+      return true;
+    if (fromPixel == 0 || toSlice == 0 || fromSlice > sub.held / u64(d)) return true;
+    converted.resize(toSlice * u64(d));
+    for (i64 slice = 0; slice < d; ++slice) {
+      if (!ConvertPixelRect(i32(w), i32(h), 0, sub.type, sub.format, sub.alignment, sub.pixels + u64(slice) * fromSlice,
+                            fromSlice, level.m_type, level.m_format, level.m_unpackAlignment,
+                            converted.data() + u64(slice) * toSlice, toSlice))
+        return true;
+    }
+    rows = converted.data();
+    rowsHeld = converted.size();
+    srcRow = RowBytes(w, pixel, level.m_unpackAlignment);
+  }
   u8* out = level.m_data.WritableInPlace(state.BorrowEpoch());
   if (!out) out = level.m_data.MakePrivate(size, level.m_data.data, level.m_held, state.BorrowEpoch());
   level.m_held = size;
-  const u64 srcRow = RowBytes(w, pixel, sub.alignment);
   const u64 dstRow = RowBytes(level.m_width, pixel, level.m_unpackAlignment);
   const u64 rowBytes = u64(w) * pixel;
   for (i64 slice = 0; slice < d; ++slice) {
     for (i64 j = 0; j < h; ++j) {
       const u64 from = (u64(slice) * u64(h) + u64(j)) * srcRow;
       const u64 to = ((u64(z + slice) * u64(level.m_height)) + u64(y + j)) * dstRow + u64(x) * pixel;
-      if (from + rowBytes > sub.held || to + rowBytes > size) return true;
-      std::memcpy(out + to, sub.pixels + from, rowBytes);
+      if (from + rowBytes > rowsHeld || to + rowBytes > size) return true;
+      std::memcpy(out + to, rows + from, rowBytes);
     }
   }
   return true;
@@ -618,13 +639,16 @@ bool CEs2_glBindRenderbuffer_v1::UpdateState(ContextState& s) {
   }
   return true;
 }
-bool CEs2_glRenderbufferStorage_v1::UpdateState(ContextState& s) {
+bool qv::state::StoreRenderbuffer(ContextState& s, GLenum internalformat, i32 width, i32 height, i32 samples) {
   SRenderbufferRecord& rb = s.m_renderbuffers.Edit().FindOrInsert(s.m_renderbufferBinding);
-  rb.m_height = m_height.value;
-  rb.m_width = m_width.value;
-  rb.m_internalFormat = m_internalformat.value;
-  rb.m_samples = 0;
+  rb.m_height = height;
+  rb.m_width = width;
+  rb.m_internalFormat = internalformat;
+  rb.m_samples = samples;
   return true;
+}
+bool CEs2_glRenderbufferStorage_v1::UpdateState(ContextState& s) {
+  return StoreRenderbuffer(s, m_internalformat.value, m_width.value, m_height.value, 0);
 }
 bool CEs2_glDeleteRenderbuffers_v1::UpdateState(ContextState& s) {
   return ForNames(m_n.value, m_renderbuffers, [&](u32 name) {

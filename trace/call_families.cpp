@@ -6,20 +6,16 @@
 
 namespace {
 
-bool UpdateEgl(CApiCall* call, const STrackers& trackers) { return UpdateEglTracker(call, trackers.egl); }
-bool UpdateEs2(CApiCall* call, const STrackers& trackers) { return UpdateEs2Tracker(call, trackers.es2); }
-bool UpdateEs1(CApiCall* call, const STrackers& trackers) { return UpdateEs1Tracker(call, trackers.es1); }
-
 // The EGL extension calls 1100-1105 and the extension calls above 4090 are
 // read and logged but never played.
 constexpr SCallFamily kFamilies[] = {
-    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {1, 1}, UpdateEgl, nullptr},
-    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {4, 5}, UpdateEs2,
+    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {1, 1}, nullptr},
+    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {4, 5},
      ClearObjectNameMaps},
-    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {2, 3}, UpdateEs1,
+    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {2, 3},
      ClearEs1ObjectNameMaps},
-    {"EXT", 4001, 4239, 4001, 4090, nullptr, nullptr, ETracker::kNone, {0, 0}, nullptr, nullptr},
-    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {0, 0}, nullptr, nullptr},
+    {"EXT", 4001, 4239, 4001, 4090, CreateExtCall, PlayExtCall, ETracker::kNone, {0, 0}, nullptr},
+    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {0, 0}, nullptr},
 };
 
 }  // namespace
@@ -54,6 +50,6 @@ ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers) {
   if (call == nullptr || call->GetRecordedError()->value != 0) return ETracker::kNone;
   const SCallFamily* family = FamilyTracking(call->GetFamily());
   if (family == nullptr) return ETracker::kNone;
-  if (family->update) family->update(call, trackers);
+  call->UpdateTracker(trackers);
   return family->tracker;
 }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/types.h"
+#include "calls/trackers.h"
 
 class CApiCall;
 class CPlayback;
@@ -15,12 +16,6 @@ struct SEglState;
 class Es1ContextState;
 class ContextState;
 
-// The loader's trackers; a family's update takes the one it serves.
-struct STrackers {
-  SEglState* egl = nullptr;
-  Es1ContextState* es1 = nullptr;
-  ContextState* es2 = nullptr;
-};
 enum class ETracker : u8 { kNone, kEgl, kEs1, kEs2 };
 
 struct SCallFamily {
@@ -30,11 +25,11 @@ struct SCallFamily {
   CApiCall* (*create)(CTrace* trace, u16 id);  // null for an id without a class
   // Non-zero when played, 0 when failed ("Error call:%s %d").
   u32 (*play)(CPlayback* player, SCallEntry* entry);
-  // The tracker this family's update serves, and the family bytes of the
-  // calls that reach it (extension calls reach the ES 1.1 and ES 2.0 ones).
+  // The tracker this family keeps, and the family bytes of the calls that
+  // update it (extension calls reach the ES 1.1 and ES 2.0 ones); each call
+  // applies its own update (CApiCall::UpdateTracker).
   ETracker tracker;
   u8 trackedBytes[2];
-  bool (*update)(CApiCall* call, const STrackers& trackers);
   void (*clearNames)();  // empties the family's recorded-to-live name tables
 };
 
@@ -54,6 +49,7 @@ void ClearFamilyNameMaps();
 CApiCall* CreateEglCall(CTrace* trace, u16 id);
 CApiCall* CreateEs2Call(CTrace* trace, u16 id);
 CApiCall* CreateEs1Call(CTrace* trace, u16 id);
+CApiCall* CreateExtCall(CTrace* trace, u16 id);
 CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
 // Runs a call's tracked-state update, as the loader and the analysis player
@@ -62,7 +58,3 @@ CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 // kNone.
 ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers);
 
-// The loader's tracker updates; the result tells whether the state changed.
-bool UpdateEglTracker(CApiCall* call, SEglState* tracker);
-bool UpdateEs2Tracker(CApiCall* call, ContextState* tracker);
-bool UpdateEs1Tracker(CApiCall* call, Es1ContextState* tracker);

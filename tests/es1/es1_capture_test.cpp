@@ -3,27 +3,25 @@
 // a coloured one, every array from client memory.
 #include <GLES/gl.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/egl_records.h"
+#include "support/capture_play.h"
+#include "support/es1_window_trace.h"
 #include "support/es2_records.h"
 #include "support/frame_image.h"
-#include "support/subprocess.h"
 #include "support/trace_writer.h"
 
 namespace {
 
 using namespace qv::test;
 
-constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30, kTexture = 5;
-constexpr int kWidth = 160, kHeight = 120;
+constexpr u32 kTexture = 5;
+constexpr int kWidth = Es1WindowTrace::kWidth, kHeight = Es1WindowTrace::kHeight;
 constexpr u64 kVertexAddress = 0x7000, kNormalAddress = 0x7100, kUvAddress = 0x7200, kColourAddress = 0x7300;
 
 std::vector<u8> FloatBytes(std::initializer_list<float> values) {
@@ -32,13 +30,8 @@ std::vector<u8> FloatBytes(std::initializer_list<float> values) {
   return out;
 }
 
-class Es1Scene {
+class Es1Scene : public Es1WindowTrace {
  public:
-  Es1Scene() : m_trace(Header()), m_egl(kCurrentVersion, Host64TypeSizes()) {}
-
-  void Add(const SEglRecord& record) { m_trace.Record(record.id, record.payload); }
-  void Add(u16 id, const RecordWriter& w) { m_trace.Record(id, w.Payload()); }
-  static RecordWriter Gl() { return Es2Payload(); }
   void Enum1(u16 id, u32 v) { Add(id, Gl().Scalar(kEsGLenum, v)); }
   void Vector(u16 id, u32 first, u32 pname, std::vector<float> v) {
     Add(id, Gl().Scalar(kEsGLenum, first).Scalar(kEsGLenum, pname).FloatArray(0x5000, static_cast<u32>(v.size()), v));
@@ -50,17 +43,7 @@ class Es1Scene {
   }
 
   Bytes Build() {
-    const AttribWords config = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE, 8,
-                                EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
-    Add(m_egl.GetDisplay(kDisplay, 0));
-    Add(m_egl.Initialize(kDisplay));
-    Add(m_egl.ChooseConfig(kDisplay, config, kConfig));
-    Add(m_egl.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x99, kWidth, kHeight}, {}, config));
-    Add(m_egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config));
-    Add(m_egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
-    Add(3144, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
-                  .SignedScalar(kEsGLsizei, kHeight));
-    Add(3010, Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 1));
+    Begin();
     Enum1(3093, GL_MODELVIEW);
     Add(3085, Gl());
 
@@ -110,52 +93,26 @@ class Es1Scene {
     const std::vector<u8> indices = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};
     Add(3037, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7400, indices, 0x7400,
                               {{kVertexAddress, right, 2}, {kColourAddress, colours, 0}}, true));
-    Add(m_egl.SwapBuffers(kDisplay, kSurface, 1));
-    Add(m_egl.MakeCurrent(kDisplay, 0, 0, 0));
-    Add(m_egl.Terminate(kDisplay));
-    return m_trace.Build();
+    return End();
   }
-
- private:
-  static TraceHeader Header() {
-    TraceHeader header;
-    header.typeSizes = Host64TypeSizes();
-    header.version = kCurrentVersion;
-    return header;
-  }
-  TraceWriter m_trace;
-  EglRecordBuilder m_egl;
 };
 
 TEST(Es1Capture, LitTexturedSceneFromClientArrays) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  const std::string player = PlaybackExecutable();
-  if (player.empty()) GTEST_SKIP() << "no player in this build";
+  if (const std::string why = CapturePlaySkipReason(); !why.empty()) GTEST_SKIP() << why;
   const std::string trace = TempTracePath("es1_scene.qvt");
   ASSERT_TRUE(TraceWriter::WriteBytes(trace, Es1Scene().Build()));
-  const std::string dir = TempTracePath("es1_frames");
-  std::filesystem::create_directories(dir);
-  auto env = CaptureEnvironment(dir);
-  env["ASAN_OPTIONS"] = "detect_leaks=0";  // Mesa unloads its driver on eglTerminate
-  const ProcessResult run = RunProcess({player, trace}, env);
-  ASSERT_TRUE(run.started) << run.err;
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  // Played with checks on: a draw that left an error would fail its call.
-  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  const SCapturePlay play = PlayCaptured(trace, "es1_frames");
+  const ProcessResult& run = play.run;
+  // A draw that left an error would fail its call.
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanPlay(run));
   EXPECT_EQ(run.out.find("not drawn"), std::string::npos) << run.out;
 
-  ASSERT_EQ(CapturedFrames(dir).size(), 1u) << run.out << run.err;
+  ASSERT_EQ(CapturedFrames(play.dir).size(), 1u) << run.out << run.err;
   std::string error;
-  const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, 0), &error);
+  const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(play.dir, 0), &error);
   ASSERT_TRUE(image) << error;
   ASSERT_EQ(image->Width(), kWidth);
-  auto near = [&](float x, float y, Rgb want) {
-    const int px = static_cast<int>((x + 1) * 0.5f * kWidth);
-    const int row = kHeight - 1 - static_cast<int>((y + 1) * 0.5f * kHeight);
-    const Rgb got = image->Pixel(px, row);
-    return ::testing::AssertionResult(image->Near(px, row, want))
-           << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
-  };
+  auto near = [&](float x, float y, Rgb want) { return NearAtNdc(*image, x, y, want); };
   EXPECT_TRUE(near(-0.7f, -0.5f, {255, 0, 0}));
   EXPECT_TRUE(near(-0.3f, -0.5f, {0, 255, 0}));
   EXPECT_TRUE(near(-0.7f, 0.5f, {0, 0, 255}));

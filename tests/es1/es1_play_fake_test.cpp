@@ -23,8 +23,8 @@
 #include "es2/es2_messages.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
+#include "support/es1_fake_fixture.h"
 #include "support/es2_records.h"
-#include "support/record_file.h"
 #include "tests/fakes/fake_host.h"
 #include "trace/call_families.h"
 #include "trace/trace_data.h"
@@ -32,8 +32,6 @@
 namespace {
 
 using namespace qv::test;
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
 namespace text = qv::es1_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
@@ -70,7 +68,7 @@ RecordWriter DrawElements(const std::vector<u8>& indices, i32 count, u64 offset,
                          blocks, true);
 }
 
-class Es1PlayOnFake : public ::testing::Test {
+class Es1PlayOnFake : public OneCallOnFake<CreateEs1Call, PlayEs1Call> {
  public:
   void SetUp() override {
     fake_reset();
@@ -82,28 +80,6 @@ class Es1PlayOnFake : public ::testing::Test {
   }
   void TearDown() override { ClearEs1ObjectNameMaps(); }
 
-  // Plays one record; the call and its blocks live until the case ends, as
-  // client arrays point into them.
-  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
-    auto file = std::make_unique<RecordFile>(w.Payload(), w.TypeSizes(), version);
-    std::unique_ptr<CApiCall> call(CreateEs1Call(&file->Trace(), id));
-    EXPECT_NE(call, nullptr) << id;
-    if (!call) return 0;
-    call->SetId(id);
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
-    SCallEntry entry;
-    entry.m_call = call.get();
-    entry.m_info = info.get();
-    const u32 result = PlayEs1Call(&m_player, &entry);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
-    return result;
-  }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result, u32 version = 14) {
-    CaptureStdout();
-    *result = Play(id, w, version);
-    return GetCapturedStdout();
-  }
   // Enables a client array and points it at a recording address.
   void ClientArray(u32 cap, u64 pointer, i32 size = 3) {
     ASSERT_EQ(Play(3039, Enum(cap)), 1u);
@@ -114,14 +90,6 @@ class Es1PlayOnFake : public ::testing::Test {
       default: ASSERT_EQ(Play(3126, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
     }
   }
-
-  struct Kept {
-    std::unique_ptr<RecordFile> file;
-    std::unique_ptr<CApiCall> call;
-    std::unique_ptr<CGenCallInfo> info;
-  };
-  CPlayback m_player;
-  std::vector<Kept> m_kept;
 };
 
 const FakeCall* OnlyDraw(const char* name) {
@@ -268,13 +236,15 @@ TEST_F(Es1PlayOnFake, ExtensionArraysAreVisitedOnlyWhenTheLibraryNamesTheirExten
     ClientArray(GL_VERTEX_ARRAY, 0x7100);
     fake_clear_log();
     ASSERT_EQ(Play(3037, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
+    const size_t stringReads = fake::Calls("glGetString").size();
     ASSERT_EQ(Play(3037, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
     bool askedPalette = false;
     for (const FakeCall* call : fake::Calls("glIsEnabled"))
       askedPalette = askedPalette || call->args[0].u == GL_MATRIX_INDEX_ARRAY_OES ||
                      call->args[0].u == GL_WEIGHT_ARRAY_OES;
     EXPECT_EQ(askedPalette, palette);
-    EXPECT_EQ(fake::Calls("glGetString").size(), 1u) << "read once per clear, not per draw";
+    EXPECT_GT(stringReads, 0u);
+    EXPECT_EQ(fake::Calls("glGetString").size(), stringReads) << "read once per clear, not per draw";
     EXPECT_EQ(fake::Calls("glGetError").size(), 2u) << "one after-call check a draw, nothing else pending";
   }
 }

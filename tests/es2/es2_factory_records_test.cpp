@@ -143,7 +143,7 @@ TEST(Es2Factory, DefaultStateUpdateChangesNothing) {
   ASSERT_NE(call, nullptr);
   ContextState state;
   EXPECT_FALSE(static_cast<CEs2Call&>(*call).UpdateState(state));
-  EXPECT_FALSE(UpdateEs2Tracker(call.get(), &state));
+  EXPECT_FALSE(call->UpdateTracker(STrackers{nullptr, nullptr, &state}));
 }
 
 // The calls that keep the default update: these few and every getter but

@@ -1,15 +1,13 @@
 // The bundled sample as a person runs it: the player executable on Mesa in
 // an X window, its frames written by the frame-capture wrapper.
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/capture_play.h"
 #include "support/es2_sample_scene.h"
 #include "support/frame_image.h"
-#include "support/subprocess.h"
 
 namespace {
 
@@ -20,30 +18,20 @@ Rgb ToRgb(const SampleColour& c) {
 }
 
 TEST(SampleCapture, EveryCapturedFrameShowsTheScene) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  const std::string player = PlaybackExecutable();
-  if (player.empty()) GTEST_SKIP() << "no player in this build";
+  if (const std::string why = CapturePlaySkipReason(); !why.empty()) GTEST_SKIP() << why;
   const SSampleOptions options;
   const std::string trace = TempTracePath("capture_sample.qvt");
   ASSERT_TRUE(WriteEs2SampleTrace(trace, options));
-  const std::string dir = TempTracePath("capture_frames");
-  std::filesystem::create_directories(dir);
+  const SCapturePlay play = PlayCaptured(trace, "capture_frames");
+  const ProcessResult& run = play.run;
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanPlay(run));
 
-  auto env = CaptureEnvironment(dir);
-  // The sample ends with eglTerminate, on which Mesa unloads its driver; an
-  // instrumented player would then report the driver's own allocations.
-  env["ASAN_OPTIONS"] = "detect_leaks=0";
-  const ProcessResult run = RunProcess({player, trace}, env);
-  ASSERT_TRUE(run.started) << run.err;
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
-
-  const auto frames = CapturedFrames(dir);
+  const auto frames = CapturedFrames(play.dir);
   ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames)) << run.out << run.err;
   for (int f = 0; f < options.frames; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f + 1));
     std::string error;
-    const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, static_cast<unsigned>(f)), &error);
+    const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(play.dir, static_cast<unsigned>(f)), &error);
     ASSERT_TRUE(image) << error;
     ASSERT_EQ(image->Width(), options.windowWidth);
     ASSERT_EQ(image->Height(), options.windowHeight);

@@ -3,16 +3,15 @@
 // quads from a vertex array object (their offsets rewritten after a mapped
 // range is unmapped) and one quad from client arrays, all sampling layer 1
 // of a 3D texture through a sampler object; a fence is waited on every frame.
-#include <cstdlib>
-#include <filesystem>
+#include <array>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/capture_play.h"
 #include "support/es3_scene.h"
 #include "support/frame_image.h"
-#include "support/subprocess.h"
 
 namespace {
 
@@ -23,39 +22,25 @@ Rgb ToRgb(const std::array<int, 3>& c) {
 }
 
 TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-  const std::string player = PlaybackExecutable();
-  if (player.empty()) GTEST_SKIP() << "no player in this build";
+  if (const std::string why = CapturePlaySkipReason(); !why.empty()) GTEST_SKIP() << why;
   const std::string trace = TempTracePath("capture_es3.qvt");
   const SEs3SceneOptions options;
   ASSERT_TRUE(WriteEs3Scene(trace, options));
-  const std::string dir = TempTracePath("capture_es3_frames");
-  std::filesystem::create_directories(dir);
-
-  auto env = CaptureEnvironment(dir);
-  env["ASAN_OPTIONS"] = "detect_leaks=0";
-  const ProcessResult run = RunProcess({player, trace}, env);
-  ASSERT_TRUE(run.started) << run.err;
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+  const SCapturePlay play = PlayCaptured(trace, "capture_es3_frames");
+  const ProcessResult& run = play.run;
+  ASSERT_NO_FATAL_FAILURE(ExpectCleanPlay(run));
   EXPECT_EQ(run.out.find("not drawn"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("OGLES2 Error"), std::string::npos) << run.out;
 
-  const auto frames = CapturedFrames(dir);
+  const auto frames = CapturedFrames(play.dir);
   ASSERT_EQ(frames.size(), static_cast<size_t>(options.frames)) << run.out << run.err;
   for (unsigned f = 0; f < unsigned(options.frames); ++f) {
     const Rgb green = ToRgb(kEs3SceneQuads), clear = ToRgb(kEs3SceneClear);
     SCOPED_TRACE("frame " + std::to_string(f + 1));
     std::string error;
-    const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(dir, f), &error);
+    const std::optional<FrameImage> image = FrameImage::Load(CaptureFramePath(play.dir, f), &error);
     ASSERT_TRUE(image) << error;
-    auto near = [&](float x, float y, const Rgb& want) {
-      const int px = static_cast<int>((x + 1.0f) * 0.5f * image->Width());
-      const int row = image->Height() - 1 - static_cast<int>((y + 1.0f) * 0.5f * image->Height());
-      const Rgb got = image->Pixel(px, row);
-      return ::testing::AssertionResult(image->Near(px, row, want))
-             << "at (" << x << ", " << y << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
-    };
+    auto near = [&](float x, float y, const Rgb& want) { return NearAtNdc(*image, x, y, want); };
     EXPECT_TRUE(near(-0.5f, 0.0f, green)) << "instance 0, moved up by the upload after the unmap";
     EXPECT_TRUE(near(0.5f, 0.0f, green)) << "instance 1";
     EXPECT_TRUE(near(-0.5f, -0.7f, clear)) << "where the offsets first put them";

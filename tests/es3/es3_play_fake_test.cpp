@@ -16,7 +16,7 @@
 #include "es2/object_name_maps.h"
 #include "es3/es3_host.h"
 #include "es3/es3_play.h"
-#include "es3/es3_play_text.h"
+#include "es3/es3_messages.h"
 #include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"

@@ -59,9 +59,9 @@ def default_behaviour(name, ret, types):
     """C++ statements run when no hook is defined; None for plain."""
     n = len(types)
     args = ["a%d" % i for i in range(n)]
-    if re.match(r"^glGen\w+s$", name) and types == ["GLsizei", "GLuint *"]:
+    if re.match(r"^glGen\w+s(?:OES|EXT)?$", name) and types == ["GLsizei", "GLuint *"]:
         return "fake::GenNames(rec, a0, a1);"
-    if re.match(r"^glDelete\w+s$", name) and types == ["GLsizei", "const GLuint *"]:
+    if re.match(r"^glDelete\w+s(?:OES|EXT)?$", name) and types == ["GLsizei", "const GLuint *"]:
         return "fake::ReadNames(rec, a0, a1);"
     if re.match(r"^glIs\w+$", name) and name != "glIsEnabled" and types == ["GLuint"]:
         return "return rec.Result<%s>(fake::IsName(a0));" % ret

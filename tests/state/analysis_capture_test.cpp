@@ -12,6 +12,7 @@
 #include "support/es1_frames_scene.h"
 #include "support/es2_frames_scene.h"
 #include "support/es2_sample_scene.h"
+#include "support/es3_frames_scene.h"
 #include "support/frame_image.h"
 #include "support/subprocess.h"
 
@@ -31,9 +32,11 @@ constexpr int kFrames = 5;
 
 // Frames that make everything they draw with; the ES 2.0 sample scene, whose
 // frames draw with the program, texture and buffer of frame 1 and set a
-// uniform of their own; and an ES 1.1 scene that draws with the texture,
-// light, enables and matrix stack of earlier frames.
-enum class EScene { kSelfContained, kSample, kEs1 };
+// uniform of their own; an ES 1.1 scene that draws with the texture,
+// light, enables and matrix stack of earlier frames; and an ES 3.0 scene
+// that draws only with ES 3.0 draws from the vertex array and volume texture
+// of frame 1, whose layer frame 2 rewrites.
+enum class EScene { kSelfContained, kSample, kEs1, kEs3 };
 
 class AnalysisCapture : public testing::TestWithParam<EScene> {
  protected:
@@ -50,8 +53,10 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
       options.frames = kFrames;
       options.terminate = false;
       ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
-    } else {
+    } else if (GetParam() == EScene::kEs1) {
       ASSERT_TRUE(WriteEs1FramesScene(m_trace, kFrames));
+    } else {
+      ASSERT_TRUE(WriteEs3FramesScene(m_trace, kFrames));
     }
   }
 
@@ -95,6 +100,13 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   ASSERT_EQ(sequential.size(), static_cast<size_t>(kFrames));
   // The frames differ from each other, so a stale frame cannot pass.
   for (int f = 1; f < kFrames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
+  if (GetParam() == EScene::kEs3) {
+    // The layer-2 quad: blue in frame 1, yellow once frame 2's 5_6_5
+    // sub-image is in, which the alone frames 3-5 then get from the restore.
+    auto layer2 = [&](int f) { return sequential[size_t(f)].Pixel(72, 44 - 3 * f); };
+    EXPECT_EQ(layer2(0), (Rgb{0, 0, 255}));
+    for (int f = 1; f < kFrames; ++f) EXPECT_EQ(layer2(f), (Rgb{255, 255, 0})) << f;
+  }
 
   for (int f = 1; f <= kFrames; ++f) {
     SCOPED_TRACE("--frame=" + std::to_string(f));
@@ -117,11 +129,12 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1),
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3),
                          [](const testing::TestParamInfo<EScene>& info) {
                            return info.param == EScene::kSelfContained ? "SelfContained"
                                   : info.param == EScene::kSample      ? "Sample"
-                                                                       : "Es1";
+                                  : info.param == EScene::kEs1         ? "Es1"
+                                                                       : "Es3";
                          });
 
 }  // namespace

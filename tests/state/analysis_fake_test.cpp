@@ -14,6 +14,7 @@
 
 #include "egl/egl_dispatch.h"
 #include "egl/egl_object_maps.h"
+#include "es3/es3_calls.h"
 #include "playback/analysis_playback.h"
 #include "playback/native_windows.h"
 #include "playback/playback_interface.h"
@@ -77,6 +78,17 @@ class Scene {
     return *this;
   }
   // A 2 x 2 texture, named, bound and filled.
+  // glDrawArraysInstanced, an ES 3.0 draw.
+  Scene& DrawInstanced(int times = 1) {
+    const Bytes payload = Es2Payload()
+                              .Scalar(kEsGLenum, GL_TRIANGLES)
+                              .SignedScalar(kEsGLint, 0)
+                              .SignedScalar(kEsGLsizei, 3)
+                              .SignedScalar(kEsGLsizei, 1)
+                              .Payload();
+    for (int i = 0; i < times; ++i) m_trace.Record(u16(Es3Id::glDrawArraysInstanced), payload);
+    return *this;
+  }
   Scene& Texture() {
     m_trace.Record(kGenTexturesId,
                    Es2Payload().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}).Payload());
@@ -186,16 +198,18 @@ TEST_F(AnalysisOnFakeHost, EdgeCases) {
            EXPECT_EQ(fake_call_count(), from) << outside;
          }
        }},
-      {"a frame without draws is cleared before its swap, one with a draw is not",
-       [] { return Scene().BringUp().Clear().Draw().Swap().Clear().Swap(); },
+      {"a frame without draws is cleared before its swap, one with a draw (ES 2.0 or ES 3.0) is not",
+       [] { return Scene().BringUp().Clear().Draw().Swap().Clear().Swap().Clear().DrawInstanced().Swap(); },
        [](AnalysisOnFakeHost& t, CAnalysisPlayback& p) {
-         for (const auto& [frame, cleared] : {std::pair{2, true}, std::pair{1, false}}) {
+         for (const auto& [frame, cleared] : {std::pair{2, true}, std::pair{1, false}, std::pair{3, false}}) {
            size_t from = 0;
            EXPECT_EQ(t.Analyse(p, frame, &from), 1u);
            std::vector<const FakeCall*> gl;
            for (size_t i = from; i < fake_call_count(); ++i) {
              const std::string name = fake_call(i)->name;
-             if (name == "glClearColor" || name == "glClear" || name == "eglSwapBuffers") gl.push_back(fake_call(i));
+             if (name == "glClearColor" || name == "glClear" || name == "glDrawArrays" ||
+                 name == "glDrawArraysInstanced" || name == "eglSwapBuffers")
+               gl.push_back(fake_call(i));
            }
            ASSERT_GE(gl.size(), 2u);
            const FakeCall* colour = gl.size() >= 3 ? gl[gl.size() - 3] : nullptr;
@@ -307,15 +321,18 @@ TEST_F(AnalysisOnFakeHost, EdgeCases) {
          EXPECT_NE(FirstCall("eglCreateContext", from), nullptr);
          EXPECT_EQ(p.EglTracker().m_currentContext, kContext);
        }},
-      {"a frame of more than 65,535 draws is presented after the 65,535th",
-       [] { return Scene().BringUp().Draw().Swap().Draw(65540).Swap(); },
+      {"a frame of more than 65,535 draws, ES 2.0 or ES 3.0 ones, is presented after the 65,535th",
+       [] { return Scene().BringUp().Draw().Swap().Draw(65540).Swap().DrawInstanced(65540).Swap(); },
        [](AnalysisOnFakeHost& t, CAnalysisPlayback& p) {
-         fake_set_recording(0);
-         const u32 result = t.Analyse(p, 2);
-         fake_set_recording(1);
-         EXPECT_EQ(result, 1u);
-         // Frame 2 starts at call 8: five set-up calls, then frame 1's two.
-         EXPECT_EQ(p.m_currentCallNumber, 8u + CAnalysisPlayback::kDrawLimit - 1);
+         // Frame 2 starts at call 8: five set-up calls, then frame 1's two;
+         // frame 3 after frame 2's draws and swap.
+         for (const auto& [frame, start] : {std::pair{2, 8u}, std::pair{3, 8u + 65541u}}) {
+           fake_set_recording(0);
+           const u32 result = t.Analyse(p, frame);
+           fake_set_recording(1);
+           EXPECT_EQ(result, 1u);
+           EXPECT_EQ(p.m_currentCallNumber, start + CAnalysisPlayback::kDrawLimit - 1) << "frame " << frame;
+         }
        }},
   };
   for (const SEdgeCase& c : cases) {

@@ -7,6 +7,7 @@
 
 #include "egl/egl_dispatch.h"
 #include "es2/es2_host.h"
+#include "es3/es3_calls.h"
 #include "es2/object_name_maps.h"
 #include "state/es2_restore.h"
 #include "tests/fakes/fake_host.h"
@@ -260,6 +261,131 @@ TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   EXPECT_EQ(M::GetLiveFramebuffer(0), 0u);
   EXPECT_EQ(saved.m_framebufferBinding, 0u);
   EXPECT_EQ(fake::Calls("glBindFramebuffer").back()->args[1].u, 0u);
+}
+
+// The fake log position of the first call of name at or after from.
+size_t FindCall(const char* name, size_t from = 0) {
+  for (size_t i = from, n = fake_call_count(); i < n; ++i)
+    if (std::string(fake_call(i)->name) == name) return i;
+  return fake_call_count();
+}
+
+TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrackedAlignment) {
+  ContextState saved, current;
+  saved.m_clientVersion = 3;
+  BindTexture(saved, GL_TEXTURE_3D, 9);
+  auto store = MakeCall<CEs2_glPixelStorei_v1>();
+  store->m_pname.value = GL_UNPACK_ALIGNMENT;
+  store->m_param.value = 1;
+  store->UpdateState(saved);
+  // 3 x 1 x 2 RGB: rows of 9 bytes at alignment 1 (12 at the default 4).
+  auto image = MakeCall<CEs3_glTexImage3D_v1>();
+  image->m_target.value = GL_TEXTURE_3D;
+  image->m_internalformat.value = GL_RGB;
+  image->m_width.value = 3;
+  image->m_height.value = 1;
+  image->m_depth.value = 2;
+  image->m_format.value = GL_RGB;
+  image->m_type.value = GL_UNSIGNED_BYTE;
+  std::vector<u8> pixels(18);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = u8(i);
+  SetBytes(image->m_pixels, pixels);
+  image->UpdateState(saved);
+
+  // Pixel 1 of slice 1, recorded as 5_6_5 red: converted into the stored
+  // RGB bytes 12-14.
+  auto sub = MakeCall<CEs3_glTexSubImage3D_v1>();
+  sub->m_target.value = GL_TEXTURE_3D;
+  sub->m_xoffset.value = 1;
+  sub->m_zoffset.value = 1;
+  sub->m_width.value = sub->m_height.value = sub->m_depth.value = 1;
+  sub->m_format.value = GL_RGB;
+  sub->m_type.value = GL_UNSIGNED_SHORT_5_6_5;
+  const u16 red = 0xF800;
+  SetBytes(sub->m_pixels, {u8(red & 0xFF), u8(red >> 8)});
+  sub->UpdateState(saved);
+  std::vector<u8> expected = pixels;
+  expected[12] = 255, expected[13] = 0, expected[14] = 0;
+  // Slice 2 is past the depth: the message, and no change.
+  sub->m_zoffset.value = 2;
+  testing::internal::CaptureStdout();
+  sub->UpdateState(saved);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("glTexSubImage2D: trying to update a texture out of limits."),
+            std::string::npos);
+  EXPECT_EQ(image->m_pixels.data[12], 12) << "the recorded block is never written";
+
+  RestoreEs2ContextState(&saved, 1, &current);
+  const size_t upload = FindCall("glTexImage3D");
+  ASSERT_LT(upload, fake_call_count());
+  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(expected.begin(), expected.end()));
+  size_t alignment = fake_call_count();
+  for (size_t i = FindCall("glPixelStorei"); i < upload; i = FindCall("glPixelStorei", i + 1)) alignment = i;
+  ASSERT_LT(alignment, upload);
+  EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+}
+
+TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADeletedBuffer) {
+  ContextState saved, current;
+  saved.m_clientVersion = 3;
+  auto gen = MakeCall<CEs3_glGenVertexArrays_v1>();
+  gen->m_n.value = 1;
+  SetElements(gen->m_arrays, std::vector<u32>{5});
+  gen->UpdateState(saved);
+  auto bindArray = MakeCall<CEs3_glBindVertexArray_v1>();
+  bindArray->m_array.value = 5;
+  bindArray->UpdateState(saved);
+  EXPECT_EQ(saved.m_vertexArrays->Find(5)->m_name, 5u);
+  auto bindBuffer = MakeCall<CEs2_glBindBuffer_v1>();
+  bindBuffer->m_target.value = GL_ARRAY_BUFFER;
+  bindBuffer->m_buffer.value = 2;
+  bindBuffer->UpdateState(saved);
+  auto pointer = MakeCall<CEs2_glVertexAttribPointer_v1>();
+  pointer->m_index.value = 1;
+  pointer->m_size.value = 2;
+  pointer->m_type.value = GL_FLOAT;
+  pointer->UpdateState(saved);
+  // The bound buffer goes; the attribute then reads client memory.
+  auto del = MakeCall<CEs2_glDeleteBuffers_v1>();
+  del->m_n.value = 1;
+  SetElements(del->m_buffers, std::vector<u32>{2});
+  del->UpdateState(saved);
+  pointer->m_ptr.value = 0x7000;
+  pointer->UpdateState(saved);
+  // Three draw buffers asked for, one recorded: one is kept.
+  auto draw = MakeCall<CEs3_glDrawBuffers_v1>();
+  draw->m_n.value = 3;
+  SetElements(draw->m_bufs, std::vector<GLenum>{GL_BACK});
+  draw->UpdateState(saved);
+  auto bindRb = MakeCall<CEs2_glBindRenderbuffer_v1>();
+  bindRb->m_renderbuffer.value = 4;
+  bindRb->UpdateState(saved);
+  auto storage = MakeCall<CEs3_glRenderbufferStorageMultisample_v1>();
+  storage->m_samples.value = 4;
+  storage->m_internalformat.value = GL_RGBA8;
+  storage->m_width.value = 64;
+  storage->m_height.value = 32;
+  storage->UpdateState(saved);
+
+  RestoreEs2ContextState(&saved, 1, &current);
+  ASSERT_EQ(fake::Calls("glGenVertexArrays").size(), 1u);
+  const u32 live = M::GetLiveVertexArray(5);
+  EXPECT_NE(live, M::kUnknownName);
+  EXPECT_EQ(fake::Calls("glBindVertexArray").back()->args[0].u, live);
+  const size_t attrib = FindCall("glVertexAttribPointer");
+  ASSERT_LT(attrib, fake_call_count());
+  EXPECT_EQ(fake_call(attrib)->args[5].u, 0x7000u);
+  size_t bound = fake_call_count();
+  for (size_t i = FindCall("glBindBuffer"); i < attrib; i = FindCall("glBindBuffer", i + 1)) bound = i;
+  ASSERT_LT(bound, attrib);
+  EXPECT_EQ(fake_call(bound)->args[1].u, 0u) << "no new buffer where the application had none";
+  EXPECT_EQ(M::GetLiveBuffer(2), M::kUnknownName);
+  auto drawBuffers = fake::Calls("glDrawBuffers");
+  ASSERT_EQ(drawBuffers.size(), 1u);
+  EXPECT_EQ(drawBuffers[0]->args[0].u, 1u);
+  auto multisample = fake::Calls("glRenderbufferStorageMultisample");
+  ASSERT_EQ(multisample.size(), 1u);
+  EXPECT_EQ(multisample[0]->args[1].u, 4u);
+  EXPECT_EQ(multisample[0]->args[3].u, 64u);
 }
 
 }  // namespace

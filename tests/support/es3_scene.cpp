@@ -17,9 +17,6 @@ constexpr u32 kVs = 1, kFs = 2, kProgram = 3, kTexture = 4, kSampler = 5, kVao =
 constexpr u32 kQuadBuffer = 7, kOffsetBuffer = 8, kIndexBuffer = 9;
 constexpr u64 kClientPositions = 0x7000, kClientIndices = 0x7300;
 
-const AttribWords kEs3WindowConfig = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE,       8,
-                                      EGL_ALPHA_SIZE,   8, EGL_SURFACE_TYPE,    EGL_WINDOW_BIT,
-                                      EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
 
 constexpr const char* kVertexSource =
     "#version 300 es\n"
@@ -34,16 +31,13 @@ constexpr const char* kFragmentSource =
     "out vec4 colour;\n"
     "void main() { colour = texture(uVolume, vec3(0.5, 0.5, 0.75)); }\n";
 
-template <class T>
-std::vector<u8> BytesOf(std::initializer_list<T> values) {
-  std::vector<u8> out(values.size() * sizeof(T));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
-
 RecordWriter Gl() { return Es2Payload(); }
 
 }  // namespace
+
+const AttribWords kEs3WindowConfig = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE,       8,
+                                      EGL_ALPHA_SIZE,   8, EGL_SURFACE_TYPE,    EGL_WINDOW_BIT,
+                                      EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
 
 Bytes BuildEs3Scene(const SEs3SceneOptions& options) {
   TraceHeader header;

@@ -1,0 +1,412 @@
+// Extension discovery and replay against the fake host libraries, whose
+// GL_EXTENSIONS can be scripted and whose live names (1001, 1002, ...) are
+// never the recorded ones.
+#include <gtest/gtest.h>
+
+#include <EGL/egl.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calls/call_info.h"
+#include "egl/egl_host.h"
+#include "es1/es1_host.h"
+#include "es1/es1_object_name_maps.h"
+#include "es2/es2_host.h"
+#include "es2/object_name_maps.h"
+#include "ext/ext_calls.h"
+#include "ext/ext_messages.h"
+#include "ext/has_extension.h"
+#include "playback/family_dispatch.h"
+#include "playback/playback.h"
+#include "support/es1_fake_fixture.h"
+#include "support/es2_records.h"
+#include "tests/fakes/fake_host.h"
+#include "trace/call_families.h"
+#include "trace/trace_data.h"
+
+namespace {
+
+using namespace qv::test;
+namespace text = qv::ext_play_text;
+
+constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
+constexpr u32 kEs1 = 1, kEs2 = 2;
+
+RecordWriter Ext(u32 api, u32 error = 0) { return Es2Payload(error).Scalar(kEsGLubyte, api); }
+RecordWriter Names(u32 api, i32 n, const std::vector<u64>& names) {
+  return Ext(api).SignedScalar(kEsGLsizei, n).Array(names.empty() ? 0 : 0x5000, kEsGLuint,
+                                                    static_cast<u32>(names.size()), names);
+}
+RecordWriter Bind(u32 api, u32 target, u32 name) { return Ext(api).Scalar(kEsGLenum, target).Scalar(kEsGLuint, name); }
+RecordWriter Uint(u32 api, u32 v) { return Ext(api).Scalar(kEsGLuint, v); }
+
+std::string NotAvailable(const char* name) {
+  return std::string("QUORVANE(W) WARNING: The extension function '") + name + "' is not available on this platform\n\n";
+}
+
+std::vector<u32> NamesPassed(const char* fn) {
+  const auto calls = fake::Calls(fn);
+  return calls.empty() ? std::vector<u32>{} : fake::BlockValues<u32>(calls.back(), "names");
+}
+
+class ExtPlayOnFake : public OneCallOnFake<CreateExtCall, PlayExtCall> {
+ public:
+  void SetUp() override {
+    fake_reset();
+    ClearEs1ObjectNameMaps();
+    ClearObjectNameMaps();
+    Es1ObjectNameMaps es1Names;  // maps 0 to 0
+    GetEglHost();
+    GetEs1Host();
+    GetEs2Host();
+    ForgetSlots();
+    fake_reset();
+  }
+  // A load keeps the slots of extensions it does not find: start empty.
+  static void ForgetSlots() {
+    for (void*& slot : GetEs1Host()->ext) slot = nullptr;
+    for (void*& slot : GetEs2Host()->ext) slot = nullptr;
+  }
+  void TearDown() override {
+    ClearEs1ObjectNameMaps();
+    ClearObjectNameMaps();
+  }
+};
+
+TEST(HasExtension, FindsWholeWordsOnly) {
+  struct Case {
+    const char* extensions;
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"GL_OES_mapbuffer GL_A GL_B", "GL_OES_mapbuffer", true},
+      {"GL_A GL_OES_mapbuffer GL_B", "GL_OES_mapbuffer", true},
+      {"GL_A GL_B GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
+      {"GL_A GL_OES_mapbufferX GL_B", "GL_OES_mapbuffer", false},
+      {"GL_A XGL_OES_mapbuffer", "GL_OES_mapbuffer", false},
+      {"GL_OES_mapbuffer_x GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
+      {"GL_A GL_B", "GL_A GL_B", false},
+      {"GL_A", "", false},
+      {nullptr, "GL_A", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.extensions ? c.extensions : "(null)") << " / " << c.name);
+    EXPECT_EQ(HasExtension(c.extensions, c.name), c.found);
+  }
+}
+
+TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInGroupOrder) {
+  fake_set_gl_string(GL_EXTENSIONS,
+                     "GL_OES_vertex_array_object GL_IMG_multisampled_render_to_texture GL_OES_mapbuffer_x "
+                     "GL_EXT_discard_framebuffer");
+  u8 api = 2;
+  ASSERT_TRUE(LoadExtensionEntryPoints(&api));
+  std::vector<std::string> fetched;
+  for (const FakeCall* call : fake::Calls("eglGetProcAddress")) fetched.push_back(fake::BlockBytes(call, "name"));
+  EXPECT_EQ(fetched, (std::vector<std::string>{"glBindVertexArrayOES", "glDeleteVertexArraysOES",
+                                                "glGenVertexArraysOES", "glIsVertexArrayOES",
+                                                "glFramebufferTexture2DMultisampleIMG",
+                                                "glRenderbufferStorageMultisampleIMG", "glDiscardFramebufferEXT"}));
+  void* const* ext = GetEs2Host()->ext;
+  for (u32 slot = 0; slot < kEs2ExtensionsKnown; ++slot) {
+    const bool named = slot <= kEs2Ext_glDiscardFramebufferEXT || slot >= kEs2Ext_glBindVertexArrayOES;
+    EXPECT_EQ(ext[slot] != nullptr, named) << kEs2ExtensionNames[slot];
+  }
+  EXPECT_TRUE(GetEs1Host()->ext[kEs1Ext_glBindVertexArrayOES] == nullptr) << "api 2 leaves the ES 1.1 slots";
+
+  // API 1 fills both holders; another api reads nothing.
+  fake_clear_log();
+  api = 1;
+  ASSERT_TRUE(LoadExtensionEntryPoints(&api));
+  EXPECT_NE(GetEs1Host()->ext[kEs1Ext_glBindVertexArrayOES], nullptr);
+  EXPECT_EQ(GetEs1Host()->ext[kEs1Ext_glBindFramebufferOES], nullptr);
+  EXPECT_EQ(fake::Calls("glGetString").size(), 2u);
+  fake_clear_log();
+  api = 3;
+  EXPECT_FALSE(LoadExtensionEntryPoints(&api));
+  EXPECT_EQ(fake_call_count(), 0u);
+}
+
+TEST_F(ExtPlayOnFake, WithoutAStringNothingLoadsAndTheProbeTriesAgain) {
+  fake_set_gl_string(GL_EXTENSIONS, nullptr);
+  u32 result = 0;
+  const std::string out = PlayPrinting(4007, Uint(kEs2, 0), &result);
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(out, NotAvailable("glBindVertexArrayOES"));
+  EXPECT_FALSE(ObjectNameMaps::ExtensionEntryPointsLoaded());
+
+  fake_set_gl_string(GL_EXTENSIONS, "GL_OES_vertex_array_object");
+  fake_hide_proc("glGenVertexArraysOES");
+  EXPECT_EQ(Play(4007, Uint(kEs2, 0)), 1u);
+  EXPECT_TRUE(ObjectNameMaps::ExtensionEntryPointsLoaded());
+  ASSERT_EQ(fake::Calls("glBindVertexArrayOES").size(), 1u);
+  EXPECT_EQ(fake::Calls("glBindVertexArrayOES")[0]->args[0].u, 0u) << "recorded 0 binds the default";
+  EXPECT_EQ(PlayPrinting(4009, Names(kEs2, 1, {3}), &result), NotAvailable("glGenVertexArraysOES"))
+      << "a hidden entry point leaves its slot null";
+}
+
+TEST_F(ExtPlayOnFake, EachCallEndsNotAvailableOffItsApiOrWithoutItsExtension) {
+  struct Case {
+    u16 id;
+    u32 api;
+    const char* extensions;
+    RecordWriter record;
+    const char* name;
+  };
+  const Case cases[] = {
+      {4022, kEs2, nullptr, Bind(kEs2, GL_FRAMEBUFFER_OES, 3), "glBindFramebufferOES"},
+      {4001, kEs2, "GL_OES_mapbuffer",
+       Ext(kEs2).Scalar(kEsGLenum, GL_FRAMEBUFFER).SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLenum, 1,
+                                                                                    {GL_COLOR_EXT}),
+       "glDiscardFramebufferEXT"},
+      {4011, 3, nullptr, Uint(3, 1), "glCurrentPaletteMatrixOES"},
+      {4002, kEs2, "GL_OES_mapbuffer", Ext(kEs2), "glMultiDrawElementsEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearObjectNameMaps();
+    ClearEs1ObjectNameMaps();
+    ForgetSlots();
+    if (c.extensions) fake_set_gl_string(GL_EXTENSIONS, c.extensions);
+    fake_clear_log();
+    u32 result = 0;
+    EXPECT_EQ(PlayPrinting(c.id, c.record, &result), NotAvailable(c.name));
+    EXPECT_EQ(result, 1u);
+    EXPECT_TRUE(fake::Calls(c.name).empty());
+    EXPECT_TRUE(fake::Calls("glGetError").empty() && fake::Calls("eglGetError").empty()) << "no check";
+    fake_reset();
+  }
+}
+
+TEST_F(ExtPlayOnFake, ReplayedCallsReachTheLibraryAsRecordedOrBounded) {
+  struct Case {
+    u16 id;
+    RecordWriter record;
+    const char* live;
+    std::vector<u64> args;
+  };
+  const Case cases[] = {
+      // Five attachments claimed, two recorded: two passed.
+      {4001,
+       Ext(kEs2).Scalar(kEsGLenum, GL_FRAMEBUFFER).SignedScalar(kEsGLsizei, 5).Array(0x5000, kEsGLenum, 2,
+                                                                                    {GL_COLOR_EXT, GL_DEPTH_EXT}),
+       "glDiscardFramebufferEXT", {GL_FRAMEBUFFER, 2}},
+      {4004, Ext(kEs2).Pointer(0x1234).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES),
+       "glMapBufferOES", {GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES}},
+      {4011, Uint(kEs1, 3), "glCurrentPaletteMatrixOES", {3}},
+      {4012, Ext(kEs1), "glLoadPaletteFromModelViewMatrixOES", {}},
+      // The recorded address is passed as it is; nothing reads through it.
+      {4013, Ext(kEs1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).SignedScalar(kEsGLsizei, 0)
+                 .Pointer(0x7000),
+       "glMatrixIndexPointerOES", {2, GL_UNSIGNED_BYTE, 0, 0x7000}},
+      {4014, Ext(kEs1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 12)
+                 .Pointer(0x40),
+       "glWeightPointerOES", {3, GL_FLOAT, 12, 0x40}},
+      {4019, Ext(kEs1).Scalar(kEsGLenum, GL_RENDERBUFFER_OES).Scalar(kEsGLenum, GL_RGBA4_OES).SignedScalar(kEsGLsizei, 8)
+                 .SignedScalar(kEsGLsizei, 6),
+       "glRenderbufferStorageOES", {GL_RENDERBUFFER_OES, GL_RGBA4_OES, 8, 6}},
+      // A texture the table does not know attaches none.
+      {4026, Ext(kEs1).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0_OES)
+                 .Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 9).SignedScalar(kEsGLint, 0),
+       "glFramebufferTexture2DOES", {GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0}},
+      {4029, Ext(kEs1).Scalar(kEsGLenum, GL_TEXTURE_2D), "glGenerateMipmapOES", {GL_TEXTURE_2D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.live);
+    fake_clear_log();
+    EXPECT_EQ(Play(c.id, c.record), 1u);
+    const auto calls = fake::Calls(c.live);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0]->arg_count, static_cast<int>(c.args.size() + (c.id == 4001 ? 1 : 0)));
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(calls[0]->args[i].u, c.args[i]) << "argument " << i;
+    EXPECT_EQ(fake::Calls("glGetError").size(), 1u) << "the after-call check runs, flag or not";
+  }
+  EXPECT_EQ(m_player.m_checkErrors, 0);
+}
+
+TEST_F(ExtPlayOnFake, ChecksDecideCheckOnlyAndReplayedCallsAndFailedIdsAnswerZero) {
+  // Check-only: nothing replayed, the live error of the recorded API decides.
+  fake_push_gl_error(GL_INVALID_OPERATION);
+  EXPECT_EQ(Play(4021, Uint(kEs1, 3)), 0u);
+  EXPECT_EQ(m_player.m_lastGlError, u32{GL_INVALID_OPERATION});
+  EXPECT_TRUE(fake::Calls("glIsFramebufferOES").empty());
+  EXPECT_EQ(Play(4021, Uint(kEs1, 3)), 1u);
+  EXPECT_EQ(Play(4003, Ext(kEs2)), 1u);
+  EXPECT_TRUE(fake::Calls("glMultiDrawArraysEXT").empty()) << "the record carries nothing to draw";
+  fake_push_egl_error(EGL_BAD_CONTEXT);
+  EXPECT_EQ(Play(4025, Ext(3).Scalar(kEsGLenum, 0).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES)), 0u);
+  EXPECT_EQ(Play(4025, Ext(3).Scalar(kEsGLenum, 0).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES)), 1u);
+  // A replayed call with an error left behind fails.
+  fake_push_gl_error(GL_INVALID_ENUM);
+  EXPECT_EQ(Play(4029, Ext(kEs1).Scalar(kEsGLenum, 0x1234)), 0u);
+
+  // Failed ids and recorded errors touch nothing live.
+  fake_clear_log();
+  EXPECT_EQ(Play(4030, Ext(kEs1).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 2)), 0u);
+  EXPECT_EQ(Play(4042, Ext(kEs1).Scalar(kEsGLenum, GL_ALWAYS).Scalar(kEsGLclampx, 0)), 0u);
+  EXPECT_EQ(Play(4022, Ext(kEs1, GL_INVALID_OPERATION).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLuint, 3)),
+            1u);
+  EXPECT_EQ(fake_call_count(), 0u);
+}
+
+// The OES framebuffer and renderbuffer names (ES 1.1) share one path.
+struct SNameKind {
+  u16 gen, bind, del;
+  GLenum target;
+  const char *genName, *bindName, *delName;
+  u32 (*live)(u32);
+};
+const SNameKind kNameKinds[] = {
+    {4024, 4022, 4023, GL_FRAMEBUFFER_OES, "glGenFramebuffersOES", "glBindFramebufferOES", "glDeleteFramebuffersOES",
+     &Es1ObjectNameMaps::GetLiveFramebuffer},
+    {4018, 4016, 4017, GL_RENDERBUFFER_OES, "glGenRenderbuffersOES", "glBindRenderbufferOES",
+     "glDeleteRenderbuffersOES", &Es1ObjectNameMaps::GetLiveRenderbuffer},
+};
+
+TEST_F(ExtPlayOnFake, OesFramebufferNamesMapDeleteAndForgetTheirLiveObjects) {
+  for (const SNameKind& k : kNameKinds) {
+    SCOPED_TRACE(k.genName);
+    fake_reset();
+    ASSERT_EQ(Play(k.gen, Names(kEs1, 3, {1, 2, 3})), 1u);
+    EXPECT_EQ(k.live(2), kLive1 + 1);
+
+    // Five claimed, three recorded: 2 (live 1002), 7 (never made: left
+    // out, its number may be another object's) and 0.
+    ASSERT_EQ(Play(k.del, Names(kEs1, 5, {2, 7, 0})), 1u);
+    EXPECT_EQ(NamesPassed(k.delName), (std::vector<u32>{kLive1 + 1, 0}));
+    EXPECT_EQ(fake::Calls(k.delName).back()->args[0].i, 2);
+    EXPECT_EQ(k.live(2), Es1ObjectNameMaps::kUnknownName) << "a deleted name is forgotten";
+    EXPECT_EQ(k.live(0), 0u);
+    EXPECT_EQ(k.live(1), kLive1) << "the others stay";
+
+    // A bind of a forgotten name makes a new object; 0 binds the default.
+    ASSERT_EQ(Play(k.bind, Bind(kEs1, k.target, 2)), 1u);
+    ASSERT_EQ(Play(k.bind, Bind(kEs1, k.target, 0)), 1u);
+    const auto binds = fake::Calls(k.bindName);
+    ASSERT_EQ(binds.size(), 2u);
+    EXPECT_EQ(binds[0]->args[1].u, kLive1 + 3);
+    EXPECT_EQ(binds[1]->args[1].u, 0u);
+    EXPECT_EQ(fake::Calls(k.genName).size(), 2u);
+    ClearEs1ObjectNameMaps();
+  }
+}
+
+TEST_F(ExtPlayOnFake, VertexArrayDeletesNeverForgetNameZero) {
+  for (u32 api : {kEs1, kEs2}) {
+    SCOPED_TRACE(api);
+    fake_reset();
+    // Three claimed, one recorded.
+    ASSERT_EQ(Play(4009, Ext(api).SignedScalar(kEsGLsizei, 3).Array(0x5000, kEsGLenum, 1, {4})), 1u);
+    EXPECT_EQ(fake::Calls("glGenVertexArraysOES").back()->args[0].i, 1);
+    ASSERT_EQ(Play(4008, Names(api, 2, {0, 4})), 1u);
+    EXPECT_EQ(NamesPassed("glDeleteVertexArraysOES"), (std::vector<u32>{0, kLive1}));
+    ASSERT_EQ(Play(4007, Uint(api, 0)), 1u);
+    EXPECT_EQ(fake::Calls("glBindVertexArrayOES").back()->args[0].u, 0u);
+    EXPECT_EQ(api == kEs1 ? Es1ObjectNameMaps::GetLiveVertexArray(0) : ObjectNameMaps::GetLiveVertexArray(0), 0u)
+        << "0 still maps to 0";
+    // An unknown name reaches the library as one it ignores.
+    ASSERT_EQ(Play(4007, Uint(api, 4)), 1u);
+    EXPECT_EQ(fake::Calls("glBindVertexArrayOES").back()->args[0].u, ObjectNameMaps::kUnknownName);
+  }
+}
+
+TEST_F(ExtPlayOnFake, SampleCountsAreClampedOnlyWhereTheLibraryNamesTheExtension) {
+  const i32 four = 4;
+  auto storage = [](u32 api, i32 samples) {
+    return Ext(api).Scalar(kEsGLenum, GL_RENDERBUFFER).SignedScalar(kEsGLsizei, samples).Scalar(kEsGLenum, GL_RGBA4)
+        .SignedScalar(kEsGLsizei, 16).SignedScalar(kEsGLsizei, 16);
+  };
+  auto texture = [](u32 api, i32 samples) {
+    return Ext(api).Scalar(kEsGLenum, GL_FRAMEBUFFER).Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0)
+        .Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 5).SignedScalar(kEsGLint, 0)
+        .SignedScalar(kEsGLsizei, samples);
+  };
+  struct Case {
+    u16 id;
+    RecordWriter record;
+    const char* live;
+    int samplesArg;
+    i64 samples;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {4089, storage(kEs2, 8), "glRenderbufferStorageMultisampleIMG", 1, 4,
+       "QUORVANE(M) ID_EXT_glRenderbufferStorageMultisampleIMG:  Requested samples is not supported (8), set to 4\n\n"},
+      {4089, storage(kEs2, 2), "glRenderbufferStorageMultisampleIMG", 1, 2, ""},
+      {4090, texture(kEs2, 6), "glFramebufferTexture2DMultisampleIMG", 5, 4,
+       "QUORVANE(M) glFramebufferTexture2DMultisampleIMG:  Requested samples is not supported (6), set to 4\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printed);
+    fake_reset();
+    fake_set_integers(GL_MAX_SAMPLES_IMG, &four, 1);
+    ClearObjectNameMaps();
+    u32 result = 0;
+    EXPECT_EQ(PlayPrinting(c.id, c.record, &result), c.printed);
+    EXPECT_EQ(result, 1u);
+    const auto calls = fake::Calls(c.live);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]->args[c.samplesArg].i, c.samples);
+  }
+
+  // Recorded on ES 1.1: clamped, then not available there.
+  u32 result = 0;
+  EXPECT_EQ(PlayPrinting(4089, storage(kEs1, 8), &result),
+            "QUORVANE(M) ID_EXT_glRenderbufferStorageMultisampleIMG:  Requested samples is not supported (8), set to "
+            "4\n\n" +
+                NotAvailable("glRenderbufferStorageMultisampleIMG"));
+
+  // A library without the extension is never asked for its maximum, so no
+  // GL_INVALID_ENUM waits for the next checked call.
+  fake_reset();
+  ClearObjectNameMaps();
+  ForgetSlots();
+  fake_set_gl_string(GL_EXTENSIONS, "GL_OES_mapbuffer");
+  EXPECT_EQ(PlayPrinting(4089, storage(kEs2, 8), &result), NotAvailable("glRenderbufferStorageMultisampleIMG"));
+  for (const FakeCall* call : fake::Calls("glGetIntegerv")) EXPECT_NE(call->args[0].u, u64{GL_MAX_SAMPLES_IMG});
+}
+
+TEST_F(ExtPlayOnFake, AttachmentQueryWritesALocalEvenWithNoRecordedValues) {
+  const RecordWriter query = Ext(kEs1).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0_OES)
+                                 .Scalar(kEsGLenum, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES).Array(0, kEsGLint, 0, {});
+  EXPECT_EQ(Play(4028, query), 1u);
+  const auto calls = fake::Calls("glGetFramebufferAttachmentParameterivOES");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0]->args[3].u, 0u);
+}
+
+TEST_F(ExtPlayOnFake, UnmapCopiesNoMoreThanTheLiveBufferHoldsAndNothingWhenNotMapped) {
+  SEs2Host* host = GetEs2Host();
+  host->core.glBindBuffer(GL_ARRAY_BUFFER, 5);
+  host->core.glBufferData(GL_ARRAY_BUFFER, 4, nullptr, GL_STATIC_DRAW);
+  const RecordWriter unmap = Ext(kEs2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER)
+                                 .DataBlock(0x9000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+
+  fake_clear_log();
+  ASSERT_EQ(Play(4005, unmap), 1u);
+  EXPECT_TRUE(fake::Calls("glGetBufferPointervOES").empty()) << "not mapped: no copy";
+  EXPECT_EQ(fake::Calls("glUnmapBufferOES").size(), 1u);
+
+  ASSERT_EQ(Play(4004, Ext(kEs2).Pointer(0x1234).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum,
+                                                                                             GL_WRITE_ONLY_OES)),
+            1u);
+  void* mapped = nullptr;
+  reinterpret_cast<PFNGLGETBUFFERPOINTERVOESPROC>(host->ext[kEs2Ext_glGetBufferPointervOES])(
+      GL_ARRAY_BUFFER, GL_BUFFER_MAP_POINTER_OES, &mapped);
+  ASSERT_NE(mapped, nullptr);
+  // The fake keeps its storage when the unmap is scripted.
+  fake_push_result("glUnmapBufferOES", 1);
+  ASSERT_EQ(Play(4005, unmap), 1u);
+  const u8* bytes = static_cast<const u8*>(mapped);
+  EXPECT_EQ(std::vector<u8>(bytes, bytes + 5), (std::vector<u8>{1, 2, 3, 4, 0})) << "four copied, the rest untouched";
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The extension calls' tracked-state hooks: which tracker a call reaches,
+// and the ES 2.0 buffer-mapping and multisample updates.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "es2/es2_calls.h"
+#include "ext/ext_calls.h"
+#include "state/context_state.h"
+#include "state/es1_context_state.h"
+#include "support/es2_records.h"
+#include "support/record_file.h"
+#include "tests/state/es2_state_support.h"
+#include "trace/call_families.h"
+
+namespace {
+
+using namespace qv::test;
+
+template <class C>
+std::unique_ptr<C> MakeExt(u32 api) {
+  RecordFile file(Es2Payload().Scalar(kEsGLubyte, api));
+  std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), C::kCallId));
+  return std::unique_ptr<C>(static_cast<C*>(call.release()));
+}
+
+// A state with array buffer 4 bound and given `bytes` by glBufferData.
+struct SBufferState {
+  ContextState state;
+  std::unique_ptr<CEs2_glBufferData_v1> upload = MakeCall<CEs2_glBufferData_v1>();
+  explicit SBufferState(const std::vector<u8>& bytes) {
+    state.CurrentVertexArray().m_arrayBufferBinding = 4;
+    upload->m_target.value = GL_ARRAY_BUFFER;
+    upload->m_size.value = i64(bytes.size());
+    SetBytes(upload->m_data, bytes);
+    EXPECT_TRUE(upload->UpdateState(state));
+  }
+  const SBufferRecord& Buffer() { return *state.m_buffers.Edit().Edit(4); }
+};
+
+std::unique_ptr<CExt_glUnmapBufferOES_v1> Unmap(const std::vector<u8>& written) {
+  auto unmap = MakeExt<CExt_glUnmapBufferOES_v1>(2);
+  unmap->m_target.value = GL_ARRAY_BUFFER;
+  SetBytes(unmap->m_data, written);
+  return unmap;
+}
+
+TEST(ExtUpdates, ACallReachesOnlyTheTrackerOfItsRecordedApi) {
+  for (u32 api : {1u, 2u, 0u}) {
+    SCOPED_TRACE(api);
+    auto storage = MakeExt<CExt_glRenderbufferStorageMultisampleIMG_v1>(api);
+    storage->m_samples.value = 4;
+    storage->m_width.value = 8;
+    ContextState es2;
+    Es1ContextState es1;
+    STrackers trackers{nullptr, &es1, &es2};
+    UpdateCallTracker(storage.get(), trackers);
+    const SRenderbufferRecord* rb = es2.m_renderbuffers.Edit().Edit(0);
+    EXPECT_EQ(rb != nullptr && rb->m_samples == 4 && rb->m_width == 8, api == 2);
+  }
+}
+
+TEST(ExtUpdates, UnmapGivesTheBufferItsOwnBytesAndLeavesTheRecordedBlock) {
+  SBufferState s({1, 2, 3, 4, 5, 6});
+  auto map = MakeExt<CExt_glMapBufferOES_v1>(2);
+  map->m_target.value = GL_ARRAY_BUFFER;
+  ASSERT_TRUE(map->UpdateEs2State(s.state));
+  EXPECT_EQ(s.Buffer().m_mapped, 1);
+  const ContextState snapshot = s.state;
+
+  auto unmap = Unmap({9, 9});
+  ASSERT_TRUE(unmap->UpdateEs2State(s.state));
+  const SBufferRecord& b = s.Buffer();
+  EXPECT_EQ(b.m_mapped, 0);
+  ASSERT_EQ(b.m_held, 6u);
+  EXPECT_EQ(std::vector<u8>(b.m_data.data, b.m_data.data + 6), (std::vector<u8>{9, 9, 3, 4, 5, 6}));
+  EXPECT_EQ(s.upload->m_data.data[0], 1) << "the glBufferData block is not written";
+  const SBufferRecord& before = *const_cast<ContextState&>(snapshot).m_buffers.Edit().Edit(4);
+  EXPECT_EQ(before.m_data.data[0], 1) << "a snapshot keeps its bytes";
+}
+
+TEST(ExtUpdates, UnmapOfMoreBytesThanTheBufferGrowsItAndOtherTargetsChangeNothing) {
+  SBufferState s({1, 2});
+  ASSERT_TRUE(Unmap({7, 7, 7, 7})->UpdateEs2State(s.state));
+  EXPECT_EQ(s.Buffer().m_size, 4);
+  ASSERT_EQ(s.Buffer().m_held, 4u);
+  EXPECT_EQ(std::vector<u8>(s.Buffer().m_data.data, s.Buffer().m_data.data + 4), (std::vector<u8>{7, 7, 7, 7}));
+
+  auto other = Unmap({1});
+  other->m_target.value = GL_TEXTURE_2D;
+  EXPECT_FALSE(other->UpdateEs2State(s.state));
+  auto img = MakeExt<CExt_glFramebufferTexture2DMultisampleIMG_v1>(2);
+  img->m_target.value = GL_RENDERBUFFER;
+  EXPECT_FALSE(img->UpdateEs2State(s.state));
+}
+
+}  // namespace

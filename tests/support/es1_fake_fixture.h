@@ -1,0 +1,54 @@
+#pragma once
+// The fixture of the ES 1.1 fake-host tests: plays one record at a time
+// through a family's call factory and its replay, as the player does.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calls/api_call.h"
+#include "calls/call_info.h"
+#include "playback/playback.h"
+#include "support/record_file.h"
+#include "support/record_writer.h"
+#include "trace/trace_data.h"
+
+namespace qv::test {
+
+template <CApiCall* (*Create)(CTrace*, u16), u32 (*PlayCall)(CPlayback*, SCallEntry*)>
+class OneCallOnFake : public ::testing::Test {
+ public:
+  // Plays one record; the call and its blocks live until the case ends, as
+  // client arrays point into them.
+  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
+    auto file = std::make_unique<RecordFile>(w.Payload(), w.TypeSizes(), version);
+    std::unique_ptr<CApiCall> call(Create(&file->Trace(), id));
+    EXPECT_NE(call, nullptr) << id;
+    if (!call) return 0;
+    call->SetId(id);
+    auto info = std::make_unique<CGenCallInfo>();
+    call->ListParams(info.get(), 1);
+    SCallEntry entry;
+    entry.m_call = call.get();
+    entry.m_info = info.get();
+    const u32 result = PlayCall(&m_player, &entry);
+    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
+    return result;
+  }
+  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result, u32 version = 14) {
+    testing::internal::CaptureStdout();
+    *result = Play(id, w, version);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  struct Kept {
+    std::unique_ptr<RecordFile> file;
+    std::unique_ptr<CApiCall> call;
+    std::unique_ptr<CGenCallInfo> info;
+  };
+  CPlayback m_player;
+  std::vector<Kept> m_kept;
+};
+
+}  // namespace qv::test
