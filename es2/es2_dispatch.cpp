@@ -406,15 +406,35 @@ SPixelUnpack LiveUnpack(SEs2Host& host) {
   return unpack;
 }
 
-bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height) {
-  const bool face = target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
-  GLint limit = 0;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(face ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &limit);
-  // A library that gives no answer is held to the largest limit drivers have.
+namespace {
+
+// A live size limit; a library that gives no answer is held to the largest
+// limit drivers have.
+GLint LiveLimit(SEs2Host& host, GLenum name) {
   constexpr GLint kLargestLimit = 32768;
-  if (limit <= 0 || limit > kLargestLimit) limit = kLargestLimit;
+  GLint limit = 0;
+  Need(host.core.glGetIntegerv, "glGetIntegerv")(name, &limit);
+  return limit <= 0 || limit > kLargestLimit ? kLargestLimit : limit;
+}
+
+}  // namespace
+
+bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height) {
+  const bool face = target == GL_TEXTURE_CUBE_MAP ||
+                    (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z);
+  const GLint limit = LiveLimit(host, face ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE);
   if (width <= limit && height <= limit) return true;
   qv::LogMessage(text::kTextureTooLarge, apiName, width, height, limit);
+  return false;
+}
+
+bool VolumeSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height, GLint depth) {
+  // A 2D array's layers have their own limit; its levels the 2D one.
+  const bool array = target == GL_TEXTURE_2D_ARRAY;
+  const GLint side = LiveLimit(host, array ? GL_MAX_TEXTURE_SIZE : GL_MAX_3D_TEXTURE_SIZE);
+  const GLint layers = array ? LiveLimit(host, GL_MAX_ARRAY_TEXTURE_LAYERS) : side;
+  if (width <= side && height <= side && depth <= layers) return true;
+  qv::LogMessage(text::kVolumeTooLarge, apiName, width, height, depth, side, layers);
   return false;
 }
 

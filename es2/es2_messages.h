@@ -39,6 +39,8 @@ inline constexpr const char* kShortElementBuffer =
     "%s: the element buffer holds %llu bytes, the draw reads %llu; not drawn";
 inline constexpr const char* kVertexCap = "%s: %d vertices without an enabled array; drawn as %d";
 inline constexpr const char* kTextureTooLarge = "%s: %d x %d is larger than the library's limit of %d; not replayed";
+inline constexpr const char* kVolumeTooLarge =
+    "%s: %d x %d x %d is larger than the library's limits of %d and %d layers; not replayed";
 inline constexpr const char* kShortParameterVector =
     "%s: 0x%x reads %u values, %llu were recorded; not replayed";
 

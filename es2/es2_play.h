@@ -346,6 +346,10 @@ u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, c
 // the live GL_MAX_TEXTURE_SIZE (GL_MAX_CUBE_MAP_TEXTURE_SIZE for a cube face):
 // some drivers abort the process on such a size, even without pixels.
 bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height);
+// The same for a volume or 2D-array level of width x height x depth
+// (GL_MAX_3D_TEXTURE_SIZE; GL_MAX_TEXTURE_SIZE and GL_MAX_ARRAY_TEXTURE_LAYERS
+// for a 2D array).
+bool VolumeSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height, GLint depth);
 
 // A block for an upload that reads `needed` bytes: the recorded bytes when
 // they suffice, else a zero-padded copy in `padded` (with the warning), or

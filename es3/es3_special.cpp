@@ -115,6 +115,14 @@ u32 WithProgram(SEs3Play& play, R (*fn)(P...)) {
   return kGoOn;
 }
 
+// False, printed, for a volume level larger than the library's limits:
+// drivers may abort on such a size, even without pixels.
+template <class Args>
+bool VolumeAllowed(SEs3Play& play) {
+  return VolumeSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
+                           play.Value<Args::height>(), play.Value<Args::depth>());
+}
+
 // The live fence of a recorded sync; false when the trace names a sync that
 // has none (no live call: nothing is pending that it could wait for or
 // delete).
@@ -139,7 +147,18 @@ u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
   GLsizei n = 0;
   switch (id) {
     // ---- Uploads ----
+    case Es3Id::glTexStorage2D:
+      if (!TextureSizeAllowed(play.host, play.ApiName(), play.Value<A::glTexStorage2D::target>(),
+                              play.Value<A::glTexStorage2D::width>(), play.Value<A::glTexStorage2D::height>()))
+        return 0;
+      qv::InvokeRecorded<A::glTexStorage2D>(gl.glTexStorage2D, play.info);
+      break;
+    case Es3Id::glTexStorage3D:
+      if (!VolumeAllowed<A::glTexStorage3D>(play)) return 0;
+      qv::InvokeRecorded<A::glTexStorage3D>(gl.glTexStorage3D, play.info);
+      break;
     case Es3Id::glTexImage3D:
+      if (!VolumeAllowed<A::glTexImage3D>(play)) return 0;
       if (!Upload<A::glTexImage3D::pixels>(play, ImageBytes<A::glTexImage3D>(play), padded, bytes)) return 0;
       InvokeWithLive<A::glTexImage3D, A::glTexImage3D::pixels>(gl.glTexImage3D, bytes, play.info);
       break;
@@ -148,6 +167,7 @@ u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
       InvokeWithLive<A::glTexSubImage3D, A::glTexSubImage3D::pixels>(gl.glTexSubImage3D, bytes, play.info);
       break;
     case Es3Id::glCompressedTexImage3D:
+      if (!VolumeAllowed<A::glCompressedTexImage3D>(play)) return 0;
       if (!Upload<A::glCompressedTexImage3D::data>(play, ImageSize<A::glCompressedTexImage3D>(play), padded, bytes))
         return 0;
       InvokeWithLive<A::glCompressedTexImage3D, A::glCompressedTexImage3D::data>(gl.glCompressedTexImage3D, bytes,

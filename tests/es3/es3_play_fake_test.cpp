@@ -328,6 +328,53 @@ TEST_F(Es3PlayOnFake, UploadsPassNullWithoutABlockAndPadAShortOne) {
   EXPECT_EQ(Last("glProgramBinary")->args[3].i, 0);
 }
 
+// Drivers may abort on a level beyond their limits, even without pixels.
+TEST_F(Es3PlayOnFake, TextureLevelsBeyondTheLibrarysLimitsAreNotMade) {
+  const int32_t side3d = 256, layers = 64, side2d = 1024;
+  fake_set_integers(GL_MAX_3D_TEXTURE_SIZE, &side3d, 1);
+  fake_set_integers(GL_MAX_ARRAY_TEXTURE_LAYERS, &layers, 1);
+  fake_set_integers(GL_MAX_TEXTURE_SIZE, &side2d, 1);
+  const auto image3D = [](u32 target, i32 w, i32 h, i32 d) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, GL_RGBA8)
+        .SignedScalar(kEsGLsizei, w).SignedScalar(kEsGLsizei, h).SignedScalar(kEsGLsizei, d)
+        .SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0, {});
+  };
+  const auto storage3D = [](u32 target, i32 w, i32 h, i32 d) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_RGBA8)
+        .SignedScalar(kEsGLsizei, w).SignedScalar(kEsGLsizei, h).SignedScalar(kEsGLsizei, d);
+  };
+  const auto storage2D = [](u32 target, i32 w, i32 h) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_RGBA8)
+        .SignedScalar(kEsGLsizei, w).SignedScalar(kEsGLsizei, h);
+  };
+  const struct {
+    const char* what;
+    u16 id;
+    RecordWriter record;
+    const char* entry;
+    bool made;
+  } cases[] = {
+      {"volume within the 3D limit", 5145, image3D(GL_TEXTURE_3D, 256, 4, 4), "glTexImage3D", true},
+      {"volume wider than the 3D limit", 5145, image3D(GL_TEXTURE_3D, 257, 4, 4), "glTexImage3D", false},
+      {"array as wide as the 2D limit", 5145, image3D(GL_TEXTURE_2D_ARRAY, 1024, 4, 64), "glTexImage3D", true},
+      {"array with too many layers", 5145, image3D(GL_TEXTURE_2D_ARRAY, 4, 4, 65), "glTexImage3D", false},
+      {"storage deeper than the 3D limit", 5245, storage3D(GL_TEXTURE_3D, 4, 4, 0x7FFFFFFF), "glTexStorage3D", false},
+      {"2D storage within the limit", 5244, storage2D(GL_TEXTURE_2D, 1024, 1024), "glTexStorage2D", true},
+      {"2D storage beyond the limit", 5244, storage2D(GL_TEXTURE_2D, 1 << 25, 1), "glTexStorage2D", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_clear_log();
+    u32 result = 9;
+    const std::string out = PlayPrinting(c.id, c.record, &result);
+    EXPECT_EQ(result != 0, c.made);
+    EXPECT_EQ(fake::Calls(c.entry).size(), c.made ? 1u : 0u);
+    if (!c.made) {
+      EXPECT_NE(out.find("larger than the library's limit"), std::string::npos) << out;
+    }
+  }
+}
+
 // ---- Draws ----------------------------------------------------------------------
 
 TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
