@@ -1,6 +1,7 @@
 #pragma once
 // What the ES 2.0 updates share with the ES 3.0 and extension hooks: image
 // sizes, the sub-image write and the framebuffer attachments.
+#include <type_traits>
 #include <GLES3/gl3.h>
 
 #include <array>
@@ -42,6 +43,27 @@ bool ForNames(GLsizei n, const List& list, F&& f) {
   const u32 walk = qv::es2play::NamesToWalk(n, list);
   if (n <= 0 || !list.elements) return false;
   for (u32 i = 0; i < walk; ++i) f(static_cast<u32>(list.elements[i].value));
+  return true;
+}
+
+// glGen*: a fresh record under each recorded name.
+template <class Table, class List>
+bool GenRecords(Table& table, GLsizei n, const List& names) {
+  return ForNames(n, names, [&](u32 name) {
+    auto& record = table.Edit().FindOrInsert(name);
+    record = std::remove_reference_t<decltype(record)>{};
+    record.m_name = name;
+  });
+}
+
+// glDelete*: each recorded name forgotten, and unbound where it was bound.
+// True in every case.
+template <class Table, class List>
+bool DeleteRecords(Table& table, u32& binding, GLsizei n, const List& names) {
+  ForNames(n, names, [&](u32 name) {
+    if (name == binding) binding = 0;
+    table.Edit().Erase(name);
+  });
   return true;
 }
 

@@ -594,11 +594,7 @@ bool AttachTexture2D(ContextState& s, GLenum target, GLenum attachment, GLenum t
 }  // namespace qv::state
 
 bool CEs2_glGenFramebuffers_v1::UpdateState(ContextState& s) {
-  return ForNames(m_n.value, m_framebuffers, [&](u32 name) {
-    SFramebufferRecord& fb = s.m_framebuffers.Edit().FindOrInsert(name);
-    fb = SFramebufferRecord{};
-    fb.m_name = name;
-  });
+  return GenRecords(s.m_framebuffers, m_n.value, m_framebuffers);
 }
 bool CEs2_glBindFramebuffer_v1::UpdateState(ContextState& s) {
   s.m_framebufferBinding = m_framebuffer.value;
@@ -616,18 +612,11 @@ bool CEs2_glFramebufferTexture2D_v1::UpdateState(ContextState& s) {
   return AttachTexture2D(s, m_target.value, m_attachment.value, m_textarget.value, m_texture.value, m_level.value);
 }
 bool CEs2_glDeleteFramebuffers_v1::UpdateState(ContextState& s) {
-  return ForNames(m_n.value, m_framebuffers, [&](u32 name) {
-    if (name == s.m_framebufferBinding) s.m_framebufferBinding = 0;
-    s.m_framebuffers.Edit().Erase(name);
-  }) || true;
+  return DeleteRecords(s.m_framebuffers, s.m_framebufferBinding, m_n.value, m_framebuffers);
 }
 
 bool CEs2_glGenRenderbuffers_v1::UpdateState(ContextState& s) {
-  return ForNames(m_n.value, m_renderbuffers, [&](u32 name) {
-    SRenderbufferRecord& rb = s.m_renderbuffers.Edit().FindOrInsert(name);
-    rb = SRenderbufferRecord{};
-    rb.m_name = name;
-  });
+  return GenRecords(s.m_renderbuffers, m_n.value, m_renderbuffers);
 }
 bool CEs2_glBindRenderbuffer_v1::UpdateState(ContextState& s) {
   s.m_renderbufferBinding = m_renderbuffer.value;
@@ -651,21 +640,12 @@ bool CEs2_glRenderbufferStorage_v1::UpdateState(ContextState& s) {
   return StoreRenderbuffer(s, m_internalformat.value, m_width.value, m_height.value, 0);
 }
 bool CEs2_glDeleteRenderbuffers_v1::UpdateState(ContextState& s) {
-  return ForNames(m_n.value, m_renderbuffers, [&](u32 name) {
-    if (name == s.m_renderbufferBinding) s.m_renderbufferBinding = 0;
-    s.m_renderbuffers.Edit().Erase(name);
-  }) || true;
+  return DeleteRecords(s.m_renderbuffers, s.m_renderbufferBinding, m_n.value, m_renderbuffers);
 }
 
 // ---- Buffers -------------------------------------------------------------------
 
-bool CEs2_glGenBuffers_v1::UpdateState(ContextState& s) {
-  return ForNames(m_n.value, m_buffers, [&](u32 name) {
-    SBufferRecord& b = s.m_buffers.Edit().FindOrInsert(name);
-    b = SBufferRecord{};
-    b.m_name = name;
-  });
-}
+bool CEs2_glGenBuffers_v1::UpdateState(ContextState& s) { return GenRecords(s.m_buffers, m_n.value, m_buffers); }
 
 bool CEs2_glBindBuffer_v1::UpdateState(ContextState& s) {
   if (u32* slot = s.BoundBufferSlot(m_target.value)) {
