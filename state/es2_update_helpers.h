@@ -1,10 +1,10 @@
 #pragma once
 // What the ES 2.0 updates share with the ES 3.0 and extension hooks: image
 // sizes, the sub-image write and the framebuffer attachments.
-#include <type_traits>
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <type_traits>
 
 #include "base/types.h"
 #include "es2/es2_play.h"
