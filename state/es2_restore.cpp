@@ -47,32 +47,25 @@ F Ext(u32 slot) {
   return reinterpret_cast<F>(RestoreHost().ext[slot]);
 }
 
-u32 GetOrCreateLiveBuffer(u32 recorded) {
-  u32 live = M::GetLiveBuffer(recorded);
+// The live name of a recorded one, made with gen when the tables lack it.
+template <class Gen>
+u32 GetOrCreateLive(u32 recorded, u32 (*lookUp)(u32), void (*set)(u32, u32), Gen gen) {
+  u32 live = lookUp(recorded);
   if (live == M::kUnknownName) {
     live = 0;
-    GL(glGenBuffers)(1, &live);
-    M::SetBuffer(recorded, live);
+    gen(1, &live);
+    set(recorded, live);
   }
   return live;
+}
+u32 GetOrCreateLiveBuffer(u32 recorded) {
+  return GetOrCreateLive(recorded, M::GetLiveBuffer, M::SetBuffer, GL(glGenBuffers));
 }
 u32 GetOrCreateLiveFramebuffer(u32 recorded) {
-  u32 live = M::GetLiveFramebuffer(recorded);
-  if (live == M::kUnknownName) {
-    live = 0;
-    GL(glGenFramebuffers)(1, &live);
-    M::SetFramebuffer(recorded, live);
-  }
-  return live;
+  return GetOrCreateLive(recorded, M::GetLiveFramebuffer, M::SetFramebuffer, GL(glGenFramebuffers));
 }
 u32 GetOrCreateLiveRenderbuffer(u32 recorded) {
-  u32 live = M::GetLiveRenderbuffer(recorded);
-  if (live == M::kUnknownName) {
-    live = 0;
-    GL(glGenRenderbuffers)(1, &live);
-    M::SetRenderbuffer(recorded, live);
-  }
-  return live;
+  return GetOrCreateLive(recorded, M::GetLiveRenderbuffer, M::SetRenderbuffer, GL(glGenRenderbuffers));
 }
 
 // Recorded texture 0 is live texture 0, as in the replay.
