@@ -69,7 +69,7 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
     env["ASAN_OPTIONS"] = "detect_leaks=0";  // Mesa's driver on eglTerminate
     const ProcessResult run = RunProcess(argv, env);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Error call:"), std::string::npos) << run.out << run.err;
     EXPECT_EQ(run.out.find("Render Failed"), std::string::npos) << run.out;
     std::vector<FrameImage> images;
     for (const std::string& path : CapturedFrames(dir)) {
