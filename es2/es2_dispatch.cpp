@@ -47,18 +47,6 @@ bool LevelSizeAllowed(SEs2Play& play) {
                             play.Value<Args::height>());
 }
 
-// The live buffer bound to target, for the player's copy of element-buffer
-// bytes; 0 for a target whose uploads never feed indices.
-u32 BoundBuffer(SEs2Host& host, GLenum target) {
-  GLenum binding = 0;
-  if (target == GL_ELEMENT_ARRAY_BUFFER) binding = GL_ELEMENT_ARRAY_BUFFER_BINDING;
-  if (target == GL_ARRAY_BUFFER) binding = GL_ARRAY_BUFFER_BINDING;
-  if (binding == 0) return 0;
-  GLint buffer = 0;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(binding, &buffer);
-  return static_cast<u32>(buffer);
-}
-
 // glTexParameterfv / glTexParameteriv: as many values as the name reads,
 // from a zero-padded local; without recorded values the call is not made.
 template <class Args, class T, class Fn>

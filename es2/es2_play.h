@@ -242,8 +242,14 @@ inline u64 SaturatingMul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ?
 u64 VertexBytes(GLint size, GLenum type);
 // Bytes of one index of type; 0 for a type that is not an index type.
 u32 IndexBytes(GLenum type);
-// Largest index among the first count indices of indexBytes bytes each.
-u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count);
+// Largest index among the first count indices of indexBytes bytes each;
+// with skipRestart, indices of all ones (the fixed restart index) are not
+// counted.
+u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false);
+// The vertices count indices read on the live context: the largest index
+// + 1, the restart index left out while GL_PRIMITIVE_RESTART_FIXED_INDEX is
+// on (it names no vertex).
+u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count);
 
 // The vertices a draw reads from its arrays: first + count of an array
 // draw, largest index + 1 of an indexed one; unknown for indices in an
@@ -308,11 +314,15 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
 // Client-side indices of an element draw: the recorded block must hold the
 // count indices read; their largest sets `vertices`. False, reported, when
 // the draw must not be issued.
-bool ClientIndexRange(const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
+bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
                       SDrawVertices& vertices);
 
 // True when the live context is OpenGL ES 3.0 or later.
 bool LiveContextIsEs3(SEs2Host& host);
+
+// The live buffer bound to a buffer target; 0 for none or a name that is no
+// buffer target. Asks only for the target's own binding.
+u32 BoundBuffer(SEs2Host& host, GLenum target);
 
 // The pointer a replayed glVertexAttribPointer (or glVertexAttribIPointer)
 // for live index hands the library: with an array buffer bound, the

@@ -191,14 +191,26 @@ u32 IndexBytes(GLenum type) {
   }
 }
 
-u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count) {
+u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart) {
+  const u64 restart = indexBytes >= 8 ? UINT64_MAX : (u64{1} << (8 * indexBytes)) - 1;
   u64 largest = 0;
   for (u64 i = 0; i < count; ++i) {
     u64 v = 0;
     for (u32 b = 0; b < indexBytes; ++b) v |= static_cast<u64>(bytes[i * indexBytes + b]) << (8 * b);
+    if (skipRestart && v == restart) continue;
     if (v > largest) largest = v;
   }
   return largest;
+}
+
+u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count) {
+  const u64 largest = LargestIndex(bytes, indexBytes, count);
+  const u64 restart = (u64{1} << (8 * indexBytes)) - 1;
+  // Only a draw that holds the restart index asks the library; restart
+  // exists from ES 3.0 on.
+  if (largest != restart || !LiveContextIsEs3(host)) return largest + 1;
+  if (Need(host.core.glIsEnabled, "glIsEnabled")(GL_PRIMITIVE_RESTART_FIXED_INDEX) != GL_TRUE) return largest + 1;
+  return LargestIndex(bytes, indexBytes, count, true) + 1;
 }
 
 bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVertices& vertices) {
@@ -212,7 +224,7 @@ bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVer
   return true;
 }
 
-bool ClientIndexRange(const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
+bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
                       SDrawVertices& vertices) {
   if (!indexBlock.data) {
     qv::LogMessage(text::kNoIndices, apiName);
@@ -226,7 +238,7 @@ bool ClientIndexRange(const char* apiName, const SDataPtr& indexBlock, GLsizei c
                      static_cast<unsigned long long>(needed));
       return false;
     }
-    vertices.count = LargestIndex(indexBlock.data.get(), indexBytes, static_cast<u64>(count)) + 1;
+    vertices.count = IndexedVertices(host, indexBlock.data.get(), indexBytes, static_cast<u64>(count));
     vertices.known = true;
   }
   return true;
@@ -237,7 +249,7 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   indices = nullptr;
   vertices = SDrawVertices{0, false, count < 0};
   if (elementBuffer == 0) {
-    if (!ClientIndexRange(apiName, block, count, type, vertices)) return false;
+    if (!ClientIndexRange(host, apiName, block, count, type, vertices)) return false;
     indices = block.data.get();
     vertices.known = true;  // also for no indices read
     return true;
@@ -259,10 +271,28 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   }
   const std::vector<u8>* copy = ObjectNameMaps::GetElementBytes(elementBuffer);
   if (copy && needed <= copy->size()) {
-    vertices.count = LargestIndex(copy->data() + offset, indexBytes, static_cast<u64>(count)) + 1;
+    vertices.count = IndexedVertices(host, copy->data() + offset, indexBytes, static_cast<u64>(count));
     vertices.known = true;
   }
   return true;
+}
+
+u32 BoundBuffer(SEs2Host& host, GLenum target) {
+  GLenum binding = 0;
+  switch (target) {
+    case GL_ARRAY_BUFFER: binding = GL_ARRAY_BUFFER_BINDING; break;
+    case GL_ELEMENT_ARRAY_BUFFER: binding = GL_ELEMENT_ARRAY_BUFFER_BINDING; break;
+    case GL_COPY_READ_BUFFER: binding = GL_COPY_READ_BUFFER_BINDING; break;
+    case GL_COPY_WRITE_BUFFER: binding = GL_COPY_WRITE_BUFFER_BINDING; break;
+    case GL_PIXEL_PACK_BUFFER: binding = GL_PIXEL_PACK_BUFFER_BINDING; break;
+    case GL_PIXEL_UNPACK_BUFFER: binding = GL_PIXEL_UNPACK_BUFFER_BINDING; break;
+    case GL_TRANSFORM_FEEDBACK_BUFFER: binding = GL_TRANSFORM_FEEDBACK_BUFFER_BINDING; break;
+    case GL_UNIFORM_BUFFER: binding = GL_UNIFORM_BUFFER_BINDING; break;
+    default: return 0;
+  }
+  GLint buffer = 0;
+  Need(host.core.glGetIntegerv, "glGetIntegerv")(binding, &buffer);
+  return static_cast<u32>(buffer);
 }
 
 bool LiveContextIsEs3(SEs2Host& host) {

@@ -272,6 +272,24 @@ void ObjectNameMaps::UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* da
   std::copy(data, data + size, it->second.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+void ObjectNameMaps::CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readOffset, u64 writeOffset, u64 size) {
+  auto& copies = Tables().elementBytes;
+  auto to = copies.find(writeBuffer);
+  if (to == copies.end()) return;
+  // The library refuses a range past the end of the buffer written to, and
+  // overlapping ranges within one buffer, and changes nothing.
+  if (writeOffset > to->second.size() || size > to->second.size() - writeOffset) return;
+  const bool overlap = readBuffer == writeBuffer && readOffset < writeOffset + size && writeOffset < readOffset + size;
+  if (overlap) return;
+  auto from = copies.find(readBuffer);
+  if (from == copies.end() || readOffset > from->second.size() || size > from->second.size() - readOffset) {
+    copies.erase(to);
+    return;
+  }
+  std::copy_n(from->second.begin() + static_cast<std::ptrdiff_t>(readOffset), size,
+              to->second.begin() + static_cast<std::ptrdiff_t>(writeOffset));
+}
+
 void ObjectNameMaps::ForgetElementBytes(u32 liveBuffer) { Tables().elementBytes.erase(liveBuffer); }
 
 const std::vector<u8>* ObjectNameMaps::GetElementBytes(u32 liveBuffer) {

@@ -120,9 +120,13 @@ class ObjectNameMaps {
   // The player's copy of the bytes an element buffer holds (live name), from
   // the replayed glBufferData / glBufferSubData on GL_ELEMENT_ARRAY_BUFFER:
   // the largest index of a draw from a buffer is read from it. Null when the
-  // contents are not known (never uploaded there, mapped, or undefined).
+  // contents are not known (never uploaded there, invalidated, or copied in
+  // from a buffer whose bytes are not known). Every other write into a
+  // buffer with a copy patches the copy too.
   static void SetElementBytes(u32 liveBuffer, const u8* data, u64 size);
   static void UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* data, u64 size);
+  // glCopyBufferSubData between two live buffers.
+  static void CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readOffset, u64 writeOffset, u64 size);
   static void ForgetElementBytes(u32 liveBuffer);
   static const std::vector<u8>* GetElementBytes(u32 liveBuffer);
 

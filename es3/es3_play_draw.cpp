@@ -48,7 +48,7 @@ bool ElementBufferVertices(SEs3Play& play, const SIndexedDraw& d, SDrawVertices&
     Need(play.host.core.glGetError, "glGetError")();  // the refused map is not the draw's error
     return false;
   }
-  vertices.count = LargestIndex(static_cast<const u8*>(mapped), indexBytes, u64(d.count)) + 1;
+  vertices.count = IndexedVertices(play.host, static_cast<const u8*>(mapped), indexBytes, u64(d.count));
   play.gl.glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
   return true;
 }
@@ -76,7 +76,7 @@ u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
     return true;
   };
   if (elementBuffer == 0) {
-    if (!ClientIndexRange(play.ApiName(), d.indices, d.count, d.type, vertices)) return 0;
+    if (!ClientIndexRange(play.host, play.ApiName(), d.indices, d.count, d.type, vertices)) return 0;
     vertices.known = true;  // also for no indices read
     withRange(vertices);
   } else {

@@ -273,6 +273,27 @@ u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
     case Es3Id::glVertexAttribI4uiv: return AttribVector<A::glVertexAttribI4uiv>(play, gl.glVertexAttribI4uiv);
 
     // ---- Buffers, framebuffers, vertex arrays, samplers ----
+    // The player's copy of an element buffer follows what these do to it.
+    case Es3Id::glMapBufferRange: {
+      using Args = A::glMapBufferRange;
+      qv::InvokeRecorded<Args>(gl.glMapBufferRange, play.info);
+      // Nothing is written through the mapping on replay; only an
+      // invalidating one leaves the contents undefined.
+      if (play.Value<Args::access>() & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
+        M::ForgetElementBytes(BoundBuffer(play.host, play.Value<Args::target>()));
+      break;
+    }
+    case Es3Id::glCopyBufferSubData: {
+      using Args = A::glCopyBufferSubData;
+      qv::InvokeRecorded<Args>(gl.glCopyBufferSubData, play.info);
+      const i64 readOffset = play.Value<Args::readOffset>(), writeOffset = play.Value<Args::writeOffset>();
+      const i64 size = play.Value<Args::size>();
+      if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
+        M::CopyElementBytes(BoundBuffer(play.host, play.Value<Args::readTarget>()),
+                            BoundBuffer(play.host, play.Value<Args::writeTarget>()), u64(readOffset),
+                            u64(writeOffset), u64(size));
+      break;
+    }
     case Es3Id::glClearBufferiv: return ClearBuffer<A::glClearBufferiv>(play, gl.glClearBufferiv);
     case Es3Id::glClearBufferuiv: return ClearBuffer<A::glClearBufferuiv>(play, gl.glClearBufferuiv);
     case Es3Id::glClearBufferfv: return ClearBuffer<A::glClearBufferfv>(play, gl.glClearBufferfv);

@@ -21,6 +21,7 @@
 #include "es1/es1_host.h"
 #include "es1/es1_object_name_maps.h"
 #include "es2/es2_host.h"
+#include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
 #include "ext/ext_calls.h"
 #include "ext/ext_dispatch.h"
@@ -277,6 +278,16 @@ GLsizei ClampSamples(GLsizei samples, const char* message) {
   return samples;
 }
 
+// The live ES 1.1 buffer bound to target; 0 for none.
+u32 Es1BoundBuffer(GLenum target) {
+  GLenum binding = 0;
+  if (target == GL_ARRAY_BUFFER) binding = GL_ARRAY_BUFFER_BINDING;
+  if (target == GL_ELEMENT_ARRAY_BUFFER) binding = GL_ELEMENT_ARRAY_BUFFER_BINDING;
+  GLint buffer = 0;
+  if (binding != 0 && GetEs1Host()->core.glGetIntegerv) GetEs1Host()->core.glGetIntegerv(binding, &buffer);
+  return static_cast<u32>(buffer);
+}
+
 EOutcome PlayUnmapBuffer(const SExtPlay& play) {
   using A = ExtArgs::glUnmapBufferOES;
   auto unmap = QV_EXT_FN(play, glUnmapBufferOES);
@@ -294,7 +305,18 @@ EOutcome PlayUnmapBuffer(const SExtPlay& play) {
     GLint size = 0;
     getParameter(target, GL_BUFFER_SIZE, &size);
     // Never past the live buffer, whatever the recorded block holds.
-    if (memory && size > 0) std::memcpy(memory, data.data.get(), std::min<u64>(data.size, u64(size)));
+    if (memory && size > 0) {
+      const u64 written = std::min<u64>(data.size, u64(size));
+      std::memcpy(memory, data.data.get(), written);
+      // Draws from the buffer take their largest index from the player's
+      // copy of its bytes.
+      if (play.api == CExtCall::kEs1Api) {
+        Es1ObjectNameMaps::PatchBufferBytes(Es1BoundBuffer(target), 0, data.data.get(), static_cast<i64>(written));
+      } else {
+        ObjectNameMaps::UpdateElementBytes(qv::es2play::BoundBuffer(*GetEs2Host(), target), 0, data.data.get(),
+                                           written);
+      }
+    }
   }
   unmap(target);
   return EOutcome::kPlayed;

@@ -31,11 +31,20 @@ class Es2HostileRecords : public Es2PlayOnFake {
     Do(2044, Uint(index));
     Do(2141, AttribPointer(index, address, size));
   }
-  // glBufferData of bytes to the buffer bound at target (recorded name 12).
-  void BufferWith(u32 target, const std::vector<u8>& bytes) {
-    Do(2004, Bind(target, 12));
+  // glBufferData of bytes to the buffer bound at target.
+  void BufferWith(u32 target, const std::vector<u8>& bytes, u32 recordedName = 12) {
+    Do(2004, Bind(target, recordedName));
     Do(2013, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
                  .DataBlock(0x9000, bytes).Scalar(kEsGLenum, GL_STATIC_DRAW));
+  }
+  // glCopyBufferSubData of size bytes from offset 0 to offset 0.
+  static RecordWriter CopyBufferSubData(u32 readTarget, u32 writeTarget, i64 size) {
+    return Gl().Scalar(kEsGLenum, readTarget).Scalar(kEsGLenum, writeTarget).SignedScalar(kEsGLintptr, 0)
+        .SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, size);
+  }
+  static RecordWriter MapBufferRange(u32 target, i64 length, u32 access) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, length)
+        .Scalar(kEsGLbitfield, access);
   }
   static RecordWriter PixelStore(u32 pname, i32 value) {
     return Gl().Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, value);
@@ -58,6 +67,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
 };
 
 constexpr u16 kDrawArrays = 2041, kDrawElements = 2042, kTexImage2D = 2106, kTexSubImage2D = 2111;
+constexpr u16 kUnmapBuffer = 5157, kMapBufferRange = 5169, kCopyBufferSubData = 5204;
 
 TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
@@ -101,6 +111,49 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
        [&] {
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}));
+       },
+       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
+       "", "glDrawElements",
+       [&](const FakeCall* draw) {
+         EXPECT_EQ(fake::BlockBytes(draw, "array 2"), std::string(three.begin(), three.end()));
+       }},
+      // The player's copy of an element buffer follows what the ES 3.0 calls
+      // do to the buffer, or is dropped. The fake starts its live names
+      // again each case: every buffer here has a recorded name of its own.
+      {"indices copied in from an element buffer, one past the block",
+       [&] {
+         ClientArray(2);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 9}), 21);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 22);
+         Do(2004, Bind(GL_COPY_READ_BUFFER, 21));
+         Do(kCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
+       },
+       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       "the recorded block for attribute 2 holds 24 bytes, the draw reads 80", kRefused, nullptr},
+      {"indices copied in from a buffer whose bytes the player does not hold",
+       [&] {
+         ClientArray(2);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 23);
+         BufferWith(GL_COPY_READ_BUFFER, Shorts({0, 1, 9}), 24);
+         Do(kCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
+       },
+       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       "the indices in the element buffer are not known", kRefused, nullptr},
+      {"indices an invalidating map left undefined",
+       [&] {
+         ClientArray(2);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 25);
+         Do(kMapBufferRange, MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+         Do(kUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER));
+       },
+       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       "the indices in the element buffer are not known", kRefused, nullptr},
+      {"indices a map that keeps the contents left as they were",
+       [&] {
+         ClientArray(2);
+         BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 26);
+         Do(kMapBufferRange, MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT));
+         Do(kUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER));
        },
        kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
        "", "glDrawElements",

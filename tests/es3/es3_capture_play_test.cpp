@@ -21,10 +21,15 @@ Rgb ToRgb(const std::array<int, 3>& c) {
   return {static_cast<u8>(c[0]), static_cast<u8>(c[1]), static_cast<u8>(c[2])};
 }
 
-TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
+// The scene as it stands, and with the client quad split by the primitive
+// restart index, which names no vertex and so asks no client data.
+class Es3Capture : public testing::TestWithParam<bool> {};
+
+TEST_P(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
   if (const std::string why = CapturePlaySkipReason(); !why.empty()) GTEST_SKIP() << why;
   const std::string trace = TempTracePath("capture_es3.qvt");
-  const SEs3SceneOptions options;
+  SEs3SceneOptions options;
+  options.primitiveRestart = GetParam();
   ASSERT_TRUE(WriteEs3Scene(trace, options));
   const SCapturePlay play = PlayCaptured(trace, "capture_es3_frames");
   const ProcessResult& run = play.run;
@@ -48,5 +53,10 @@ TEST(Es3Capture, VertexArrayInstancesVolumeTextureAndFenceRenderTheScene) {
     EXPECT_TRUE(near(0.0f, 0.0f, clear));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Es3Capture, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PrimitiveRestart" : "Plain";
+                         });
 
 }  // namespace

@@ -469,7 +469,8 @@ TEST_F(Es3PlayOnFake, ElementBufferDrawsPassTheOffsetAndSizeArraysByTheLiveIndic
   ASSERT_EQ(Play(2004, Gl().Scalar(kEsGLenum, 0x8893).Scalar(kEsGLuint, 12)), 1u);
   const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
   fake_set_integers(0x8895, &elementBuffer, 1);
-  // The fake's mapped buffer holds zeros: index 0, one vertex read.
+  GetEs2Host()->core.glBufferData(0x8893, 0x40 + 6, nullptr, 0x88E4);  // GL_STATIC_DRAW
+  // The buffer holds zeros: index 0, one vertex read.
   ASSERT_EQ(Play(5212, Instanced(3, 1, {}, 0x40, {Floats({1, 1})})), 1u);
   EXPECT_EQ(Last("glDrawElementsInstanced")->args[3].u, 0x40u);
   EXPECT_NE(Last("glMapBufferRange"), nullptr);

@@ -51,9 +51,9 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(row.id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, 5247u);
-  // 66 replayed (8 as recorded), 38 answered after the check alone.
-  EXPECT_EQ(recorded, 8);
-  EXPECT_EQ(custom, 58);
+  // 66 replayed (6 as recorded), 38 answered after the check alone.
+  EXPECT_EQ(recorded, 6);
+  EXPECT_EQ(custom, 60);
   EXPECT_EQ(checked, 38);
   for (u16 id : {u16(5001), u16(5142), u16(5247)}) {
     Es2RecordFile file(Zeros());

@@ -1,5 +1,6 @@
 // Behaviour of the fake libGLES_CM.so (OpenGL ES 1.1 and its extensions)
 // where a call must answer more than its default.
+#include <algorithm>
 #include <string>
 
 #include "fake_gles1_decls.h"  // generated: the hook declarations

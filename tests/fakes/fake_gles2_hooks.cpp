@@ -10,19 +10,6 @@
 namespace {
 constexpr int kLib = FAKE_LIB_GLES2;
 
-void* MapBuffer(GLenum target, int64_t length) {
-  fake::GlState& gl = fake::Gl(kLib);
-  if (length < 0) length = 0;
-  std::vector<unsigned char>& storage = gl.mapped[target];
-  storage.assign(static_cast<size_t>(length) + 1, 0);  // + 1: never a null data()
-  return storage.data();
-}
-
-GLboolean UnmapBuffer(GLenum target) {
-  fake::Gl(kLib).mapped.erase(target);
-  return GL_TRUE;
-}
-
 void WriteText(const std::string& text, GLsizei size, GLsizei* length, GLchar* out) {
   GLsizei written = 0;
   if (out != nullptr && size > 0) {
@@ -183,24 +170,25 @@ void glCompressedTexImage3D(fake::Rec& rec, GLenum, GLint, GLenum, GLsizei, GLsi
 
 GLenum glCheckFramebufferStatus(fake::Rec&, GLenum) { return GL_FRAMEBUFFER_COMPLETE; }
 
-void* glMapBufferOES(fake::Rec&, GLenum target, GLenum) {
-  return MapBuffer(target, State().bufferSizes[State().boundBuffers[target]]);
+void* glMapBufferRange(fake::Rec&, GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
+  return MapBuffer(target, offset, length, (access & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) != 0);
 }
-void* glMapBufferRange(fake::Rec&, GLenum target, GLintptr, GLsizeiptr length, GLbitfield) {
-  return MapBuffer(target, length);
-}
-void* glMapBufferRangeEXT(fake::Rec&, GLenum target, GLintptr, GLsizeiptr length, GLbitfield) {
-  return MapBuffer(target, length);
+void* glMapBufferRangeEXT(fake::Rec&, GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
+  return MapBuffer(target, offset, length, (access & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) != 0);
 }
 GLboolean glUnmapBuffer(fake::Rec&, GLenum target) { return UnmapBuffer(target); }
-GLboolean glUnmapBufferOES(fake::Rec&, GLenum target) { return UnmapBuffer(target); }
-void glGetBufferPointerv(fake::Rec&, GLenum target, GLenum, void** params) {
-  if (params == nullptr) return;
-  auto it = State().mapped.find(target);
-  *params = it != State().mapped.end() ? it->second.data() : nullptr;
+void glGetBufferPointerv(fake::Rec& rec, GLenum target, GLenum pname, void** params) {
+  glGetBufferPointervOES(rec, target, pname, params);
 }
-void glGetBufferPointervOES(fake::Rec& rec, GLenum target, GLenum pname, void** params) {
-  glGetBufferPointerv(rec, target, pname, params);
+void glCopyBufferSubData(fake::Rec&, GLenum readTarget, GLenum writeTarget, GLintptr readOffset,
+                         GLintptr writeOffset, GLsizeiptr size) {
+  const std::string from = State().bufferBytes[State().boundBuffers[readTarget]];
+  std::string& to = State().bufferBytes[State().boundBuffers[writeTarget]];
+  if (readOffset < 0 || writeOffset < 0 || size < 0 || size_t(readOffset) > from.size() ||
+      size_t(size) > from.size() - size_t(readOffset) || size_t(writeOffset) > to.size() ||
+      size_t(size) > to.size() - size_t(writeOffset))
+    return;  // GL_INVALID_VALUE
+  to.replace(size_t(writeOffset), size_t(size), from, size_t(readOffset), size_t(size));
 }
 
 const GLubyte* glGetStringi(fake::Rec&, GLenum name, GLuint index) {

@@ -131,6 +131,7 @@ struct GlState {
   std::map<uint32_t, uint32_t> boundBuffers;  // target -> name
   std::map<uint32_t, int64_t> bufferSizes;    // name -> size
   std::map<uint32_t, std::vector<unsigned char>> mapped;  // target -> storage
+  std::map<uint32_t, int64_t> mappedOffsets;              // target -> offset in the buffer
   std::map<uint32_t, ClientArray> arrays;     // array index -> state
   std::map<uint32_t, std::string> bufferBytes;  // name -> contents (glBufferData/SubData)
   PixelStore unpack;

@@ -114,6 +114,10 @@ Bytes BuildEs3Scene(const SEs3SceneOptions& options) {
   add(2017, Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 1));
   std::vector<u8> topQuad = BytesOf<float>({-0.25f, 1.5f, 0.25f, 1.5f, -0.25f, 2.25f, 0.25f, 2.25f});
   if (options.shortBlocks) topQuad.resize(8);
+  const std::vector<u8> topIndices = options.primitiveRestart ? BytesOf<u16>({0, 1, 2, 0xFFFF, 1, 2, 3})
+                                                              : BytesOf<u16>({0, 1, 2, 3});
+  const i32 topCount = static_cast<i32>(topIndices.size() / 2);
+  if (options.primitiveRestart) add(2043, Gl().Scalar(kEsGLenum, GL_PRIMITIVE_RESTART_FIXED_INDEX));
   for (int f = 0; f < options.frames; ++f) {
     add(2016, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
     // Two instances from the vertex array, indices in its element buffer.
@@ -125,11 +129,11 @@ Bytes BuildEs3Scene(const SEs3SceneOptions& options) {
     add(2141, Gl().Scalar(kEsGLuint, 0).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT)
                   .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(kClientPositions));
     add(2044, Gl().Scalar(kEsGLuint, 0));
-    add(5144, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, 4)
-                  .Scalar(kEsGLenum, GL_UNSIGNED_SHORT).DataBlock(kClientIndices, BytesOf<u16>({0, 1, 2, 3}))
+    add(5144, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, topCount)
+                  .Scalar(kEsGLenum, GL_UNSIGNED_SHORT).DataBlock(kClientIndices, topIndices)
                   .Pointer(kClientIndices).DataBlock(kClientPositions, topQuad)
                   .Scalar(kEsGLenum, GL_TRIANGLE_STRIP).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 3)
-                  .SignedScalar(kEsGLsizei, 4).Scalar(kEsGLenum, GL_UNSIGNED_SHORT));
+                  .SignedScalar(kEsGLsizei, topCount).Scalar(kEsGLenum, GL_UNSIGNED_SHORT));
     // The fence: its handle is not recorded, the waits name 0xF0.
     add(5213, Gl().Scalar(kEsGLenum, GL_SYNC_GPU_COMMANDS_COMPLETE).Scalar(kEsGLbitfield, 0));
     add(5216, Gl().Pointer(0xF0).Scalar(kEsGLbitfield, GL_SYNC_FLUSH_COMMANDS_BIT).Scalar(kEsGLuint64, 1000000000));

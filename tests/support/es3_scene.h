@@ -37,6 +37,9 @@ struct SEs3SceneOptions {
   int windowHeight = 120;
   // The texture's and the client quad's blocks cut short (a damaged trace).
   bool shortBlocks = false;
+  // GL_PRIMITIVE_RESTART_FIXED_INDEX on, and the client quad drawn as two
+  // strips split by the restart index.
+  bool primitiveRestart = false;
 };
 
 inline constexpr std::array<int, 3> kEs3SceneClear = {51, 51, 51};
