@@ -1,8 +1,10 @@
 #include "playback/native_windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "base/log.h"
 #include "calls/egl_value_types.h"
 #include "platform/ostrel/ostrel.h"
 
@@ -35,6 +37,14 @@ uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, u64 recorded
   auto& windows = GetNativeWindowCache().windows;
   if (const uintptr_t* live = windows.Find(recordedWindow)) return *live;
   if (callbacks == nullptr || callbacks->createWindow == nullptr) return 0;
+  if (width > kMostWindowSide || height > kMostWindowSide) {
+    const i32 cappedWidth = std::min(width, kMostWindowSide), cappedHeight = std::min(height, kMostWindowSide);
+    static bool said = false;
+    if (!said) qv::LogMessage(qv::window_text::kWindowCapped, width, height, cappedWidth, cappedHeight);
+    said = true;
+    width = cappedWidth;
+    height = cappedHeight;
+  }
   const uintptr_t window = callbacks->createWindow(width, height, qv::window_text::kWindowTitle);
   // Cached also when 0, so a failed creation is not retried.
   windows.FindOrInsert(recordedWindow) = window;

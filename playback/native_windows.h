@@ -32,8 +32,16 @@ NativeWindowCache& GetNativeWindowCache();
 
 void InitWindowSystemCallbacks(WindowSystemCallbacks* callbacks);
 
+// Longest side of a created window. Mesa's llvmpipe renders up to 16384 and
+// crashes drawing into a 32767 x 32767 window; a window is made before any
+// context that could be asked GL_MAX_VIEWPORT_DIMS exists. A capped window
+// reads as a live size other than the recorded one, which the viewport
+// rescale already follows.
+inline constexpr i32 kMostWindowSide = 16384;
+
 // The live window for the description's recorded handle, else a new one of the
-// recorded width and height titled "QuorvanePlayback"; 0 when creation failed.
+// recorded width and height (each at most kMostWindowSide, said once) titled
+// "QuorvanePlayback"; 0 when creation failed.
 // The native display is accepted for callers that have one; windows are all
 // made on the windowing service's one context.
 uintptr_t GetOrCreateNativeWindow(WindowSystemCallbacks* callbacks, const SEglNativeWindowDesc* desc,

@@ -82,4 +82,5 @@ inline constexpr const char* kCreateWindow = "ostrel_create_window";
 inline constexpr const char* kSetSize = "ostrel_set_window_property_iv(OSTREL_PROPERTY_SIZE)";
 inline constexpr const char* kSetUsage = "ostrel_set_window_property_iv(OSTREL_PROPERTY_USAGE)";
 inline constexpr const char* kCreateBuffers = "ostrel_create_window_buffers";
+inline constexpr const char* kWindowCapped = "Window of %d x %d is larger than the library renders; created at %d x %d";
 }  // namespace qv::window_text

@@ -115,6 +115,24 @@ TEST_F(NativeWindowTables, RecordedSizesReachTheServiceAsSigned) {
   EXPECT_EQ(fake.creates[1].height, 60);
 }
 
+TEST_F(NativeWindowTables, SidesBeyondWhatTheLibraryRendersAreCappedAndSaidOnce) {
+  testing::internal::CaptureStdout();
+  GetOrCreateNativeWindow(&callbacks, 1, 32767, 32767);
+  GetOrCreateNativeWindow(&callbacks, 2, 20000, 300);
+  GetOrCreateNativeWindow(&callbacks, 3, kMostWindowSide, 200);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(fake.creates.size(), 3u);
+  EXPECT_EQ(fake.creates[0].width, kMostWindowSide);
+  EXPECT_EQ(fake.creates[0].height, kMostWindowSide);
+  EXPECT_EQ(fake.creates[1].width, kMostWindowSide);
+  EXPECT_EQ(fake.creates[1].height, 300);
+  EXPECT_EQ(fake.creates[2].width, kMostWindowSide);
+  EXPECT_NE(out.find("Window of 32767 x 32767 is larger than the library renders; created at 16384 x 16384"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("20000"), std::string::npos) << "said once: " << out;
+}
+
 TEST_F(NativeWindowTables, RecordedKeysKeepAllBits) {
   EXPECT_NE(GetOrCreateNativeWindow(&callbacks, 0x00000000'00000007ull, 1, 1),
             GetOrCreateNativeWindow(&callbacks, 0x00000001'00000007ull, 1, 1));
