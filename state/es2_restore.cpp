@@ -342,8 +342,10 @@ void RestoreVertexArrays(ContextState& saved) {
       GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(A.m_buffer));
       ReportRestoreErrors();
       if (A.m_size != 0 || A.m_type != 0) {
+        // As on replay: a client array gets null and its recorded address is
+        // kept for the draws, which point it at their blocks.
         GL(glVertexAttribPointer)(index, A.m_size, A.m_type, GLboolean(A.m_normalized & 0xFF), A.m_stride,
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(A.m_pointer)));
+                                  qv::es2play::AttribPointerForLibrary(RestoreHost(), index, A.m_pointer));
       }
       ReportRestoreErrors();
       if (A.m_enabled) {

@@ -238,7 +238,12 @@ TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
   ASSERT_EQ(pointers.size(), 2u);
   EXPECT_EQ(pointers[0]->args[0].u, 3u);
   EXPECT_EQ(pointers[1]->args[0].u, 7u);
-  EXPECT_EQ(pointers[1]->args[5].u, 0x1234u);
+  // Client memory of the recording: the library gets null, the draws the
+  // recorded address.
+  EXPECT_EQ(pointers[1]->args[5].u, 0u);
+  u64 kept = 0;
+  EXPECT_TRUE(M::GetRecordedClientPointer(7, kept));
+  EXPECT_EQ(kept, 0x1234u);
   // The default framebuffer is bound: the viewport is set all the same and
   // becomes the one the next draw rescales from.
   ASSERT_EQ(fake::Calls("glViewport").size(), 1u);
@@ -373,7 +378,7 @@ TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADel
   EXPECT_EQ(fake::Calls("glBindVertexArray").back()->args[0].u, live);
   const size_t attrib = FindCall("glVertexAttribPointer");
   ASSERT_LT(attrib, fake_call_count());
-  EXPECT_EQ(fake_call(attrib)->args[5].u, 0x7000u);
+  EXPECT_EQ(fake_call(attrib)->args[5].u, 0u) << "client memory: null";
   size_t bound = fake_call_count();
   for (size_t i = FindCall("glBindBuffer"); i < attrib; i = FindCall("glBindBuffer", i + 1)) bound = i;
   ASSERT_LT(bound, attrib);
