@@ -140,13 +140,15 @@ bool PlanSlots(SDraw& d) {
   bool planned = true;
   for (int u = 0; u < kMostUnits && u < units && planned; ++u) {
     GL(glClientActiveTexture)(GL_TEXTURE0 + static_cast<GLenum>(u));
+    // Most units have no array: they are asked nothing more.
+    if (GL(glIsEnabled)(GL_TEXTURE_COORD_ARRAY) != GL_TRUE) continue;
     GLint size = 0, type = 0, binding = 0;
     void* pointer = nullptr;
+    GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &binding);
+    if (binding != 0) continue;
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_TYPE, &type);
-    GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &binding);
     GL(glGetPointerv)(GL_TEXTURE_COORD_ARRAY_POINTER, &pointer);
-    if (binding != 0 || GL(glIsEnabled)(GL_TEXTURE_COORD_ARRAY) != GL_TRUE) continue;
     if (!pointer) {
       qv::LogMessage(text::kNoVertexData, play.ApiName(), kTextureKind + u);
       planned = false;

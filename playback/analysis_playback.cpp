@@ -4,9 +4,11 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "egl/egl_calls.h"
 #include "es1/es1_calls.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
+#include "es3/es3_calls.h"
 #include "playback/host_lib.h"
 #include "playback/native_windows.h"
 #include "playback/playback_messages.h"
@@ -17,16 +19,6 @@
 #include "trace/trace_data.h"
 
 namespace text = qv::playback_text;
-
-namespace {
-
-constexpr u16 kEglTerminateId = 1023;
-// The ES 3.0 draws by id: that family has no call table in this build.
-constexpr u16 kEs3DrawRangeElementsId = 5144;
-constexpr u16 kEs3DrawArraysInstancedId = 5211;
-constexpr u16 kEs3DrawElementsInstancedId = 5212;
-
-}  // namespace
 
 CAnalysisPlayback::CAnalysisPlayback() {
   ClearFamilyNameMaps();
@@ -39,9 +31,9 @@ bool CAnalysisPlayback::IsDrawCall(u16 id) {
     case static_cast<u16>(Es2Id::glDrawElements):
     case static_cast<u16>(Es1Id::glDrawArrays):
     case static_cast<u16>(Es1Id::glDrawElements):
-    case kEs3DrawRangeElementsId:
-    case kEs3DrawArraysInstancedId:
-    case kEs3DrawElementsInstancedId:
+    case static_cast<u16>(Es3Id::glDrawRangeElements):
+    case static_cast<u16>(Es3Id::glDrawArraysInstanced):
+    case static_cast<u16>(Es3Id::glDrawElementsInstanced):
       return true;
     default:
       return false;
@@ -172,7 +164,7 @@ u32 CAnalysisPlayback::PlayAndTrackCall(SCallEntry* entry) {
     case ETracker::kNone: break;
   }
   // The replayed eglTerminate emptied the name tables with the live objects.
-  if (entry->m_call->GetId() == kEglTerminateId) {
+  if (entry->m_call->GetId() == static_cast<u16>(EglId::eglTerminate)) {
     ResetEsTrackers();
     m_es1Changed = m_es2Changed = 1;
   }
