@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "es1/es1_host.h"
+#include "es1/es1_play.h"
 #include "ext/has_extension.h"
 #include "playback/family_dispatch.h"
 
@@ -88,6 +89,14 @@ void Es1ObjectNameMaps::SetBufferBytes(u32 live, const void* bytes, u64 size) {
   std::vector<u8>& copy = Tables().bufferBytes.FindOrInsert(live);
   copy.assign(size, 0);
   if (bytes && size) std::memcpy(copy.data(), bytes, size);
+}
+
+void Es1ObjectNameMaps::NoteBufferData(u32 live, const void* bytes, i64 size) {
+  if (live == 0) return;
+  if (size >= 0 && static_cast<u64>(size) <= qv::es1play::kMaxScratchBytes)
+    SetBufferBytes(live, bytes, static_cast<u64>(size));
+  else
+    ForgetBufferBytes(live);
 }
 
 void Es1ObjectNameMaps::PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size) {

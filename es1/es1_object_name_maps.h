@@ -44,6 +44,10 @@ class Es1ObjectNameMaps {
   // glBufferSubData): where glDrawElements finds the indices of a bound
   // element buffer. SetBufferBytes with bytes null keeps zeros.
   static void SetBufferBytes(u32 live, const void* bytes, u64 size);
+  // After glBufferData of size bytes into live (0: none bound), from replay
+  // or a restore: the copy holds them, or is dropped for a size no copy is
+  // kept of (negative or beyond the scratch limit).
+  static void NoteBufferData(u32 live, const void* bytes, i64 size);
   static void PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size);
   static const std::vector<u8>* FindBufferBytes(u32 live);
   static void ForgetBufferBytes(u32 live);

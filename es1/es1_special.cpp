@@ -1,7 +1,10 @@
 // The ES 1.1 calls that are not replayed as recorded: names, uploads, vector,
 // plane and matrix arguments, pointer calls, glReadPixels and glViewport.
 // The draws are in es1_play_draw.cpp.
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "base/log.h"
@@ -11,6 +14,7 @@
 #include "playback/playback.h"
 
 using namespace qv::es1play;
+using qv::es2play::BoundBuffer;
 using qv::es2play::NamesToWalk;
 using qv::es2play::UploadBytes;
 namespace text = qv::es1_play_text;
@@ -63,17 +67,27 @@ u32 ParamCount(Es1Id id, GLenum pname) {
   }
 }
 
-// The recorded values of a vector call, or null (reported) when they are
-// fewer than the library reads.
+// The recorded values of a vector call in a zero-padded local of the
+// largest length any name reads (a library may read that many before it
+// refuses a name); not ok (reported) when they are fewer than the name reads.
+template <class T>
+struct SValues {
+  std::array<T, qv::es2play::kMostNamedValues> local{};
+  bool ok = false;
+};
 template <class Array>
-auto* Values(SEs1Play& play, Array& params, GLenum pname) {
+auto Values(SEs1Play& play, Array& params, GLenum pname) {
+  SValues<std::remove_cv_t<std::remove_pointer_t<decltype(params.GetValues())>>> v;
   const u32 wanted = ParamCount(play.id, pname);
-  if (params.ElementCount() < wanted) {
+  const u64 held = params.GetValues() ? params.ElementCount() : 0;
+  if (held < wanted) {
     qv::LogMessage(text::kTooFewValues, play.ApiName(), static_cast<unsigned long long>(params.ElementCount()),
                    wanted, pname);
-    return decltype(params.GetValues())(nullptr);
+    return v;
   }
-  return params.GetValues();
+  std::copy_n(params.GetValues(), std::min<u64>(held, v.local.size()), v.local.begin());
+  v.ok = true;
+  return v;
 }
 
 // A plane or matrix recorded behind a null pointer has no values to give.
@@ -171,14 +185,7 @@ u32 PlayUploads(SEs1Play& play) {
       GL(glBufferData)(target, size, bytes, play.Value<A::usage>());
       // The player's copy of what the buffer now holds, for the draws that
       // read their indices from it.
-      GLint live = 0;
-      GL(glGetIntegerv)(target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING,
-                        &live);
-      if (live == 0) return kGoOn;
-      if (size >= 0 && static_cast<u64>(size) <= kMaxScratchBytes)
-        M::SetBufferBytes(static_cast<u32>(live), bytes, static_cast<u64>(size));
-      else
-        M::ForgetBufferBytes(static_cast<u32>(live));
+      M::NoteBufferData(BoundBuffer(play.host.core, target), bytes, size);
       return kGoOn;
     }
     case Es1Id::glBufferSubData: {
@@ -188,10 +195,7 @@ u32 PlayUploads(SEs1Play& play) {
       const GLsizeiptr size = play.Value<A::size>();
       if (!Upload(play, play.Arg<A::data>(), size, padded, &bytes)) return 0;
       GL(glBufferSubData)(target, offset, size, bytes);
-      GLint live = 0;
-      GL(glGetIntegerv)(target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING,
-                        &live);
-      M::PatchBufferBytes(static_cast<u32>(live), offset, bytes, size);
+      M::PatchBufferBytes(BoundBuffer(play.host.core, target), offset, bytes, size);
       return kGoOn;
     }
     case Es1Id::glCompressedTexImage2D: {
@@ -242,22 +246,22 @@ u32 PlayUploads(SEs1Play& play) {
 u32 PlayValues(SEs1Play& play) {
   switch (play.id) {
     // (pname, params)
-#define QV_ES1_PV(fn)                                                      \
-  case Es1Id::fn: {                                                        \
-    using A = Es1Args::fn;                                                 \
-    auto* v = Values(play, play.Arg<A::params>(), play.Value<A::pname>()); \
-    if (!v) return 0;                                                      \
-    GL(fn)(play.Value<A::pname>(), v);                                     \
-    return kGoOn;                                                          \
+#define QV_ES1_PV(fn)                                                           \
+  case Es1Id::fn: {                                                             \
+    using A = Es1Args::fn;                                                      \
+    const auto v = Values(play, play.Arg<A::params>(), play.Value<A::pname>()); \
+    if (!v.ok) return 0;                                                        \
+    GL(fn)(play.Value<A::pname>(), v.local.data());                             \
+    return kGoOn;                                                               \
   }
     // (light/face/target, pname, params)
-#define QV_ES1_XPV(fn, first)                                              \
-  case Es1Id::fn: {                                                        \
-    using A = Es1Args::fn;                                                 \
-    auto* v = Values(play, play.Arg<A::params>(), play.Value<A::pname>()); \
-    if (!v) return 0;                                                      \
-    GL(fn)(play.Value<A::first>(), play.Value<A::pname>(), v);             \
-    return kGoOn;                                                          \
+#define QV_ES1_XPV(fn, first)                                                   \
+  case Es1Id::fn: {                                                             \
+    using A = Es1Args::fn;                                                      \
+    const auto v = Values(play, play.Arg<A::params>(), play.Value<A::pname>()); \
+    if (!v.ok) return 0;                                                        \
+    GL(fn)(play.Value<A::first>(), play.Value<A::pname>(), v.local.data());     \
+    return kGoOn;                                                               \
   }
     QV_ES1_PV(glFogfv)
     QV_ES1_PV(glFogxv)

@@ -209,14 +209,7 @@ u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
       InvokeWithLive<Args, Args::data>(GL(glBufferData), bytes, play.info);
       // Indices drawn from the buffer are read from the player's copy.
       const GLenum target = play.Value<Args::target>();
-      const i64 size = play.Value<Args::size>();
-      if (const u32 buffer = BoundBuffer(play.host, target)) {
-        if (target == GL_ELEMENT_ARRAY_BUFFER && bytes && size >= 0) {
-          ObjectNameMaps::SetElementBytes(buffer, static_cast<const u8*>(bytes), static_cast<u64>(size));
-        } else {
-          ObjectNameMaps::ForgetElementBytes(buffer);
-        }
-      }
+      ObjectNameMaps::NoteBufferData(BoundBuffer(play.host.core, target), target, bytes, play.Value<Args::size>());
       break;
     }
     case Es2Id::glBufferSubData: {
@@ -224,7 +217,7 @@ u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
       if (!BufferBytes<Args>(play, padded, bytes)) return 0;
       InvokeWithLive<Args, Args::data>(GL(glBufferSubData), bytes, play.info);
       const i64 offset = play.Value<Args::offset>(), size = play.Value<Args::size>();
-      const u32 buffer = BoundBuffer(play.host, play.Value<Args::target>());
+      const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
       if (buffer && bytes && offset >= 0 && size >= 0)
         ObjectNameMaps::UpdateElementBytes(buffer, static_cast<u64>(offset), static_cast<const u8*>(bytes),
                                            static_cast<u64>(size));

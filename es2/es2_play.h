@@ -291,6 +291,9 @@ bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVer
 // must lie within its GL_BUFFER_SIZE (indices: null). The vertex range comes
 // from the largest index, of the block or of the player's copy of the
 // buffer. False, printed, when the draw must not be issued.
+// With an element buffer bound: offset + count x index size lies within its
+// GL_BUFFER_SIZE; false, printed, when the draw would read past it.
+bool ElementBufferHolds(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, u64 offset);
 bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, const SDataPtr& block,
                         u32 elementBuffer, u64 offset, const u8*& indices, SDrawVertices& vertices);
 
@@ -320,9 +323,20 @@ bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& index
 // True when the live context is OpenGL ES 3.0 or later.
 bool LiveContextIsEs3(SEs2Host& host);
 
-// The live buffer bound to a buffer target; 0 for none or a name that is no
-// buffer target. Asks only for the target's own binding.
-u32 BoundBuffer(SEs2Host& host, GLenum target);
+// The binding query name of a buffer target (GL_ARRAY_BUFFER_BINDING for
+// GL_ARRAY_BUFFER ...); 0 for a name that is no buffer target.
+GLenum BufferBindingOf(GLenum target);
+// The live buffer bound to a buffer target, asked of the ES 1.1 or ES 2.0
+// core table of the current context; 0 for none or a name that is no buffer
+// target.
+template <class Core>
+u32 BoundBuffer(Core& core, GLenum target) {
+  const GLenum binding = BufferBindingOf(target);
+  if (binding == 0) return 0;
+  GLint buffer = 0;
+  Need(core.glGetIntegerv, "glGetIntegerv")(binding, &buffer);
+  return static_cast<u32>(buffer);
+}
 
 // The pointer a replayed glVertexAttribPointer (or glVertexAttribIPointer)
 // for live index hands the library: with an array buffer bound, the

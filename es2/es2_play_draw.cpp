@@ -244,6 +244,19 @@ bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& index
   return true;
 }
 
+bool ElementBufferHolds(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, u64 offset) {
+  const u32 indexBytes = IndexBytes(type);
+  if (!indexBytes || count <= 0) return true;  // refused by the library before a byte is read
+  GLint held = 0;
+  Need(host.core.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &held);
+  const u64 size = held > 0 ? static_cast<u64>(held) : 0;
+  const u64 needed = SaturatingAdd(offset, static_cast<u64>(count) * indexBytes);
+  if (needed <= size) return true;
+  qv::LogMessage(text::kShortElementBuffer, apiName, static_cast<unsigned long long>(size),
+                 static_cast<unsigned long long>(needed));
+  return false;
+}
+
 bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, const SDataPtr& block,
                         u32 elementBuffer, u64 offset, const u8*& indices, SDrawVertices& vertices) {
   indices = nullptr;
@@ -260,15 +273,8 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
     vertices.known = true;
     return true;
   }
-  GLint held = 0;
-  Need(host.core.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &held);
-  const u64 size = held > 0 ? static_cast<u64>(held) : 0;
-  const u64 needed = SaturatingAdd(offset, static_cast<u64>(count) * indexBytes);
-  if (needed > size) {
-    qv::LogMessage(text::kShortElementBuffer, apiName, static_cast<unsigned long long>(size),
-                   static_cast<unsigned long long>(needed));
-    return false;
-  }
+  if (!ElementBufferHolds(host, apiName, count, type, offset)) return false;
+  const u64 needed = offset + static_cast<u64>(count) * indexBytes;
   const std::vector<u8>* copy = ObjectNameMaps::GetElementBytes(elementBuffer);
   if (copy && needed <= copy->size()) {
     vertices.count = IndexedVertices(host, copy->data() + offset, indexBytes, static_cast<u64>(count));
@@ -277,22 +283,18 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   return true;
 }
 
-u32 BoundBuffer(SEs2Host& host, GLenum target) {
-  GLenum binding = 0;
+GLenum BufferBindingOf(GLenum target) {
   switch (target) {
-    case GL_ARRAY_BUFFER: binding = GL_ARRAY_BUFFER_BINDING; break;
-    case GL_ELEMENT_ARRAY_BUFFER: binding = GL_ELEMENT_ARRAY_BUFFER_BINDING; break;
-    case GL_COPY_READ_BUFFER: binding = GL_COPY_READ_BUFFER_BINDING; break;
-    case GL_COPY_WRITE_BUFFER: binding = GL_COPY_WRITE_BUFFER_BINDING; break;
-    case GL_PIXEL_PACK_BUFFER: binding = GL_PIXEL_PACK_BUFFER_BINDING; break;
-    case GL_PIXEL_UNPACK_BUFFER: binding = GL_PIXEL_UNPACK_BUFFER_BINDING; break;
-    case GL_TRANSFORM_FEEDBACK_BUFFER: binding = GL_TRANSFORM_FEEDBACK_BUFFER_BINDING; break;
-    case GL_UNIFORM_BUFFER: binding = GL_UNIFORM_BUFFER_BINDING; break;
+    case GL_ARRAY_BUFFER: return GL_ARRAY_BUFFER_BINDING;
+    case GL_ELEMENT_ARRAY_BUFFER: return GL_ELEMENT_ARRAY_BUFFER_BINDING;
+    case GL_COPY_READ_BUFFER: return GL_COPY_READ_BUFFER_BINDING;
+    case GL_COPY_WRITE_BUFFER: return GL_COPY_WRITE_BUFFER_BINDING;
+    case GL_PIXEL_PACK_BUFFER: return GL_PIXEL_PACK_BUFFER_BINDING;
+    case GL_PIXEL_UNPACK_BUFFER: return GL_PIXEL_UNPACK_BUFFER_BINDING;
+    case GL_TRANSFORM_FEEDBACK_BUFFER: return GL_TRANSFORM_FEEDBACK_BUFFER_BINDING;
+    case GL_UNIFORM_BUFFER: return GL_UNIFORM_BUFFER_BINDING;
     default: return 0;
   }
-  GLint buffer = 0;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(binding, &buffer);
-  return static_cast<u32>(buffer);
 }
 
 bool LiveContextIsEs3(SEs2Host& host) {
@@ -313,6 +315,8 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
   PointedArrays().clear();
   OrphanArrays().clear();
   if (options.enabledArrays) *options.enabledArrays = 0;
+  GLuint sizedBuffer = 0;  // the buffer sizedBytes is the size of; 0: none yet
+  u64 sizedBytes = 0;
   GLint attribs = 0;
   GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &attribs);
   // Drivers have 16 to 32; a wild answer must not size the tables below.
@@ -369,7 +373,12 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
       const u64 step = stride > 0 ? static_cast<u64>(stride) : vertexBytes;
       const u64 last = SaturatingAdd(reinterpret_cast<uintptr_t>(offset), SaturatingMul(rows - 1, step));
       const u64 needed = SaturatingAdd(last, vertexBytes);
-      const u64 held = ArrayBufferSize(h, static_cast<GLuint>(buffer));
+      // Interleaved arrays share one buffer: it is asked its size once.
+      if (static_cast<GLuint>(buffer) != sizedBuffer) {
+        sizedBuffer = static_cast<GLuint>(buffer);
+        sizedBytes = ArrayBufferSize(h, sizedBuffer);
+      }
+      const u64 held = sizedBytes;
       if (needed <= held) return true;
       qv::LogMessage(text::kShortArrayBuffer, apiName, static_cast<unsigned>(attrib),
                      static_cast<unsigned long long>(held), static_cast<unsigned long long>(needed));

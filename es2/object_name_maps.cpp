@@ -272,6 +272,14 @@ void ObjectNameMaps::UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* da
   std::copy(data, data + size, it->second.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+void ObjectNameMaps::NoteBufferData(u32 liveBuffer, u32 target, const void* bytes, i64 size) {
+  if (liveBuffer == 0) return;
+  if (target == GL_ELEMENT_ARRAY_BUFFER && bytes && size >= 0)
+    SetElementBytes(liveBuffer, static_cast<const u8*>(bytes), static_cast<u64>(size));
+  else
+    ForgetElementBytes(liveBuffer);
+}
+
 void ObjectNameMaps::CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readOffset, u64 writeOffset, u64 size) {
   auto& copies = Tables().elementBytes;
   auto to = copies.find(writeBuffer);

@@ -125,6 +125,10 @@ class ObjectNameMaps {
   // buffer with a copy patches the copy too.
   static void SetElementBytes(u32 liveBuffer, const u8* data, u64 size);
   static void UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* data, u64 size);
+  // After glBufferData of size bytes on target into live (0: none bound),
+  // from replay or a restore: only an upload to GL_ELEMENT_ARRAY_BUFFER is
+  // kept; any other leaves the contents unknown.
+  static void NoteBufferData(u32 liveBuffer, u32 target, const void* bytes, i64 size);
   // glCopyBufferSubData between two live buffers.
   static void CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readOffset, u64 writeOffset, u64 size);
   static void ForgetElementBytes(u32 liveBuffer);

@@ -80,6 +80,7 @@ u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
     vertices.known = true;  // also for no indices read
     withRange(vertices);
   } else {
+    if (!ElementBufferHolds(play.host, play.ApiName(), d.count, d.type, d.offset)) return 0;
     options.findVertices = [&](SDrawVertices& v) { return ElementBufferVertices(play, d, v) && withRange(v); };
   }
 
@@ -158,6 +159,8 @@ u32 PlayDrawArraysInstanced(SEs3Play& play) {
   ApplyPendingViewportRescale(play.player, play.host);
   if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName())) return 0;
   qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play.info);
+  // Arrays turned off for the draw come back on.
+  ReleaseClientArrays(play.host);
   return kGoOn;
 }
 

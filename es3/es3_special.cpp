@@ -280,7 +280,7 @@ u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
       // Nothing is written through the mapping on replay; only an
       // invalidating one leaves the contents undefined.
       if (play.Value<Args::access>() & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
-        M::ForgetElementBytes(BoundBuffer(play.host, play.Value<Args::target>()));
+        M::ForgetElementBytes(BoundBuffer(play.host.core, play.Value<Args::target>()));
       break;
     }
     case Es3Id::glCopyBufferSubData: {
@@ -289,8 +289,8 @@ u32 PlayEs3Special(SEs3Play& play, Es3Id id) {
       const i64 readOffset = play.Value<Args::readOffset>(), writeOffset = play.Value<Args::writeOffset>();
       const i64 size = play.Value<Args::size>();
       if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
-        M::CopyElementBytes(BoundBuffer(play.host, play.Value<Args::readTarget>()),
-                            BoundBuffer(play.host, play.Value<Args::writeTarget>()), u64(readOffset),
+        M::CopyElementBytes(BoundBuffer(play.host.core, play.Value<Args::readTarget>()),
+                            BoundBuffer(play.host.core, play.Value<Args::writeTarget>()), u64(readOffset),
                             u64(writeOffset), u64(size));
       break;
     }

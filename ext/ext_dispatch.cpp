@@ -8,7 +8,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GLES/gl.h>
 #include <GLES/glext.h>
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
@@ -278,16 +278,6 @@ GLsizei ClampSamples(GLsizei samples, const char* message) {
   return samples;
 }
 
-// The live ES 1.1 buffer bound to target; 0 for none.
-u32 Es1BoundBuffer(GLenum target) {
-  GLenum binding = 0;
-  if (target == GL_ARRAY_BUFFER) binding = GL_ARRAY_BUFFER_BINDING;
-  if (target == GL_ELEMENT_ARRAY_BUFFER) binding = GL_ELEMENT_ARRAY_BUFFER_BINDING;
-  GLint buffer = 0;
-  if (binding != 0 && GetEs1Host()->core.glGetIntegerv) GetEs1Host()->core.glGetIntegerv(binding, &buffer);
-  return static_cast<u32>(buffer);
-}
-
 EOutcome PlayUnmapBuffer(const SExtPlay& play) {
   using A = ExtArgs::glUnmapBufferOES;
   auto unmap = QV_EXT_FN(play, glUnmapBufferOES);
@@ -302,19 +292,25 @@ EOutcome PlayUnmapBuffer(const SExtPlay& play) {
   if (mapped && data.data && data.size > 0 && getPointer) {
     void* memory = nullptr;
     getPointer(target, GL_BUFFER_MAP_POINTER_OES, &memory);
-    GLint size = 0;
+    // Never past the mapping, whatever the recorded block holds. On an ES 3.x
+    // context the buffer may be mapped by a range, whose start the pointer is.
+    GLint size = 0, at = 0;
     getParameter(target, GL_BUFFER_SIZE, &size);
-    // Never past the live buffer, whatever the recorded block holds.
-    if (memory && size > 0) {
+    if (play.api == CExtCall::kEs2Api && qv::es2play::LiveContextIsEs3(*GetEs2Host())) {
+      getParameter(target, GL_BUFFER_MAP_LENGTH, &size);
+      getParameter(target, GL_BUFFER_MAP_OFFSET, &at);
+    }
+    if (memory && size > 0 && at >= 0) {
       const u64 written = std::min<u64>(data.size, u64(size));
       std::memcpy(memory, data.data.get(), written);
       // Draws from the buffer take their largest index from the player's
       // copy of its bytes.
       if (play.api == CExtCall::kEs1Api) {
-        Es1ObjectNameMaps::PatchBufferBytes(Es1BoundBuffer(target), 0, data.data.get(), static_cast<i64>(written));
+        Es1ObjectNameMaps::PatchBufferBytes(qv::es2play::BoundBuffer(GetEs1Host()->core, target), at,
+                                            data.data.get(), static_cast<i64>(written));
       } else {
-        ObjectNameMaps::UpdateElementBytes(qv::es2play::BoundBuffer(*GetEs2Host(), target), 0, data.data.get(),
-                                           written);
+        ObjectNameMaps::UpdateElementBytes(qv::es2play::BoundBuffer(GetEs2Host()->core, target), u64(at),
+                                           data.data.get(), written);
       }
     }
   }

@@ -1,16 +1,15 @@
 #include "state/es1_restore.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "base/log.h"
 #include "es1/es1_host.h"
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
+#include "es2/es2_play.h"
 #include "ext/has_extension.h"
 #include "state/es1_context_state.h"
-#include "state/pixel_transfer.h"
 
 namespace {
 
@@ -30,6 +29,7 @@ class CLiveNames final : public IEs1RestoreNames {
   u32 GetLiveVertexArray(u32 r) override { return M::GetLiveVertexArray(r); }
   void SetVertexArray(u32 r, u32 l) override { M::SetVertexArray(r, l); }
   void SetViewportChanged() override { M::m_viewportChanged = 1; }
+  void NoteBufferData(u32 l, const void* bytes, i64 size) override { M::NoteBufferData(l, bytes, size); }
   bool HasMatrixPalette() override { return M::HasMatrixPalette(); }
   bool HasPointSizeArray() override { return M::HasPointSizeArray(); }
 };
@@ -48,25 +48,16 @@ SEs1RestoreEntries LiveEntries(const SEs1Host& host) {
   return e;
 }
 
-// What the library reads for an upload of `needed` bytes: the block itself
-// when it holds them, else a zero-padded copy; null without a block.
-class CUploadData {
- public:
-  CUploadData(const qv::state::SDataBlock& block, u64 held, u64 needed) {
-    if (block.data == nullptr) return;
-    if (held >= needed) {
-      m_data = block.data;
-      return;
-    }
-    m_padded.assign(static_cast<size_t>(needed), 0);
-    std::memcpy(m_padded.data(), block.data, static_cast<size_t>(held));
-    m_data = m_padded.data();
+// What the library reads for an upload of `needed` bytes, by replay's own
+// rule: the block itself when it holds them, else a zero-padded copy
+// (refused, with its line, past the copy limit); null without a block.
+struct SUploadData {
+  SUploadData(const char* api, const qv::state::SDataBlock& block, u64 held, i64 needed) {
+    if (block.data != nullptr) data = qv::es2play::UploadBytes(api, block.data, held, needed, padded, &refused);
   }
-  const void* Data() const { return m_data; }
-
- private:
-  const u8* m_data = nullptr;
-  std::vector<u8> m_padded;
+  std::vector<u8> padded;
+  bool refused = false;
+  const void* data = nullptr;
 };
 
 bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b) {
@@ -170,18 +161,24 @@ class CEs1Restore {
   void Upload(const SEs1TextureLevelRecord& level) {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     if (level.m_compressed) {
-      const CUploadData data(level.m_data, level.m_held, level.m_size);
+      const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
+                             qv::es2play::NeededBytes(level.m_size));
+      if (data.refused) return;
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
-                                level.m_border, static_cast<GLsizei>(level.m_size), data.Data());
+                                level.m_border, static_cast<GLsizei>(level.m_size), data.data);
     } else {
       // The library reads rows padded to the alignment the image was made with.
       const i32 alignment = level.m_unpackAlignment > 0 ? level.m_unpackAlignment : 4;
       gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-      const u64 needed = GetImageSize(level.m_format, level.m_type, level.m_width, level.m_height, alignment,
-                                      level.m_border);
-      const CUploadData data(level.m_data, level.m_held, needed);
+      // Sized by the alignment the library took, as replay sizes it: it keeps
+      // its old one for a value it refuses.
+      GLint live = alignment;
+      gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
+      const u64 needed = Es2ImageBytes(level.m_width, level.m_height, level.m_format, level.m_type, live);
+      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
+      if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
-                      level.m_height, level.m_border, level.m_format, level.m_type, data.Data());
+                      level.m_height, level.m_border, level.m_format, level.m_type, data.data);
     }
     if (level.m_level == 0) {
       for (size_t k = 0; k < std::size(kEs1TexParams); ++k)
@@ -221,9 +218,12 @@ class CEs1Restore {
       const SEs1BufferRecord& record = saved.Slot(i)->value;
       if (i < current.Count() && SameBuffer(record, current.Slot(i)->value)) continue;
       if (record.m_size < 0 || record.m_target == 0) continue;
-      gl.glBindBuffer(record.m_target, LiveBuffer(record.m_name));
-      const CUploadData data(record.m_data, record.m_held, static_cast<u64>(record.m_size));
-      gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.Data(), record.m_usage);
+      const u32 live = LiveBuffer(record.m_name);
+      gl.glBindBuffer(record.m_target, live);
+      const SUploadData data("glBufferData", record.m_data, record.m_held, record.m_size);
+      if (data.refused) continue;
+      gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.data, record.m_usage);
+      names.NoteBufferData(live, data.data, record.m_size);
     }
   }
 

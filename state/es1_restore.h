@@ -77,6 +77,9 @@ class IEs1RestoreNames {
   virtual void SetVertexArray(u32 recorded, u32 live) = 0;
   // The next replayed draw rescales the viewport.
   virtual void SetViewportChanged() = 0;
+  // After the restore's glBufferData into live: the copy draws read their
+  // indices from.
+  virtual void NoteBufferData(u32 live, const void* bytes, i64 size) = 0;
   // Whether the live library has the optional client arrays: without them
   // their enums would raise the frame's first error.
   virtual bool HasMatrixPalette() = 0;

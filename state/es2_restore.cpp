@@ -112,15 +112,22 @@ bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, 
   return l && SameLevel(*l, saved);
 }
 
-void UploadLevel(const ContextState& saved, const STextureLevelRecord& L) {
+void UploadLevel(const STextureLevelRecord& L) {
   if (L.m_width <= 0 || L.m_height <= 0) return;
   const i32 alignment = L.m_unpackAlignment > 0 ? L.m_unpackAlignment : 4;
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, alignment);
+  // The library reads by the whole live unpack state, which replayed calls
+  // may have left with a row length or skips; sized as replay sizes it.
+  const qv::es2play::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
   std::vector<u8> padded;
   bool refused = false;
   auto bytes = [&](const char* api, u64 needed) -> const void* {
     if (!L.m_data.data) return nullptr;
-    return qv::es2play::UploadBytes(api, L.m_data.data, L.m_held, i64(needed), padded, &refused);
+    return qv::es2play::UploadBytes(api, L.m_data.data, L.m_held, qv::es2play::NeededBytes(needed), padded,
+                                    &refused);
+  };
+  auto image = [&](i32 depth) {
+    return qv::es2play::UnpackedImageBytes(L.m_width, L.m_height, depth, L.m_format, L.m_type, unpack);
   };
   if (L.m_compressed) {
     if (!L.m_data.data) return;
@@ -131,21 +138,18 @@ void UploadLevel(const ContextState& saved, const STextureLevelRecord& L) {
     ReportRestoreErrors();
   } else if (L.m_target == GL_TEXTURE_2D ||
              (L.m_target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && L.m_target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)) {
-    const void* data =
-        bytes("glTexImage2D", Es2ImageBytes(L.m_width, L.m_height, L.m_format, L.m_type, alignment));
+    const void* data = bytes("glTexImage2D", image(1));
     if (refused) return;
     const GLint internal = GLint(L.m_internalFormat ? L.m_internalFormat : L.m_format);
     GL(glTexImage2D)(L.m_target, L.m_level, internal, L.m_width, L.m_height, L.m_border, L.m_format, L.m_type,
                      data);
   } else if (L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY) {
     if (L.m_depth <= 0) return;
-    const void* data = bytes("glTexImage3D", ImageBytes(L.m_format, L.m_type, L.m_width, L.m_height, L.m_depth,
-                                                        alignment));
+    const void* data = bytes("glTexImage3D", image(L.m_depth));
     if (refused) return;
     Es3Entries().glTexImage3D(L.m_target, L.m_level, GLint(L.m_internalFormat), L.m_width, L.m_height, L.m_depth,
                               L.m_border, L.m_format, L.m_type, data);
   }
-  (void)saved;
   ReportRestoreErrors();
 }
 
@@ -180,7 +184,7 @@ void RestoreTextures(ContextState& saved, ContextState& current) {
           M::SetTexture(key, live);
         }
         GL(glBindTexture)(L.m_textureTarget ? L.m_textureTarget : GL_TEXTURE_2D, live);
-        UploadLevel(saved, L);
+        UploadLevel(L);
         ReportRestoreErrors();
       }
     }
@@ -234,6 +238,8 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
                       : nullptr;
     if (refused) continue;
     GL(glBufferData)(B.m_target, GLsizeiptr(std::max<i64>(B.m_size, 0)), data, B.m_usage);
+    // Draws from it read their indices from the player's copy, as on replay.
+    M::NoteBufferData(live, B.m_target, data, B.m_size);
     if (B.m_mapped) {
       if (auto map = Ext<PFNGLMAPBUFFEROESPROC>(kEs2Ext_glMapBufferOES)) map(B.m_target, GL_WRITE_ONLY_OES);
     }

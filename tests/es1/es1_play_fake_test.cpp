@@ -314,6 +314,14 @@ TEST_F(Es1PlayOnFake, ShortDataIsPaddedOrRefused) {
   EXPECT_NE(out.find("no recorded values"), std::string::npos) << out;
   EXPECT_TRUE(fake::Calls("glLightfv").empty());
   EXPECT_TRUE(fake::Calls("glLoadMatrixf").empty());
+
+  // One recorded value of a name the library reads four of before it
+  // refuses it on ES 1.1: it reads them from a zero-padded local.
+  fake_clear_log();
+  RecordWriter border = Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, 0x1004);  // GL_TEXTURE_BORDER_COLOR
+  border.FloatArray(0x5000, 1, {0.5f});
+  EXPECT_EQ(Play(3135, border), 1u);
+  EXPECT_EQ(fake::BlockValues<float>(OnlyDraw("glTexParameterfv"), "values"), (std::vector<float>{0.5f, 0, 0, 0}));
 }
 
 TEST_F(Es1PlayOnFake, ReadPixelsWritesIntoAScratchBufferOfItsOwnSize) {

@@ -67,7 +67,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
 };
 
 constexpr u16 kDrawArrays = 2041, kDrawElements = 2042, kTexImage2D = 2106, kTexSubImage2D = 2111;
-constexpr u16 kUnmapBuffer = 5157, kMapBufferRange = 5169, kCopyBufferSubData = 5204;
+constexpr u16 kDrawArraysInstanced = 5211, kUnmapBuffer = 5157, kMapBufferRange = 5169, kCopyBufferSubData = 5204;
 
 TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
@@ -99,6 +99,26 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
          EXPECT_EQ(fake::BlockBytes(draw, "array 5"), std::string(three.begin(), three.end()));
          EXPECT_EQ(Last("glDisableVertexAttribArray")->args[0].u, 0u);
          EXPECT_EQ(Last("glEnableVertexAttribArray")->args[0].u, 0u);
+       }},
+      {"a live location no recorded index maps to, on an instanced draw",
+       [&] {
+         ClientArray(0);  // live 0, which no recorded index reaches once recorded 0 lives at 5
+         fake_set_location("aPos", 5);
+         Do(2058, Location(0, 3, "aPos"));
+       },
+       kDrawArraysInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLint, 0)
+                                 .SignedScalar(kEsGLsizei, 3).SignedScalar(kEsGLsizei, 2),
+       1, "", "glDrawArraysInstanced",
+       [&](const FakeCall* draw) {
+         EXPECT_EQ(Last("glDisableVertexAttribArray")->args[0].u, 0u);
+         // On again after the draw.
+         bool drawn = false, enabled = false;
+         for (size_t i = 0; i < fake_call_count(); ++i) {
+           const FakeCall* call = fake_call(i);
+           if (call == draw) drawn = true;
+           if (drawn && std::string(call->name) == "glEnableVertexAttribArray" && call->args[0].u == 0) enabled = true;
+         }
+         EXPECT_TRUE(enabled);
        }},
       {"an index in the element buffer past the block",
        [&] {

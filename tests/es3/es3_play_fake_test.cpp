@@ -480,6 +480,13 @@ TEST_F(Es3PlayOnFake, ElementBufferDrawsPassTheOffsetAndSizeArraysByTheLiveIndic
   const std::string out = PlayPrinting(5212, Instanced(3, 1, {}, 0x40, {Floats({1, 1})}), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
+  // More indices than the buffer holds are never issued, client arrays or not.
+  fake_clear_log();
+  const std::string past = PlayPrinting(5212, Instanced(1000, 1, {}, 0, {}), &result);
+  EXPECT_EQ(result, 0u);
+  EXPECT_NE(past.find("the element buffer holds 70 bytes, the draw reads 2000; not drawn"), std::string::npos)
+      << past;
+  EXPECT_EQ(Last("glDrawElementsInstanced"), nullptr);
 }
 
 TEST_F(Es3PlayOnFake, ArraysInstancedDrawsOnlyFromBuffers) {

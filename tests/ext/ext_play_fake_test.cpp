@@ -6,7 +6,7 @@
 #include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
@@ -20,6 +20,7 @@
 #include "es1/es1_object_name_maps.h"
 #include "es2/es2_host.h"
 #include "es2/object_name_maps.h"
+#include "es3/es3_host.h"
 #include "ext/ext_calls.h"
 #include "ext/ext_messages.h"
 #include "ext/has_extension.h"
@@ -412,6 +413,28 @@ TEST_F(ExtPlayOnFake, UnmapCopiesNoMoreThanTheLiveBufferHoldsAndNothingWhenNotMa
 }  // namespace
 
 namespace {
+
+// A buffer an ES 3.0 range mapped: the unmap writes only that range, from its
+// start, whatever the recorded block holds.
+TEST_F(ExtPlayOnFake, UnmapWritesNoMoreThanTheMappedRange) {
+  fake_set_gl_string(GL_VERSION, "OpenGL ES 3.2 fake");
+  fake_set_gl_string(GL_EXTENSIONS, "GL_OES_mapbuffer");
+  u8 api = kEs2;
+  ASSERT_TRUE(LoadExtensionEntryPoints(&api));
+  constexpr GLuint kLive = 5;
+  SEs2Host* host = GetEs2Host();
+  host->core.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kLive);
+  host->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+  ObjectNameMaps::SetElementBytes(kLive, std::vector<u8>(64, 0).data(), 64);
+  ASSERT_NE(GetEs3Host()->core.glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 16, 4, GL_MAP_WRITE_BIT), nullptr);
+  ASSERT_EQ(Play(4005, Ext(kEs2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
+                           .DataBlock(0x9000, std::vector<u8>(64, 0x11))),
+            1u);
+  std::vector<u8> want(64, 0);
+  std::fill(want.begin() + 16, want.begin() + 20, 0x11);
+  ASSERT_NE(ObjectNameMaps::GetElementBytes(kLive), nullptr);
+  EXPECT_EQ(*ObjectNameMaps::GetElementBytes(kLive), want);
+}
 
 // Draws from an element buffer take their largest index from the player's
 // copy of its bytes: what an unmap writes must reach that copy too.

@@ -31,10 +31,12 @@ class CTestNames : public IEs1RestoreNames {
   u32 GetLiveVertexArray(u32 r) override { return Find(m_vertexArrays, r, kUnknown); }
   void SetVertexArray(u32 r, u32 l) override { m_vertexArrays[r] = l; }
   void SetViewportChanged() override { viewportChanged = true; }
+  void NoteBufferData(u32 live, const void*, i64 size) override { notedBuffers[live] = size; }
   bool HasMatrixPalette() override { return matrixPalette; }
   bool HasPointSizeArray() override { return true; }
 
   bool viewportChanged = false;
+  std::map<u32, i64> notedBuffers;  // live -> size of the last glBufferData
   bool matrixPalette = true;
 
  private:
@@ -203,7 +205,15 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
          const auto buffer = fake::Calls("glBufferData");
          ASSERT_EQ(buffer.size(), 1u);
          EXPECT_EQ(fake::BlockBytes(buffer[0], "data"), std::string("\1\2\3\4\5\6\0\0\0\0", 10));
-         (void)names;
+         // The copy the draws read indices from learns the upload too.
+         ASSERT_EQ(names.notedBuffers.size(), 1u);
+         EXPECT_EQ(names.notedBuffers.begin()->second, 10);
+       }},
+      {"a damaged size past the copy limit is refused, not zero-filled",
+       [](Es1ContextState& s, Es1ContextState&) { AddBuffer(s, 5, &kPixels, i64{1} << 34); },
+       [](const CTestNames& names) {
+         EXPECT_EQ(Count("glBufferData"), 0u);
+         EXPECT_TRUE(names.notedBuffers.empty());
        }},
       {"recorded texture 0 is uploaded into live texture 0",
        [](Es1ContextState& s, Es1ContextState&) { AddTexture(s, 0, 0, kPixels); },

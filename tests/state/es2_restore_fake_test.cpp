@@ -107,6 +107,23 @@ TEST_F(Es2RestoreOnFake, TexturesMadeEarlierAreUploadedOnce) {
   EXPECT_EQ(fake::Calls("glTexImage2D").size(), 1u);
 }
 
+TEST_F(Es2RestoreOnFake, TextureBlocksCoverWhatTheLiveUnpackStateReads) {
+  // A row length an earlier replayed call left on an ES 3.x context: the
+  // 4 x 4 image is read as 3 rows of 8 pixels and one of 4.
+  fake_set_gl_string(GL_VERSION, "OpenGL ES 3.2 fake");
+  GetEs2Host()->core.glPixelStorei(GL_UNPACK_ROW_LENGTH, 8);
+  ContextState saved, current;
+  BindTexture(saved, GL_TEXTURE_2D, 3);
+  auto image = Image(saved, GL_TEXTURE_2D, 0, 4, true);
+  RestoreEs2ContextState(&saved, 3, &current);
+  const auto uploads = fake::Calls("glTexImage2D");
+  ASSERT_EQ(uploads.size(), 1u);
+  const std::string bytes = fake::BlockBytes(uploads[0], "data");
+  ASSERT_EQ(bytes.size(), 3u * 32 + 16);
+  EXPECT_EQ(bytes[62], '\x5A');
+  EXPECT_EQ(bytes[63], '\0') << "past the recorded block: zeros";
+}
+
 TEST_F(Es2RestoreOnFake, BuffersGetTheirWholeSize) {
   ContextState saved, current;
   auto bind = MakeCall<CEs2_glBindBuffer_v1>();
@@ -126,6 +143,24 @@ TEST_F(Es2RestoreOnFake, BuffersGetTheirWholeSize) {
   ASSERT_EQ(bytes.size(), 64u);
   EXPECT_EQ(bytes[9], 7);
   EXPECT_EQ(bytes[10], 0);
+}
+
+TEST_F(Es2RestoreOnFake, AnElementBufferLeavesTheCopyItsDrawsReadIndicesFrom) {
+  ContextState saved, current;
+  auto bind = MakeCall<CEs2_glBindBuffer_v1>();
+  bind->m_target.value = GL_ELEMENT_ARRAY_BUFFER;
+  bind->m_buffer.value = 3;
+  bind->UpdateState(saved);
+  auto data = MakeCall<CEs2_glBufferData_v1>();
+  data->m_target.value = GL_ELEMENT_ARRAY_BUFFER;
+  data->m_size.value = 8;
+  data->m_usage.value = GL_STATIC_DRAW;
+  SetBytes(data->m_data, {0, 0, 1, 0, 9, 0});  // recorded short
+  data->UpdateState(saved);
+  RestoreEs2ContextState(&saved, 1, &current);
+  const std::vector<u8>* copy = M::GetElementBytes(M::GetLiveBuffer(3));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(*copy, (std::vector<u8>{0, 0, 1, 0, 9, 0, 0, 0}));
 }
 
 // Program 1 with shaders 10 and 11, linked and used; its uniform "tint"
