@@ -69,7 +69,10 @@ typedef struct FakeArg {
 //                 3 point size, 4 matrix index, 5 weight, 8+u tex coord unit u);
 //                 with an element buffer bound the largest index comes from
 //                 the bytes uploaded to it, and indices past its end read
-//                 nothing; an enabled client array at null aborts the
+//                 nothing; with GL_PRIMITIVE_RESTART_FIXED_INDEX on (glEnable,
+//                 answered by glIsEnabled) the all-ones index is left out;
+//                 glDrawRangeElements reads at least end + 1 vertices; an
+//                 enabled client array at null aborts the
 //                 process with a line, as a driver faults on it
 // Queries write as many values as the name returns (glGetProgramiv
 // GL_COMPUTE_WORK_GROUP_SIZE: 3), and glGetIntegerv answers an unscripted
