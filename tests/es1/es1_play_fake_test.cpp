@@ -262,7 +262,9 @@ TEST_F(Es1PlayOnFake, NamesAreMappedAndLoopsWalkOnlyTheRecordedNames) {
   ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 7)), 1u);
   ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 7)), 1u);
   EXPECT_EQ(fake::Calls("glGenBuffers").size(), 1u);
-  EXPECT_EQ(fake::Calls("glBindBuffer").back()->args[1].u, kLive1);
+  const FakeCall* bind = fake::Last("glBindBuffer");
+  ASSERT_NE(bind, nullptr);
+  EXPECT_EQ(bind->args[1].u, kLive1);
 
   fake_clear_log();
   ASSERT_EQ(Play(3005, Bind(GL_TEXTURE_2D, 0)), 1u);

@@ -119,10 +119,7 @@ class Es2PlayOnFake : public ::testing::Test {
   }
 
   static std::vector<std::string> Calls() { return fake::CallNames({"glGetError"}); }
-  static const FakeCall* Last(const char* name) {
-    const auto calls = fake::Calls(name);
-    return calls.empty() ? nullptr : calls.back();
-  }
+  static const FakeCall* Last(const char* name) { return fake::Last(name); }
 
   struct SKept {
     std::unique_ptr<Es2RecordFile> file;

@@ -155,6 +155,7 @@ void fake_hide_proc(const char* name);
 #ifdef __cplusplus
 }  // extern "C"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,27 @@ inline std::vector<const FakeCall*> Calls(const char* name = nullptr) {
   }
   return out;
 }
+
+// The log position of the first call of that name at or after `from`;
+// fake_call_count() when there is none (fake_call of it is null).
+inline size_t Find(const char* name, size_t from = 0) {
+  const size_t n = fake_call_count();
+  for (size_t i = from; i < n; ++i)
+    if (std::string(fake_call(i)->name) == name) return i;
+  return n;
+}
+
+// The log position of the last call of that name before `before`;
+// fake_call_count() when there is none.
+inline size_t LastBefore(const char* name, size_t before) {
+  const size_t n = fake_call_count();
+  for (size_t i = std::min(before, n); i > 0; --i)
+    if (std::string(fake_call(i - 1)->name) == name) return i - 1;
+  return n;
+}
+
+// The last recorded call of that name, null when there is none.
+inline const FakeCall* Last(const char* name) { return fake_call(LastBefore(name, fake_call_count())); }
 
 // Names of the recorded calls in order, leaving out the ones in `skip`
 // (e.g. {"glGetError", "eglGetError"}).
