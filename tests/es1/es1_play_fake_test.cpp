@@ -8,7 +8,6 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,12 +34,6 @@ using namespace qv::test;
 namespace text = qv::es1_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
-
-std::vector<u8> Floats(std::initializer_list<float> v) {
-  std::vector<u8> out(v.size() * 4);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 
 // Record builders.
 RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }

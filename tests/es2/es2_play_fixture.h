@@ -6,7 +6,6 @@
 // never the recorded ones.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +23,6 @@
 #include "tests/fakes/fake_host.h"
 
 namespace qv::test {
-
-inline std::vector<u8> Floats(std::initializer_list<float> v) {
-  std::vector<u8> out(v.size() * 4);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 
 class Es2PlayOnFake : public ::testing::Test {
  protected:

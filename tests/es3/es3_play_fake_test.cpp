@@ -2,7 +2,6 @@
 // tests/es2/es2_play_fixture.h), with ES 2.0 records where a case needs them.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +32,6 @@ namespace text = qv::es3_play_text;
 constexpr u32 kGlColor = 0x1800, kGlDepth = 0x1801;
 constexpr u32 kUnsignedShort = 0x1403, kInt = 0x1404;
 
-std::vector<u8> Shorts(std::initializer_list<u16> v) {
-  std::vector<u8> out(v.size() * 2);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 std::vector<u64> Count(size_t n) { return std::vector<u64>(n, 1); }
 
 class Es3PlayOnFake : public Es2PlayOnFake {
