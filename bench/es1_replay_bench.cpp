@@ -22,7 +22,6 @@
 namespace {
 
 using namespace qv::test;
-using qv::bench::FloatBytes;
 using qv::bench::Gl;
 using qv::bench::ReplayTraceWriter;
 using qv::bench::SReplayTrace;
@@ -39,8 +38,8 @@ const SReplayTrace& Trace() {
     };
     w.Add(3039, Gl().Scalar(kEsGLenum, kVertexArray));
     w.Add(3039, Gl().Scalar(kEsGLenum, kColorArray));
-    const std::vector<u8> positions = FloatBytes({-1, -1, 1, -1, -1, 1, 1, 1});
-    const std::vector<u8> colours = FloatBytes({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1});
+    const std::vector<u8> positions = BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1});
+    const std::vector<u8> colours = BytesOf<float>({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1});
     w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
       w.Add(3009, Gl().Scalar(kEsGLbitfield, 0x4100));
       w.Add(3010, Gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@
 namespace {
 
 using namespace qv::test;
-using qv::bench::FloatBytes;
 using qv::bench::Gl;
 using qv::bench::ReplayTraceWriter;
 using qv::bench::SReplayTrace;
@@ -45,7 +43,7 @@ const SReplayTrace& Trace() {
     w.Add(2077, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uTint"));
     w.Add(2058, Gl().SignedScalar(kEsGLint, 1).Scalar(kEsGLuint, 3).String(0x6000, "aPos"));
     w.Add(2044, Gl().Scalar(kEsGLuint, 1));
-    const std::vector<u8> positions = FloatBytes({-1, -1, 1, -1, -1, 1, 1, 1});
+    const std::vector<u8> positions = BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1});
     w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
       const int f = n;
       w.Add(2016, Gl().Scalar(kEsGLbitfield, 0x4100));

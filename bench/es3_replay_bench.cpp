@@ -8,7 +8,6 @@
 // set-up of the draws. Reports calls/s (items_per_second).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,6 @@ using qv::bench::SReplayTrace;
 
 constexpr int kFrames = 100;
 constexpr int kBlocksPerFrame = 100;
-
-template <class T>
-std::vector<u8> BytesOf(std::initializer_list<T> values) {
-  std::vector<u8> out(values.size() * sizeof(T));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
 
 const SReplayTrace& Trace() {
   static const SReplayTrace trace = ReplayTraceWriter::Write("es3_replay_bench.qvt", [](ReplayTraceWriter& w) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -25,12 +24,6 @@
 #include "trace/trace_reader.h"
 
 namespace qv::bench {
-
-inline std::vector<u8> FloatBytes(std::initializer_list<float> values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
 
 inline qv::test::RecordWriter Gl() { return qv::test::Es2Payload(); }
 

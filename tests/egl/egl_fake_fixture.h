@@ -82,10 +82,7 @@ class EglFakeHostTest : public testing::Test {
     }
     return out;
   }
-  const FakeCall* LastCall(const char* name) const {
-    const auto calls = fake::Calls(name);
-    return calls.empty() ? nullptr : calls.back();
-  }
+  const FakeCall* LastCall(const char* name) const { return fake::Last(name); }
 
   // Display, initialise, window surface, context, make current.
   void BringUp(u32 surfaceWidth = 320, u32 surfaceHeight = 240) {

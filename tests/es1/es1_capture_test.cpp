@@ -3,7 +3,6 @@
 // a coloured one, every array from client memory.
 #include <GLES/gl.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +22,6 @@ using namespace qv::test;
 constexpr u32 kTexture = 5;
 constexpr int kWidth = Es1WindowTrace::kWidth, kHeight = Es1WindowTrace::kHeight;
 constexpr u64 kVertexAddress = 0x7000, kNormalAddress = 0x7100, kUvAddress = 0x7200, kColourAddress = 0x7300;
-
-std::vector<u8> FloatBytes(std::initializer_list<float> values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
 
 class Es1Scene : public Es1WindowTrace {
  public:
@@ -71,9 +64,9 @@ class Es1Scene : public Es1WindowTrace {
     Pointer(3143, 2, kVertexAddress);
     Pointer(3100, 0, kNormalAddress);
     Pointer(3126, 2, kUvAddress);
-    const std::vector<u8> left = FloatBytes({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
-    const std::vector<u8> normals = FloatBytes({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
-    const std::vector<u8> uv = FloatBytes({0, 0, 1, 0, 0, 1, 1, 1});
+    const std::vector<u8> left = BytesOf<float>({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
+    const std::vector<u8> normals = BytesOf<float>({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+    const std::vector<u8> uv = BytesOf<float>({0, 0, 1, 0, 0, 1, 1, 1});
     Add(3036, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
                             {{kVertexAddress, left, 2}, {kNormalAddress, normals, 1}, {kUvAddress, uv, 6}}, true));
 
@@ -85,11 +78,10 @@ class Es1Scene : public Es1WindowTrace {
     Enum1(3035, GL_TEXTURE_COORD_ARRAY);
     Enum1(3039, GL_COLOR_ARRAY);
     Pointer(3022, 4, kColourAddress);
-    const std::vector<u8> right = FloatBytes({0.1f, -0.8f, 0.9f, -0.8f, 0.1f, 0.8f, 0.9f, 0.8f});
+    const std::vector<u8> right = BytesOf<float>({0.1f, -0.8f, 0.9f, -0.8f, 0.1f, 0.8f, 0.9f, 0.8f});
     std::vector<float> yellow;
     for (int v = 0; v < 4; ++v) yellow.insert(yellow.end(), {1, 1, 0, 1});
-    std::vector<u8> colours(yellow.size() * 4);
-    std::memcpy(colours.data(), yellow.data(), colours.size());
+    const std::vector<u8> colours = BytesOf<float>(yellow);
     const std::vector<u8> indices = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};
     Add(3037, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7400, indices, 0x7400,
                               {{kVertexAddress, right, 2}, {kColourAddress, colours, 0}}, true));

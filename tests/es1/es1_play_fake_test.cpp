@@ -8,7 +8,6 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,12 +34,6 @@ using namespace qv::test;
 namespace text = qv::es1_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
-
-std::vector<u8> Floats(std::initializer_list<float> v) {
-  std::vector<u8> out(v.size() * 4);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 
 // Record builders.
 RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }
@@ -262,7 +255,9 @@ TEST_F(Es1PlayOnFake, NamesAreMappedAndLoopsWalkOnlyTheRecordedNames) {
   ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 7)), 1u);
   ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 7)), 1u);
   EXPECT_EQ(fake::Calls("glGenBuffers").size(), 1u);
-  EXPECT_EQ(fake::Calls("glBindBuffer").back()->args[1].u, kLive1);
+  const FakeCall* bind = fake::Last("glBindBuffer");
+  ASSERT_NE(bind, nullptr);
+  EXPECT_EQ(bind->args[1].u, kLive1);
 
   fake_clear_log();
   ASSERT_EQ(Play(3005, Bind(GL_TEXTURE_2D, 0)), 1u);

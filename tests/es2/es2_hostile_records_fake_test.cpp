@@ -59,11 +59,6 @@ class Es2HostileRecords : public Es2PlayOnFake {
         .Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0x8000, pixels)
         .SignedScalar(kEsGLint, 4);
   }
-  static std::vector<u8> Shorts(std::initializer_list<u16> v) {
-    std::vector<u8> out;
-    for (u16 x : v) out.insert(out.end(), {static_cast<u8>(x & 0xFF), static_cast<u8>(x >> 8)});
-    return out;
-  }
 };
 
 constexpr u16 kDrawArrays = 2041, kDrawElements = 2042, kTexImage2D = 2106, kTexSubImage2D = 2111;

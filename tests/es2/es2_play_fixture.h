@@ -6,7 +6,6 @@
 // never the recorded ones.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +23,6 @@
 #include "tests/fakes/fake_host.h"
 
 namespace qv::test {
-
-inline std::vector<u8> Floats(std::initializer_list<float> v) {
-  std::vector<u8> out(v.size() * 4);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 
 class Es2PlayOnFake : public ::testing::Test {
  protected:
@@ -119,10 +112,7 @@ class Es2PlayOnFake : public ::testing::Test {
   }
 
   static std::vector<std::string> Calls() { return fake::CallNames({"glGetError"}); }
-  static const FakeCall* Last(const char* name) {
-    const auto calls = fake::Calls(name);
-    return calls.empty() ? nullptr : calls.back();
-  }
+  static const FakeCall* Last(const char* name) { return fake::Last(name); }
 
   struct SKept {
     std::unique_ptr<Es2RecordFile> file;

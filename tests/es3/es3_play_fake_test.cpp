@@ -2,7 +2,6 @@
 // tests/es2/es2_play_fixture.h), with ES 2.0 records where a case needs them.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +32,6 @@ namespace text = qv::es3_play_text;
 constexpr u32 kGlColor = 0x1800, kGlDepth = 0x1801;
 constexpr u32 kUnsignedShort = 0x1403, kInt = 0x1404;
 
-std::vector<u8> Shorts(std::initializer_list<u16> v) {
-  std::vector<u8> out(v.size() * 2);
-  std::memcpy(out.data(), std::data(v), out.size());
-  return out;
-}
 std::vector<u64> Count(size_t n) { return std::vector<u64>(n, 1); }
 
 class Es3PlayOnFake : public Es2PlayOnFake {
@@ -385,9 +379,15 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     u16 id;
     RecordWriter record;
     const char* refused;  // null: drawn
+    bool restart = false;  // GL_PRIMITIVE_RESTART_FIXED_INDEX on (the fake's context is ES 3.0)
   };
+  const std::vector<u8> withRestart = Shorts({0, 1, 2, 0xFFFF});
   SCase cases[] = {
       {"instanced, one block", 5212, Instanced(3, 2, indices, 0, {block3}), nullptr},
+      {"restart on: the all-ones index names no vertex", 5212, Instanced(4, 1, withRestart, 0, {block3}), nullptr,
+       true},
+      {"restart off: the all-ones index is vertex 65535", 5212, Instanced(4, 1, withRestart, 0, {block3}),
+       "the draw reads 524288"},
       {"range, one block", 5144, Range(0, 2, 3, indices, {block3}), nullptr},
       {"a block shorter than the indices read", 5212, Instanced(3, 1, Shorts({0, 1, 5}), 0, {block3}),
        "the draw reads 48"},
@@ -405,6 +405,7 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
   ClientArray(1, 0x7000);
   for (SCase& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(Play(c.restart ? 2043 : 2039, Enum(0x8D69)), 1u);  // glEnable / glDisable
     fake_clear_log();
     u32 result = 0;
     const std::string out = PlayPrinting(c.id, c.record, &result);

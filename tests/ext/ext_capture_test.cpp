@@ -7,7 +7,6 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,12 +26,6 @@ using namespace qv::test;
 constexpr u32 kBuffer = 7;
 constexpr int kWidth = Es1WindowTrace::kWidth, kHeight = Es1WindowTrace::kHeight;
 
-std::vector<u8> FloatBytes(std::initializer_list<float> values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
-
 class ExtScene : public Es1WindowTrace {
  public:
   static RecordWriter Ext() { return Es2Payload().Scalar(kEsGLubyte, 1); }
@@ -50,8 +43,8 @@ class ExtScene : public Es1WindowTrace {
     Add(4004, Ext().Pointer(0x6100).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES));
     // The recorded block is longer than the buffer: only the buffer's
     // bytes are written.
-    std::vector<u8> left = FloatBytes({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
-    const std::vector<u8> surplus = FloatBytes({0.9f, 0.9f, 0.9f, 0.9f});
+    std::vector<u8> left = BytesOf<float>({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
+    const std::vector<u8> surplus = BytesOf<float>({0.9f, 0.9f, 0.9f, 0.9f});
     left.insert(left.end(), surplus.begin(), surplus.end());
     Add(4005, Ext().Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER).DataBlock(0x6100, left));
     Add(3039, Gl().Scalar(kEsGLenum, GL_VERTEX_ARRAY));

@@ -283,7 +283,9 @@ TEST_F(ExtPlayOnFake, OesFramebufferNamesMapDeleteAndForgetTheirLiveObjects) {
     // out, its number may be another object's) and 0.
     ASSERT_EQ(Play(k.del, Names(kEs1, 5, {2, 7, 0})), 1u);
     EXPECT_EQ(NamesPassed(k.delName), (std::vector<u32>{kLive1 + 1, 0}));
-    EXPECT_EQ(fake::Calls(k.delName).back()->args[0].i, 2);
+    const FakeCall* deleted = fake::Last(k.delName);
+    ASSERT_NE(deleted, nullptr);
+    EXPECT_EQ(deleted->args[0].i, 2);
     EXPECT_EQ(k.live(2), Es1ObjectNameMaps::kUnknownName) << "a deleted name is forgotten";
     EXPECT_EQ(k.live(0), 0u);
     EXPECT_EQ(k.live(1), kLive1) << "the others stay";
@@ -306,16 +308,22 @@ TEST_F(ExtPlayOnFake, VertexArrayDeletesNeverForgetNameZero) {
     fake_reset();
     // Three claimed, one recorded.
     ASSERT_EQ(Play(4009, Ext(api).SignedScalar(kEsGLsizei, 3).Array(0x5000, kEsGLenum, 1, {4})), 1u);
-    EXPECT_EQ(fake::Calls("glGenVertexArraysOES").back()->args[0].i, 1);
+    const FakeCall* gen = fake::Last("glGenVertexArraysOES");
+    ASSERT_NE(gen, nullptr);
+    EXPECT_EQ(gen->args[0].i, 1);
     ASSERT_EQ(Play(4008, Names(api, 2, {0, 4})), 1u);
     EXPECT_EQ(NamesPassed("glDeleteVertexArraysOES"), (std::vector<u32>{0, kLive1}));
     ASSERT_EQ(Play(4007, Uint(api, 0)), 1u);
-    EXPECT_EQ(fake::Calls("glBindVertexArrayOES").back()->args[0].u, 0u);
+    const FakeCall* bindZero = fake::Last("glBindVertexArrayOES");
+    ASSERT_NE(bindZero, nullptr);
+    EXPECT_EQ(bindZero->args[0].u, 0u);
     EXPECT_EQ(api == kEs1 ? Es1ObjectNameMaps::GetLiveVertexArray(0) : ObjectNameMaps::GetLiveVertexArray(0), 0u)
         << "0 still maps to 0";
     // An unknown name reaches the library as one it ignores.
     ASSERT_EQ(Play(4007, Uint(api, 4)), 1u);
-    EXPECT_EQ(fake::Calls("glBindVertexArrayOES").back()->args[0].u, ObjectNameMaps::kUnknownName);
+    const FakeCall* bindUnknown = fake::Last("glBindVertexArrayOES");
+    ASSERT_NE(bindUnknown, nullptr);
+    EXPECT_EQ(bindUnknown->args[0].u, ObjectNameMaps::kUnknownName);
   }
 }
 

@@ -11,7 +11,6 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,12 +51,6 @@ constexpr const char* kFragmentSource =
     "varying vec3 vColour;\n"
     "void main() { gl_FragColor = vec4(vColour, 1.0); }\n";
 
-std::vector<u8> FloatBytes(const std::vector<float>& values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), values.data(), out.size());
-  return out;
-}
-
 class VertexArrayScene {
  public:
   VertexArrayScene() : m_trace(Header()), m_egl(kCurrentVersion, Host64TypeSizes()) {}
@@ -83,7 +76,7 @@ class VertexArrayScene {
     std::vector<float> left;
     for (float y : {-0.8f, 0.8f})
       for (float x : {-0.9f, -0.1f}) left.insert(left.end(), {x, y, 1, 0, 0});
-    Upload(GL_ARRAY_BUFFER, kInterleaved, FloatBytes(left));
+    Upload(GL_ARRAY_BUFFER, kInterleaved, BytesOf<float>(left));
     constexpr i32 kStride = 5 * sizeof(float);
     Attribute(kPos, 2, kStride, 0);
     Attribute(kColour, 3, kStride, 2 * sizeof(float));
@@ -92,13 +85,11 @@ class VertexArrayScene {
     BindArray(kRightArray);
     std::vector<float> right = {0.1f, -0.8f, 0.9f, -0.8f, 0.1f, 0.8f, 0.9f, 0.8f};
     for (int v = 0; v < 4; ++v) right.insert(right.end(), {0, 1, 0});
-    Upload(GL_ARRAY_BUFFER, kBlocks, FloatBytes(right));
+    Upload(GL_ARRAY_BUFFER, kBlocks, BytesOf<float>(right));
     Attribute(kPos, 2, 0, 0);
     Attribute(kColour, 3, 0, 8 * sizeof(float));
     const GLushort indices[] = {0, 1, 2, 2, 1, 3};
-    std::vector<u8> indexBytes(sizeof indices);
-    std::memcpy(indexBytes.data(), indices, indexBytes.size());
-    Upload(GL_ELEMENT_ARRAY_BUFFER, kIndices, indexBytes);
+    Upload(GL_ELEMENT_ARRAY_BUFFER, kIndices, BytesOf<GLushort>(indices));
 
     BindArray(0);
     Gl(Es2Id::glBindBuffer, Es2Payload().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));

@@ -329,7 +329,8 @@ void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count, int64_t i
   RecordArrays(rec, lib, first + count, instances);
 }
 
-void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices, int64_t instances) {
+void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices, int64_t instances,
+                        int64_t leastVertices) {
   GlState& gl = Gl(lib);
   if (count <= 0) return;
   // Any other index type is refused (GL_INVALID_ENUM) before a byte is read.
@@ -347,15 +348,17 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
     if (indices == nullptr) return;
     rec.Block("indices", indices, static_cast<size_t>(count * size));
   }
+  const int64_t restart = (int64_t{1} << (8 * size)) - 1;
   int64_t largest = 0;
   for (int64_t i = 0; i < count; ++i) {
     int64_t v = 0;
     if (size == 1) v = static_cast<const uint8_t*>(indices)[i];
     else if (size == 2) v = static_cast<const uint16_t*>(indices)[i];
     else v = static_cast<const uint32_t*>(indices)[i];
+    if (gl.primitiveRestart && v == restart) continue;
     largest = std::max(largest, v);
   }
-  RecordArrays(rec, lib, largest + 1, instances);
+  RecordArrays(rec, lib, std::max(largest + 1, leastVertices), instances);
 }
 
 size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type,

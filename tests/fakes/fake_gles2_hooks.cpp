@@ -151,8 +151,25 @@ void glDrawElementsInstanced(fake::Rec& rec, GLenum, GLsizei count, GLenum type,
                              GLsizei instances) {
   fake::RecordDrawElements(rec, kLib, count, type, indices, instances);
 }
-void glDrawRangeElements(fake::Rec& rec, GLenum, GLuint, GLuint, GLsizei count, GLenum type, const void* indices) {
-  fake::RecordDrawElements(rec, kLib, count, type, indices);
+// The driver may read the arrays over the whole [start, end] range; end
+// below start is refused (GL_INVALID_VALUE) before anything is read.
+void glDrawRangeElements(fake::Rec& rec, GLenum, GLuint start, GLuint end, GLsizei count, GLenum type,
+                         const void* indices) {
+  if (end < start) return;
+  fake::RecordDrawElements(rec, kLib, count, type, indices, 1, int64_t{end} + 1);
+}
+
+// Primitive restart is held as a driver holds it; other capabilities are
+// not tracked and glIsEnabled answers them true.
+void glEnable(fake::Rec&, GLenum cap) {
+  if (cap == GL_PRIMITIVE_RESTART_FIXED_INDEX) State().primitiveRestart = true;
+}
+void glDisable(fake::Rec&, GLenum cap) {
+  if (cap == GL_PRIMITIVE_RESTART_FIXED_INDEX) State().primitiveRestart = false;
+}
+GLboolean glIsEnabled(fake::Rec&, GLenum cap) {
+  if (cap == GL_PRIMITIVE_RESTART_FIXED_INDEX) return State().primitiveRestart ? GL_TRUE : GL_FALSE;
+  return GL_TRUE;
 }
 
 void glTexImage3D(fake::Rec& rec, GLenum, GLint, GLint, GLsizei width, GLsizei height, GLsizei depth, GLint,

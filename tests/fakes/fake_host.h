@@ -69,7 +69,10 @@ typedef struct FakeArg {
 //                 3 point size, 4 matrix index, 5 weight, 8+u tex coord unit u);
 //                 with an element buffer bound the largest index comes from
 //                 the bytes uploaded to it, and indices past its end read
-//                 nothing; an enabled client array at null aborts the
+//                 nothing; with GL_PRIMITIVE_RESTART_FIXED_INDEX on (glEnable,
+//                 answered by glIsEnabled) the all-ones index is left out;
+//                 glDrawRangeElements reads at least end + 1 vertices; an
+//                 enabled client array at null aborts the
 //                 process with a line, as a driver faults on it
 // Queries write as many values as the name returns (glGetProgramiv
 // GL_COMPUTE_WORK_GROUP_SIZE: 3), and glGetIntegerv answers an unscripted
@@ -152,6 +155,7 @@ void fake_hide_proc(const char* name);
 #ifdef __cplusplus
 }  // extern "C"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +170,27 @@ inline std::vector<const FakeCall*> Calls(const char* name = nullptr) {
   }
   return out;
 }
+
+// The log position of the first call of that name at or after `from`;
+// fake_call_count() when there is none (fake_call of it is null).
+inline size_t Find(const char* name, size_t from = 0) {
+  const size_t n = fake_call_count();
+  for (size_t i = from; i < n; ++i)
+    if (std::string(fake_call(i)->name) == name) return i;
+  return n;
+}
+
+// The log position of the last call of that name before `before`;
+// fake_call_count() when there is none.
+inline size_t LastBefore(const char* name, size_t before) {
+  const size_t n = fake_call_count();
+  for (size_t i = std::min(before, n); i > 0; --i)
+    if (std::string(fake_call(i - 1)->name) == name) return i - 1;
+  return n;
+}
+
+// The last recorded call of that name, null when there is none.
+inline const FakeCall* Last(const char* name) { return fake_call(LastBefore(name, fake_call_count())); }
 
 // Names of the recorded calls in order, leaving out the ones in `skip`
 // (e.g. {"glGetError", "eglGetError"}).

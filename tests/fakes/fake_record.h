@@ -137,6 +137,7 @@ struct GlState {
   PixelStore unpack;
   int packAlignment = 4;
   uint32_t clientActiveTexture = 0;  // ES 1.1 texture unit index
+  bool primitiveRestart = false;     // GL_PRIMITIVE_RESTART_FIXED_INDEX (ES 3.0)
 };
 
 struct EglState {
@@ -167,8 +168,11 @@ FAKE_EXPORT int32_t Location(uint32_t program, const char* name);
 // instances: of an instanced draw; an array with a divisor reads one row
 // per divisor instances.
 FAKE_EXPORT void RecordDrawArrays(Rec& rec, int lib, int64_t first, int64_t count, int64_t instances = 1);
+// With primitive restart on, the all-ones index of the type names no
+// vertex. leastVertices: the arrays are read over at least that many
+// vertices (a range draw's end + 1), whatever the indices hold.
 FAKE_EXPORT void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const void* indices,
-                                    int64_t instances = 1);
+                                    int64_t instances = 1, int64_t leastVertices = 0);
 // Bytes of one pixel upload / read of w x h (x depth) by the pixel-store
 // state, as a driver reads them (row length, skips, image height).
 FAKE_EXPORT size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format, uint32_t type,

@@ -122,11 +122,7 @@ std::vector<std::string> EglObjectCalls(size_t from) {
   return out;
 }
 
-const FakeCall* FirstCall(const char* name, size_t from) {
-  for (size_t i = from, n = fake_call_count(); i < n; ++i)
-    if (std::string(fake_call(i)->name) == name) return fake_call(i);
-  return nullptr;
-}
+const FakeCall* FirstCall(const char* name, size_t from) { return fake_call(fake::Find(name, from)); }
 
 using TStrings = std::vector<std::string>;
 

@@ -313,7 +313,9 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
          EXPECT_EQ(vertexArray[0], (std::pair<u64, bool>{0, false}));
          EXPECT_NE(vertexArray[1].first, 0u);
          EXPECT_TRUE(vertexArray[1].second);
-         EXPECT_EQ(fake::Calls("glBindVertexArrayOES").back()->args[0].u, 0u);
+         const FakeCall* bind = fake::Last("glBindVertexArrayOES");
+         ASSERT_NE(bind, nullptr);
+         EXPECT_EQ(bind->args[0].u, 0u);
        }},
       {"without glGenFramebuffersOES the restore ends after the client arrays",
        [](Es1ContextState& s, Es1ContextState&) {

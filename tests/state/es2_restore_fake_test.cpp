@@ -217,8 +217,9 @@ TEST_F(Es2RestoreOnFake, ProgramLinkedAfterUseIsCurrentWithItsUniformsAndAttribu
   ASSERT_NE(live, nullptr);
   EXPECT_EQ(fake::Calls("glCreateProgram").size(), 1u);
   EXPECT_EQ(CountWith("glLinkProgram", 0, live->liveName), 2u);
-  ASSERT_FALSE(fake::Calls("glUseProgram").empty());
-  EXPECT_EQ(fake::Calls("glUseProgram").back()->args[0].u, live->liveName);
+  const FakeCall* use = fake::Last("glUseProgram");
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->args[0].u, live->liveName);
   // Both elements of the uniform array, through the *v form.
   auto v = fake::Calls("glUniform3fv");
   ASSERT_FALSE(v.empty());
@@ -300,14 +301,9 @@ TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   EXPECT_EQ(M::GetLiveFramebuffer(6), M::kUnknownName);
   EXPECT_EQ(M::GetLiveFramebuffer(0), 0u);
   EXPECT_EQ(saved.m_framebufferBinding, 0u);
-  EXPECT_EQ(fake::Calls("glBindFramebuffer").back()->args[1].u, 0u);
-}
-
-// The fake log position of the first call of name at or after from.
-size_t FindCall(const char* name, size_t from = 0) {
-  for (size_t i = from, n = fake_call_count(); i < n; ++i)
-    if (std::string(fake_call(i)->name) == name) return i;
-  return fake_call_count();
+  const FakeCall* bindFramebuffer = fake::Last("glBindFramebuffer");
+  ASSERT_NE(bindFramebuffer, nullptr);
+  EXPECT_EQ(bindFramebuffer->args[1].u, 0u);
 }
 
 TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrackedAlignment) {
@@ -355,11 +351,10 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   EXPECT_EQ(image->m_pixels.data[12], 12) << "the recorded block is never written";
 
   RestoreEs2ContextState(&saved, 1, &current);
-  const size_t upload = FindCall("glTexImage3D");
+  const size_t upload = fake::Find("glTexImage3D");
   ASSERT_LT(upload, fake_call_count());
   EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(expected.begin(), expected.end()));
-  size_t alignment = fake_call_count();
-  for (size_t i = FindCall("glPixelStorei"); i < upload; i = FindCall("glPixelStorei", i + 1)) alignment = i;
+  const size_t alignment = fake::LastBefore("glPixelStorei", upload);
   ASSERT_LT(alignment, upload);
   EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
 }
@@ -410,12 +405,13 @@ TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADel
   ASSERT_EQ(fake::Calls("glGenVertexArrays").size(), 1u);
   const u32 live = M::GetLiveVertexArray(5);
   EXPECT_NE(live, M::kUnknownName);
-  EXPECT_EQ(fake::Calls("glBindVertexArray").back()->args[0].u, live);
-  const size_t attrib = FindCall("glVertexAttribPointer");
+  const FakeCall* liveBind = fake::Last("glBindVertexArray");
+  ASSERT_NE(liveBind, nullptr);
+  EXPECT_EQ(liveBind->args[0].u, live);
+  const size_t attrib = fake::Find("glVertexAttribPointer");
   ASSERT_LT(attrib, fake_call_count());
   EXPECT_EQ(fake_call(attrib)->args[5].u, 0u) << "client memory: null";
-  size_t bound = fake_call_count();
-  for (size_t i = FindCall("glBindBuffer"); i < attrib; i = FindCall("glBindBuffer", i + 1)) bound = i;
+  const size_t bound = fake::LastBefore("glBindBuffer", attrib);
   ASSERT_LT(bound, attrib);
   EXPECT_EQ(fake_call(bound)->args[1].u, 0u) << "no new buffer where the application had none";
   EXPECT_EQ(M::GetLiveBuffer(2), M::kUnknownName);

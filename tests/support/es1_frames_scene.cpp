@@ -2,7 +2,6 @@
 
 #include <GLES/gl.h>
 
-#include <cstring>
 #include <vector>
 
 #include "support/egl_records.h"
@@ -22,12 +21,6 @@ enum : u16 {
   kMatrixMode = 3093, kNormalPointer = 3100, kPopMatrix = 3112, kPushMatrix = 3113, kTexCoordPointer = 3126,
   kTexImage2D = 3133, kTexParameteri = 3136, kTranslatef = 3141, kVertexPointer = 3143, kViewport = 3144,
 };
-
-std::vector<u8> FloatBytes(std::initializer_list<float> values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
 
 RecordWriter Gl() { return Es2Payload(); }
 
@@ -77,9 +70,9 @@ Bytes BuildEs1FramesScene(int frames) {
   pointer(kNormalPointer, 0, kNormalAddress);
   pointer(kTexCoordPointer, 2, kUvAddress);
 
-  const std::vector<u8> quad = FloatBytes({-0.4f, -0.6f, 0.4f, -0.6f, -0.4f, 0.6f, 0.4f, 0.6f});
-  const std::vector<u8> normals = FloatBytes({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
-  const std::vector<u8> uv = FloatBytes({0, 0, 1, 0, 0, 1, 1, 1});
+  const std::vector<u8> quad = BytesOf<float>({-0.4f, -0.6f, 0.4f, -0.6f, -0.4f, 0.6f, 0.4f, 0.6f});
+  const std::vector<u8> normals = BytesOf<float>({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
+  const std::vector<u8> uv = BytesOf<float>({0, 0, 1, 0, 0, 1, 1, 1});
   for (int f = 0; f < frames; ++f) {
     if (f == 3) gl(kPopMatrix, Gl());
     gl(kClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));

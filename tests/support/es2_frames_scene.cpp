@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstring>
 #include <vector>
 
 #include "support/egl_records.h"
@@ -87,8 +86,7 @@ Bytes BuildEs2FramesScene(const SFramesSceneOptions& options) {
     // A triangle that moves right frame by frame.
     const float x = -0.8f + 0.3f * static_cast<float>(f % 5);
     const float positions[] = {x, -0.6f, x + 0.5f, -0.6f, x + 0.25f, 0.6f};
-    std::vector<u8> bytes(sizeof positions);
-    std::memcpy(bytes.data(), positions, bytes.size());
+    const std::vector<u8> bytes = BytesOf<float>(positions);
     gl(2004, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
     gl(2044, Gl().Scalar(kEsGLuint, kPosLocation));
     gl(2141, Gl().Scalar(kEsGLuint, kPosLocation)

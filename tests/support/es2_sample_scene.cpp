@@ -4,7 +4,6 @@
 // The ES 3.x names of the hostile records, which Mesa's ES 2.0 context reads.
 #include <GLES3/gl32.h>
 
-#include <cstring>
 #include <vector>
 
 #include "support/egl_records.h"
@@ -39,12 +38,6 @@ constexpr const char* kUnlinkableFragmentSource =
     "varying vec4 vMissing;\n"
     "void main() { gl_FragColor = vMissing; }\n";
 
-std::vector<u8> FloatBytes(std::initializer_list<float> values) {
-  std::vector<u8> out(values.size() * sizeof(float));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
-
 class SceneWriter {
  public:
   explicit SceneWriter(TraceWriter& trace) : m_trace(trace) {}
@@ -76,7 +69,7 @@ class SceneWriter {
   // The records of SSampleOptions::hostileRecords. They leave the scene's
   // bindings and unpack state as they found them.
   void Hostile(bool withKinds) {
-    const std::vector<u8> three = FloatBytes({0, 0, 1, 0, 0, 1});
+    const std::vector<u8> three = BytesOf<float>({0, 0, 1, 0, 0, 1});
     const std::vector<SEs2DrawBlock> blocks = {{kLeftUvAddress, three, kPosLocation},
                                                {kLeftUvAddress, three, kUvLocation}};
     Add(2041, Es2DrawArrays(GL_TRIANGLES, -4, 3, blocks, withKinds, Host64TypeSizes()));
@@ -187,7 +180,7 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
   const float* l = kLeftQuad;
   s.NameList(2050, kBuffer);
   s.Add(2004, SceneWriter::Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, kBuffer));
-  const std::vector<u8> leftPositions = FloatBytes({l[0], l[1], l[2], l[1], l[0], l[3], l[2], l[3]});
+  const std::vector<u8> leftPositions = BytesOf<float>({l[0], l[1], l[2], l[1], l[0], l[3], l[2], l[3]});
   s.Add(2013, SceneWriter::Gl()
                   .Scalar(kEsGLenum, GL_ARRAY_BUFFER)
                   .SignedScalar(kEsGLsizeiptr, static_cast<i64>(leftPositions.size()))
@@ -202,10 +195,10 @@ Bytes BuildEs2SampleTrace(const SSampleOptions& options) {
                   .Float(kEsGLclampf, kSampleClear[2] / 255.0f)
                   .Float(kEsGLclampf, 1.0f));
 
-  const std::vector<u8> leftUv = FloatBytes({0, 0, 1, 0, 0, 1, 1, 1});
+  const std::vector<u8> leftUv = BytesOf<float>({0, 0, 1, 0, 0, 1, 1, 1});
   const float* r = kRightQuad;
-  const std::vector<u8> rightPositions = FloatBytes({r[0], r[1], r[2], r[1], r[0], r[3], r[2], r[3]});
-  const std::vector<u8> rightUv = FloatBytes({0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f});
+  const std::vector<u8> rightPositions = BytesOf<float>({r[0], r[1], r[2], r[1], r[0], r[3], r[2], r[3]});
+  const std::vector<u8> rightUv = BytesOf<float>({0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f, 0.75f});
   const std::vector<u8> indices = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};  // unsigned shorts
 
   for (int f = 0; f < options.frames; ++f) {

@@ -10,26 +10,18 @@
 //   x -0.1 to 0.1, y 0.6 to 0.9;
 // then fences and waits on them.
 #include <array>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "support/egl_records.h"
+#include "support/record_writer.h"
 #include "support/trace_writer.h"
 
 namespace qv::test {
 
 // An RGBA8 window config that renders ES 3.0.
 extern const AttribWords kEs3WindowConfig;
-
-// The bytes of a list of values, as a recorded block holds them.
-template <class T>
-std::vector<u8> BytesOf(std::initializer_list<T> values) {
-  std::vector<u8> out(values.size() * sizeof(T));
-  std::memcpy(out.data(), std::data(values), out.size());
-  return out;
-}
 
 struct SEs3SceneOptions {
   int frames = 2;

@@ -9,7 +9,9 @@
 //   w.Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLuint, 7);
 //   w.Float(kEsGLfloat, 1.0f).DataBlock(0x1000, {1, 2, 3});
 //   payload = w.Payload();                   // hand to the trace writer
+#include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,5 +113,19 @@ class RecordWriter {
   std::vector<i8> m_sizes;
   std::vector<u8> m_payload;
 };
+
+// The bytes of values, as a recorded block holds them.
+template <class T>
+std::vector<u8> BytesOf(std::span<const T> values) {
+  std::vector<u8> out(values.size_bytes());
+  if (!out.empty()) std::memcpy(out.data(), values.data(), out.size());
+  return out;
+}
+template <class T>
+std::vector<u8> BytesOf(std::initializer_list<T> values) {
+  return BytesOf(std::span<const T>(values.begin(), values.size()));
+}
+inline std::vector<u8> Floats(std::initializer_list<float> values) { return BytesOf(values); }
+inline std::vector<u8> Shorts(std::initializer_list<u16> values) { return BytesOf(values); }
 
 }  // namespace qv::test
