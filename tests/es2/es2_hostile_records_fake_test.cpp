@@ -105,6 +105,7 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
                                  .SignedScalar(kEsGLsizei, 3).SignedScalar(kEsGLsizei, 2),
        1, "", "glDrawArraysInstanced",
        [&](const FakeCall* draw) {
+         ASSERT_NE(Last("glDisableVertexAttribArray"), nullptr);
          EXPECT_EQ(Last("glDisableVertexAttribArray")->args[0].u, 0u);
          // On again after the draw.
          bool drawn = false, enabled = false;
