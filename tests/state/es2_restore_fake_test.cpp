@@ -124,18 +124,26 @@ TEST_F(Es2RestoreOnFake, TextureBlocksCoverWhatTheLiveUnpackStateReads) {
   EXPECT_EQ(bytes[63], '\0') << "past the recorded block: zeros";
 }
 
+// glBindBuffer and glBufferData of size bytes, bytes recorded, into buffer
+// `name` at target.
+std::unique_ptr<CEs2_glBufferData_v1> BufferData(ContextState& s, GLenum target, u32 name, i64 size,
+                                                 const std::vector<u8>& bytes) {
+  auto bind = MakeCall<CEs2_glBindBuffer_v1>();
+  bind->m_target.value = target;
+  bind->m_buffer.value = name;
+  bind->UpdateState(s);
+  auto data = MakeCall<CEs2_glBufferData_v1>();
+  data->m_target.value = target;
+  data->m_size.value = size;
+  data->m_usage.value = GL_STATIC_DRAW;
+  SetBytes(data->m_data, bytes);
+  data->UpdateState(s);
+  return data;
+}
+
 TEST_F(Es2RestoreOnFake, BuffersGetTheirWholeSize) {
   ContextState saved, current;
-  auto bind = MakeCall<CEs2_glBindBuffer_v1>();
-  bind->m_target.value = GL_ARRAY_BUFFER;
-  bind->m_buffer.value = 2;
-  bind->UpdateState(saved);
-  auto data = MakeCall<CEs2_glBufferData_v1>();
-  data->m_target.value = GL_ARRAY_BUFFER;
-  data->m_size.value = 64;
-  data->m_usage.value = GL_STATIC_DRAW;
-  SetBytes(data->m_data, std::vector<u8>(10, 7));  // recorded short
-  data->UpdateState(saved);
+  auto data = BufferData(saved, GL_ARRAY_BUFFER, 2, 64, std::vector<u8>(10, 7));  // recorded short
   RestoreEs2ContextState(&saved, 1, &current);
   auto uploads = fake::Calls("glBufferData");
   ASSERT_EQ(uploads.size(), 1u);
@@ -147,16 +155,7 @@ TEST_F(Es2RestoreOnFake, BuffersGetTheirWholeSize) {
 
 TEST_F(Es2RestoreOnFake, AnElementBufferLeavesTheCopyItsDrawsReadIndicesFrom) {
   ContextState saved, current;
-  auto bind = MakeCall<CEs2_glBindBuffer_v1>();
-  bind->m_target.value = GL_ELEMENT_ARRAY_BUFFER;
-  bind->m_buffer.value = 3;
-  bind->UpdateState(saved);
-  auto data = MakeCall<CEs2_glBufferData_v1>();
-  data->m_target.value = GL_ELEMENT_ARRAY_BUFFER;
-  data->m_size.value = 8;
-  data->m_usage.value = GL_STATIC_DRAW;
-  SetBytes(data->m_data, {0, 0, 1, 0, 9, 0});  // recorded short
-  data->UpdateState(saved);
+  auto data = BufferData(saved, GL_ELEMENT_ARRAY_BUFFER, 3, 8, {0, 0, 1, 0, 9, 0});  // recorded short
   RestoreEs2ContextState(&saved, 1, &current);
   const std::vector<u8>* copy = M::GetElementBytes(M::GetLiveBuffer(3));
   ASSERT_NE(copy, nullptr);
