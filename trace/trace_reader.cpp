@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/log.h"
 #include "calls/api_call.h"
@@ -81,6 +82,20 @@ CTraceReader::~CTraceReader() {
   delete m_trace;
   m_trace = nullptr;
 }
+
+namespace {
+// The trace left to the process's exit, with the context its calls were read
+// with.
+struct SLeftToExit {
+  std::unique_ptr<CTraceData> data;
+  std::unique_ptr<CTrace> context;
+};
+SLeftToExit* LeftToExit() {
+  // Never destroyed: the exit must not release it after all.
+  static SLeftToExit* left = new SLeftToExit;
+  return left;
+}
+}  // namespace
 
 CTraceReader* GetTraceReader() {
   static CTraceReader reader;
@@ -203,6 +218,15 @@ void CTraceReader::Close() {
   m_trace = nullptr;
   m_typeSizes.clear();
   m_phase = kPhaseDone;
+}
+
+void CTraceReader::LeaveTraceToExit() {
+  SLeftToExit* left = LeftToExit();
+  left->data.reset(m_traceData);
+  left->context.reset(m_trace);
+  m_traceData = nullptr;
+  m_trace = nullptr;
+  Close();
 }
 
 bool CTraceReader::ReadTraceHeader() {
