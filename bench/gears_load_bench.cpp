@@ -209,6 +209,7 @@ SRun LoadAndLeave(const char* path) {
       run.heapBytes = HeapBytes() - heapBefore;
       run.calls = frontEnd.GetTraceData()->GetCallCount();
     }
+    frontEnd.LeaveTraceToExit();
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fflush(stdout);
