@@ -12,18 +12,26 @@
 
 class CCallStorage {
  public:
+  // What every object placed here is aligned to: no call holds anything
+  // wider than a pointer.
+  static constexpr size_t kAlign = alignof(void*);
+
   CCallStorage() = default;
-  ~CCallStorage() = default;
+  ~CCallStorage();
   CCallStorage(const CCallStorage&) = delete;
   CCallStorage& operator=(const CCallStorage&) = delete;
 
-  // Returns the place of an 8-byte tag followed by size bytes aligned like a
-  // heap block: the same room a heap block of size bytes takes. Null for an
-  // object too large for the storage's blocks.
+  // Room for size bytes, kAlign-aligned, right after the previous object: no
+  // header, no rounding beyond the alignment. Null for an object too large
+  // for the storage's blocks.
   void* Allocate(size_t size);
   // Gives every block back; no object placed here may still be alive.
   void Release();
   size_t BlockBytes() const { return m_blockBytes; }
+  // Whether the object at p was placed in this storage.
+  bool Holds(const void* p) const;
+  // Whether any storage alive holds the object at p (operator delete asks).
+  static bool AnyHolds(const void* p);
 
   class CScope {
    public:
@@ -42,8 +50,14 @@ class CCallStorage {
   struct SFree {
     void operator()(u8* block) const;
   };
-  std::vector<std::unique_ptr<u8, SFree>> m_blocks;
-  u8* m_next = nullptr;  // the next tag's place; 8 past a 16-byte boundary
+  struct SBlock {
+    std::unique_ptr<u8, SFree> memory;
+    size_t bytes;
+  };
+  // By address, for Holds.
+  std::vector<SBlock> m_blocks;
+  u8* m_next = nullptr;
   u8* m_end = nullptr;
   size_t m_blockBytes = 0;
+  mutable size_t m_lastFound = 0;  // the block Holds found last: calls are released in order
 };

@@ -182,7 +182,7 @@ TEST(CallStorage, CallsBuiltInAScopeLiveInItsStorage) {
   EXPECT_EQ(CCallStorage::Current(), nullptr);
   EXPECT_GE(storage.BlockBytes(), placed.size() * sizeof(CCountedCall));
   for (CApiCall* call : placed) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(call) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(call) % CCallStorage::kAlign, 0u);
     EXPECT_STREQ(call->GetApiName(), "glCounted");
   }
   for (CApiCall* call : placed) delete call;
