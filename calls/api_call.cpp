@@ -1,19 +1,11 @@
 #include "calls/api_call.h"
 
-#include <new>
-
 #include "calls/call_info.h"
 #include "calls/call_storage.h"
 
-void* CApiCall::operator new(size_t size) {
-  CCallStorage* storage = CCallStorage::Current();
-  void* placed = storage != nullptr ? storage->Allocate(size) : nullptr;
-  return placed != nullptr ? placed : ::operator new(size);
-}
+void* CApiCall::operator new(size_t size) { return CCallStorage::Place(size); }
 
-void CApiCall::operator delete(void* object) {
-  if (object != nullptr && !CCallStorage::AnyHolds(object)) ::operator delete(object);
-}
+void CApiCall::operator delete(void* object) { CCallStorage::Unplace(object); }
 
 CApiCall::CApiCall(CTrace* context) : trace(context) {}
 

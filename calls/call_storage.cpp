@@ -78,6 +78,16 @@ bool CCallStorage::AnyHolds(const void* p) {
   return false;
 }
 
+void* CCallStorage::Place(size_t size) {
+  CCallStorage* storage = Current();
+  void* placed = storage != nullptr ? storage->Allocate(size) : nullptr;
+  return placed != nullptr ? placed : ::operator new(size);
+}
+
+void CCallStorage::Unplace(void* p) {
+  if (p != nullptr && !AnyHolds(p)) ::operator delete(p);
+}
+
 void CCallStorage::Release() {
   if (!m_blocks.empty()) Forget(this);
   m_blocks.clear();

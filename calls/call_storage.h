@@ -3,7 +3,8 @@
 // carved one after the other from large blocks owned by the loaded trace,
 // instead of one heap block each, and the blocks go back all at once when
 // the trace is released. While a CCallStorage::CScope lasts, every CApiCall
-// built on that thread is placed in its storage (see CApiCall::operator new).
+// built on that thread is placed in its storage (see CApiCall::operator new),
+// and so is the room its values take through Place.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -30,8 +31,16 @@ class CCallStorage {
   size_t BlockBytes() const { return m_blockBytes; }
   // Whether the object at p was placed in this storage.
   bool Holds(const void* p) const;
-  // Whether any storage alive holds the object at p (operator delete asks).
+  // Whether any storage alive holds the object at p.
   static bool AnyHolds(const void* p);
+
+  // Room for size bytes, kAlign-aligned, in the storage of the innermost
+  // scope, or on the heap when there is none (or the storage refuses): for
+  // calls and what their values hold.
+  static void* Place(size_t size);
+  // Gives back room from Place: nothing when a storage holds it, since the
+  // storage gives its blocks back whole.
+  static void Unplace(void* p);
 
   class CScope {
    public:
