@@ -5,10 +5,14 @@
 // list them like scalars (see value_types.h): `m_x.Read(*trace)` and
 // `visitor->AddParameter("x", &m_x, isData)`.
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
+#include "calls/call_storage.h"
 #include "calls/value_types.h"
 
 namespace qv {
@@ -289,11 +293,60 @@ struct SPtr : SApiTypeBase {
   std::unique_ptr<Plain[]> plainValues;
 };
 
+// Items read once from a record and not grown afterwards: one block with the
+// count and the items, placed like the call that holds them
+// (CCallStorage::Place), and none at all while empty, so a draw without
+// client arrays pays one pointer for its list.
+template <typename T>
+class TStoredList {
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= CCallStorage::kAlign);
+
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TStoredList() = default;
+  TStoredList(std::initializer_list<T> items) { Assign(items); }
+  TStoredList(const TStoredList& other) { Assign(other); }
+  TStoredList& operator=(const TStoredList& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  TStoredList& operator=(std::initializer_list<T> items) {
+    Assign(items);
+    return *this;
+  }
+  ~TStoredList() { CCallStorage::Unplace(m_block); }
+
+  void Assign(std::span<const T> items) {
+    CCallStorage::Unplace(m_block);
+    m_block = nullptr;
+    if (items.empty()) return;
+    m_block = static_cast<size_t*>(CCallStorage::Place(sizeof(size_t) + items.size_bytes()));
+    *m_block = items.size();
+    std::memcpy(m_block + 1, items.data(), items.size_bytes());
+  }
+
+  size_t size() const { return m_block ? *m_block : 0; }
+  bool empty() const { return m_block == nullptr; }
+  T* begin() { return m_block ? reinterpret_cast<T*>(m_block + 1) : nullptr; }
+  T* end() { return begin() + size(); }
+  const T* begin() const { return m_block ? reinterpret_cast<const T*>(m_block + 1) : nullptr; }
+  const T* end() const { return begin() + size(); }
+  T& operator[](size_t i) { return begin()[i]; }
+  const T& operator[](size_t i) const { return begin()[i]; }
+  bool operator==(const std::vector<T>& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+ private:
+  size_t* m_block = nullptr;  // the count, then the items
+};
+
 // Per-block entries of a draw record: block kinds (int) or blocks
 // (SDataPtr*, created and deleted by the owning call). Prints nothing.
 template <typename T>
 struct SVectorData : SApiTypeBase {
-  std::vector<T> items;
+  TStoredList<T> items;
   void ToText(CKvetString&, CKvetString*) const override {}
 };
 
