@@ -447,6 +447,8 @@ i32 CTraceReader::ReadRecordsRun() {
     }
     // Every record, thread and marker records too, must fit in its phase.
     if (end - start < kRecordHeaderSize) return EndWithTruncation();
+    // A loaded trace is read forward: the file before this record is done.
+    if (loadInMemory) m_file.ForgetBefore(start);
     m_file.Seek(start, 0);
     u8 head[kRecordHeaderSize];
     if (!m_file.Read(head, sizeof(head), 1)) return EndWithTruncation();
