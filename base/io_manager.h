@@ -2,6 +2,7 @@
 // Trace file input: one process-wide sliding window over the open file
 // (MemoryManager) and the byte stream every reader uses (IOManager).
 // Offsets, sizes and positions are 64-bit so traces over 2 GiB work.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +57,21 @@ class MemoryManager {
       std::memcpy(buffer, m_window + at, size);
     }
     m_position += static_cast<i64>(size);
+    return true;
+  }
+  // A number of n bytes (n at most 8), little-endian, read within the
+  // loaded window and before limit; false changes nothing.
+  bool ReadNumberBefore(u64& value, u32 n, i64 limit) {
+    const i64 at = m_position - m_windowStart;
+    // Eight bytes are loaded at once where the window has them.
+    if (m_window == nullptr || m_position < m_keptStart || n - 1 > 7 || limit - m_position < static_cast<i64>(n) ||
+        static_cast<u64>(at) + 8 > m_valid)
+      return false;
+    u64 raw;
+    std::memcpy(&raw, m_window + at, 8);
+    if constexpr (std::endian::native != std::endian::little) raw = __builtin_bswap64(raw);
+    value = raw & (~u64(0) >> (64 - 8 * n));
+    m_position += static_cast<i64>(n);
     return true;
   }
   void Close();
@@ -115,6 +131,7 @@ class IOManager {
     return m_memory->ReadInWindow(buffer, size) || ReadOutsideWindow(buffer, size, count);
   }
   void ForgetBefore(i64 offset) { m_memory->ForgetBefore(offset); }
+  bool ReadNumberBefore(u64& value, u32 n, i64 limit) { return m_memory->ReadNumberBefore(value, n, limit); }
 
   // Set only for a file of the opposite byte order, which this system never
   // does: values are read unswapped either way.

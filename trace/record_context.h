@@ -23,6 +23,13 @@ class CTrace {
     return static_cast<i32>(m_table[index]);
   }
   u8 GetEsTypeCount() const { return m_typeCount; }
+  // Bytes one value of Es type index takes in a record (a width of 0 means
+  // 4); throws kUndefinedEsType as GetEsTypeSize does. Every scalar read
+  // asks, so the answers are worked out once.
+  u32 GetEsTypeBytes(i32 index) const {
+    if (index < 0 || index >= static_cast<i32>(m_typeCount) || m_table == nullptr) throw kUndefinedEsType;
+    return m_bytes[index];
+  }
 
   // Payload size of the record being read: the limit of any size, length or
   // count read from it.
@@ -39,6 +46,10 @@ class CTrace {
   // Set by the reader before a record is handed to a factory; the file must
   // stand at the first byte of the payload.
   void SetRecord(i64 payloadStart, u32 size);
+  // The common case of a field read: n bytes of the record (n at most 8)
+  // that the file window holds, as a little-endian number. False changes
+  // nothing; the caller then reads the field the long way.
+  bool TakeField(u64& value, u32 n) { return m_file != nullptr && m_file->ReadNumberBefore(value, n, m_recordEnd); }
 
   // 1-based number, in the loaded trace, of the call being built.
   u32 GetCallNumber() const { return m_callNumber; }
@@ -50,6 +61,7 @@ class CTrace {
   u8 m_recordedWithData;
   const i8* m_table;
   u8 m_typeCount;
+  u8 m_bytes[256] = {};  // GetEsTypeBytes, by index
   u32 m_recordSize = 0;
   i64 m_recordEnd = 0;
   u32 m_callNumber = 0;
