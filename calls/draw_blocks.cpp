@@ -29,6 +29,11 @@ SVertexBlockList::~SVertexBlockList() {
 }
 
 void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, EOversized oversized) {
+  const u64 kindBytes = withKinds ? qv::RecordedWidth(trace, 17) : 0;
+  const u64 pointerBytes = qv::RecordedWidth(trace, 0);
+  // Most draws read from buffers and end without a block.
+  const u64 inRecord = trace.BytesLeft();
+  if (inRecord < keepAtEnd || inRecord - keepAtEnd < kindBytes + pointerBytes + 4) return;
   // The lists are built here and stored once, in one block each; a block
   // read before a throw is still the list's own.
   thread_local std::vector<SDataPtr*> blocks;
@@ -40,7 +45,7 @@ void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, 
     vertexDataIndex.items.Assign(kinds);
   };
   try {
-    ReadEachBlock(trace, withKinds, keepAtEnd, oversized, blocks, kinds);
+    ReadEachBlock(trace, kindBytes, pointerBytes, keepAtEnd, oversized, blocks, kinds);
   } catch (...) {
     store();
     throw;
@@ -48,11 +53,10 @@ void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, 
   store();
 }
 
-void SVertexBlockList::ReadEachBlock(CTrace& trace, bool withKinds, u64 keepAtEnd, EOversized oversized,
-                                     std::vector<SDataPtr*>& blocks, std::vector<int>& kinds) {
+void SVertexBlockList::ReadEachBlock(CTrace& trace, u64 kindBytes, u64 pointerBytes, u64 keepAtEnd,
+                                     EOversized oversized, std::vector<SDataPtr*>& blocks, std::vector<int>& kinds) {
   IOManager* file = trace.GetFile();
-  const u64 kindBytes = withKinds ? qv::RecordedWidth(trace, 17) : 0;
-  const u64 pointerBytes = qv::RecordedWidth(trace, 0);
+  const bool withKinds = kindBytes != 0;
   const u64 headerBytes = kindBytes + pointerBytes + 4;
   for (;;) {
     // What is left is taken from the record's end, never from a running

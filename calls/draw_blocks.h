@@ -39,7 +39,8 @@ struct SVertexBlockList {
   void List(CCallInfo* visitor, const char* label, const char* kindsLabel, int withData, CTrace& trace);
 
  private:
-  static void ReadEachBlock(CTrace& trace, bool withKinds, u64 keepAtEnd, EOversized oversized,
+  // kindBytes 0: the blocks have no kinds.
+  static void ReadEachBlock(CTrace& trace, u64 kindBytes, u64 pointerBytes, u64 keepAtEnd, EOversized oversized,
                             std::vector<SDataPtr*>& blocks, std::vector<int>& kinds);
 };
 
