@@ -438,18 +438,20 @@ i32 CTraceReader::ReadRecordsRun() {
   // A loaded trace owns its calls' storage; a streamed call is a heap block
   // of its own, released before the next.
   const CCallStorage::CScope storage(loadInMemory ? &m_traceData->GetCallStorage() : nullptr);
+  i64 end = PhaseEnd();
   while (m_phase != kPhaseDone) {
-    const i64 end = PhaseEnd();
     const i64 start = m_nextRecord;
     if (start >= end) {
       AdvancePhase();
+      end = PhaseEnd();
       continue;
     }
     // Every record, thread and marker records too, must fit in its phase.
     if (end - start < kRecordHeaderSize) return EndWithTruncation();
     // A loaded trace is read forward: the file before this record is done.
     if (loadInMemory) m_file.ForgetBefore(start);
-    m_file.Seek(start, 0);
+    // The last record's reads usually end where this one starts.
+    if (m_file.Tell() != start) m_file.Seek(start, 0);
     u8 head[kRecordHeaderSize];
     if (!m_file.Read(head, sizeof(head), 1)) return EndWithTruncation();
     const u32 size = LoadU32(head);
