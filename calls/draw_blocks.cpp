@@ -29,8 +29,8 @@ SVertexBlockList::~SVertexBlockList() {
 }
 
 void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, EOversized oversized) {
-  const u64 kindBytes = withKinds ? qv::RecordedWidth(trace, 17) : 0;
-  const u64 pointerBytes = qv::RecordedWidth(trace, 0);
+  const u64 kindBytes = withKinds ? trace.GetEsTypeBytes(17) : 0;
+  const u64 pointerBytes = trace.GetEsTypeBytes(0);
   // Most draws read from buffers and end without a block.
   const u64 inRecord = trace.BytesLeft();
   if (inRecord < keepAtEnd || inRecord - keepAtEnd < kindBytes + pointerBytes + 4) return;
