@@ -16,8 +16,6 @@ u8* NewBlock(size_t bytes) {
   return static_cast<u8*>(block);
 }
 
-thread_local CCallStorage* t_current = nullptr;
-
 // The storages that hold blocks, so a call can be deleted without knowing
 // where it was built. There is one per loaded trace.
 std::vector<const CCallStorage*>& Holders() {
@@ -37,24 +35,19 @@ void CCallStorage::SFree::operator()(u8* block) const { std::free(block); }
 
 CCallStorage::~CCallStorage() { Release(); }
 
-void* CCallStorage::Allocate(size_t size) {
-  size = (size + kAlign - 1) & ~(kAlign - 1);
+void* CCallStorage::AllocateInNewBlock(size_t size) {
   if (size > kFirstBlock) return nullptr;  // no call class comes near; the heap takes it
-  if (size > static_cast<size_t>(m_end - m_next)) {
-    // Blocks double the storage up to the largest block size.
-    const size_t bytes = m_blocks.empty() ? kFirstBlock : std::min(kLargestBlock, m_blockBytes);
-    if (m_blocks.empty()) Holders().push_back(this);
-    u8* block = NewBlock(bytes);
-    const auto at = std::upper_bound(m_blocks.begin(), m_blocks.end(), block,
-                                     [](const u8* p, const SBlock& b) { return p < b.memory.get(); });
-    m_blocks.insert(at, SBlock{std::unique_ptr<u8, SFree>(block), bytes});
-    m_blockBytes += bytes;
-    m_next = block;
-    m_end = block + bytes;
-  }
-  u8* placed = m_next;
-  m_next += size;
-  return placed;
+  // Blocks double the storage up to the largest block size.
+  const size_t bytes = m_blocks.empty() ? kFirstBlock : std::min(kLargestBlock, m_blockBytes);
+  if (m_blocks.empty()) Holders().push_back(this);
+  u8* block = NewBlock(bytes);
+  const auto at = std::upper_bound(m_blocks.begin(), m_blocks.end(), block,
+                                   [](const u8* p, const SBlock& b) { return p < b.memory.get(); });
+  m_blocks.insert(at, SBlock{std::unique_ptr<u8, SFree>(block), bytes});
+  m_blockBytes += bytes;
+  m_next = block + size;
+  m_end = block + bytes;
+  return block;
 }
 
 bool CCallStorage::Holds(const void* p) const {
@@ -78,12 +71,6 @@ bool CCallStorage::AnyHolds(const void* p) {
   return false;
 }
 
-void* CCallStorage::Place(size_t size) {
-  CCallStorage* storage = Current();
-  void* placed = storage != nullptr ? storage->Allocate(size) : nullptr;
-  return placed != nullptr ? placed : ::operator new(size);
-}
-
 void CCallStorage::Unplace(void* p) {
   if (p != nullptr && !AnyHolds(p)) ::operator delete(p);
 }
@@ -97,8 +84,6 @@ void CCallStorage::Release() {
   m_lastFound = 0;
 }
 
-CCallStorage::CScope::CScope(CCallStorage* storage) : m_previous(t_current) { t_current = storage; }
+CCallStorage::CScope::CScope(CCallStorage* storage) : m_previous(s_current) { s_current = storage; }
 
-CCallStorage::CScope::~CScope() { t_current = m_previous; }
-
-CCallStorage* CCallStorage::Current() { return t_current; }
+CCallStorage::CScope::~CScope() { s_current = m_previous; }

@@ -7,6 +7,7 @@
 // and so is the room its values take through Place.
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/types.h"
@@ -25,7 +26,13 @@ class CCallStorage {
   // Room for size bytes, kAlign-aligned, right after the previous object: no
   // header, no rounding beyond the alignment. Null for an object too large
   // for the storage's blocks.
-  void* Allocate(size_t size);
+  void* Allocate(size_t size) {
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > static_cast<size_t>(m_end - m_next)) return AllocateInNewBlock(size);
+    u8* placed = m_next;
+    m_next += size;
+    return placed;
+  }
   // Gives every block back; no object placed here may still be alive.
   void Release();
   size_t BlockBytes() const { return m_blockBytes; }
@@ -37,7 +44,10 @@ class CCallStorage {
   // Room for size bytes, kAlign-aligned, in the storage of the innermost
   // scope, or on the heap when there is none (or the storage refuses): for
   // calls and what their values hold.
-  static void* Place(size_t size);
+  static void* Place(size_t size) {
+    void* placed = s_current != nullptr ? s_current->Allocate(size) : nullptr;
+    return placed != nullptr ? placed : ::operator new(size);
+  }
   // Gives back room from Place: nothing when a storage holds it, since the
   // storage gives its blocks back whole.
   static void Unplace(void* p);
@@ -53,9 +63,13 @@ class CCallStorage {
     CCallStorage* m_previous;
   };
   // The storage of the innermost scope on this thread; null when none.
-  static CCallStorage* Current();
+  static CCallStorage* Current() { return s_current; }
 
  private:
+  void* AllocateInNewBlock(size_t size);
+
+  static inline thread_local CCallStorage* s_current = nullptr;
+
   struct SFree {
     void operator()(u8* block) const;
   };
