@@ -9,7 +9,8 @@ void CApiCall::operator delete(void* object) { CCallStorage::Unplace(object); }
 
 CApiCall::CApiCall(CTrace* context) : trace(context) {}
 
-CApiCall::~CApiCall() = default;
+// A description never outlives its call.
+CApiCall::~CApiCall() { qv::ReleaseDescription(this); }
 
 void CApiCall::ListParams(CCallInfo* visitor, int) { visitor->SetCall(this); }
 
