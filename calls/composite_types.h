@@ -30,9 +30,12 @@ u32 RecordedWidth(CTrace& trace, int esType);
 bool ReadBlockBytes(CTrace& trace, u8* out, u64 size);
 }  // namespace qv
 
+// The composites' sizes and lengths take the room a pointer's 17 bytes leave
+// in its 24 ([[no_unique_address]]): a loaded trace holds many of them.
+
 // A block of bytes: buffer contents, binaries, the blocks of draw records.
 struct SDataPtr : SApiTypeBase {
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 size = 0;
   i64 position = 0;  // stream position just after the block; 0 when none was read
   std::unique_ptr<u8[]> data;
@@ -46,7 +49,7 @@ struct SDataPtr : SApiTypeBase {
 
 // A recorded C string: length characters plus an added terminator.
 struct SString : SApiTypeBase {
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 length = 0;
   std::unique_ptr<char[]> characters;
 
@@ -61,7 +64,7 @@ struct SString : SApiTypeBase {
 
 // A pixel block of the texture and read-back calls.
 struct SImageData : SApiTypeBase {
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 size = 0;
   std::unique_ptr<u8[]> data;
 
@@ -162,7 +165,7 @@ struct SArrayPtr : SApiTypeBase {
   static constexpr u32 kGroupSize = R * C;
 
   std::unique_ptr<T[]> elements;  // count x R x C; null for a null pointer or count 0
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 count = 0;
 
   // Number of element objects held (0 when none were read).
