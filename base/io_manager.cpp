@@ -1,7 +1,10 @@
 #include "base/io_manager.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -20,6 +23,7 @@ MemoryManager::~MemoryManager() { Close(); }
 void MemoryManager::SetCapacity(u64 capacity) {
   m_capacity = capacity == 0 ? 1 : capacity;
   m_windowStart = -1;
+  m_keptStart = -1;
   m_valid = 0;
 }
 
@@ -66,6 +70,7 @@ bool MemoryManager::Open(const CKvetString& path) {
   // fuzzer's inputs) do not pay for a 20 MiB window.
   EnsureBlock(static_cast<u64>(m_fileSize) < m_capacity ? static_cast<u64>(m_fileSize) + 1 : m_capacity);
   m_windowStart = -1;
+  m_keptStart = -1;
   m_valid = 0;
   m_position = 0;
   if (m_fileSize > 0) {
@@ -74,6 +79,7 @@ bool MemoryManager::Open(const CKvetString& path) {
     // An empty file has nothing to load; every read then fails as a read past
     // the end, so the header check rejects it instead of an exception.
     m_windowStart = 0;
+    m_keptStart = 0;
   }
   return true;
 }
@@ -85,6 +91,7 @@ bool MemoryManager::LoadWindow(i64 offset) {
   const u64 valid = left < m_capacity ? left : m_capacity;
   EnsureBlock(valid);
   m_windowStart = -1;
+  m_keptStart = -1;
   m_valid = 0;
   if (m_filePosition != offset && fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) {
     m_filePosition = -1;
@@ -94,9 +101,26 @@ bool MemoryManager::LoadWindow(i64 offset) {
   m_filePosition = offset + static_cast<i64>(got);
   if (got != valid) throw MemoryManagerException(kMemoryFileError);
   m_windowStart = offset;
+  m_keptStart = offset;
   m_valid = valid;
   m_position = offset;
   return true;
+}
+
+void MemoryManager::ReleaseBefore(i64 offset) {
+  if (m_window == nullptr || m_windowStart < 0) return;
+  const i64 windowEnd = m_windowStart + static_cast<i64>(m_valid);
+  const i64 until = offset < windowEnd ? offset : windowEnd;
+  if (until <= m_keptStart) return;
+  // Whole pages inside the block only: the allocator may keep its own data
+  // next to it.
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t block = reinterpret_cast<uintptr_t>(m_window);
+  const uintptr_t from = (block + static_cast<uintptr_t>(m_keptStart - m_windowStart) + page - 1) & ~(page - 1);
+  const uintptr_t to = (block + static_cast<uintptr_t>(until - m_windowStart)) & ~(page - 1);
+  if (to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  m_keptStart = m_windowStart + static_cast<i64>(to - block);
 }
 
 i64 MemoryManager::Seek(i64 offset, u32 whence) {
@@ -135,7 +159,7 @@ bool MemoryManager::Read(void* buffer, u64 size) {
   if (size > static_cast<u64>(m_fileSize - m_position)) throw MemoryManagerException(kMemoryPastEnd);
   // Larger than the window: straight from the file, the window stays as it is.
   if (size > m_capacity) return ReadDirect(buffer, size);
-  const bool inside = m_position >= m_windowStart &&
+  const bool inside = m_position >= m_keptStart &&
                       static_cast<u64>(m_position - m_windowStart) + size <= m_valid;
   if (!inside) LoadWindow(m_position);
   const u64 at = static_cast<u64>(m_position - m_windowStart);
@@ -151,6 +175,7 @@ void MemoryManager::Close() {
   m_window = nullptr;
   m_allocated = 0;
   m_windowStart = 0;
+  m_keptStart = 0;
   m_valid = 0;
   m_position = 0;
   m_fileSize = 0;

@@ -2,6 +2,7 @@
 // Trace file input: one process-wide sliding window over the open file
 // (MemoryManager) and the byte stream every reader uses (IOManager).
 // Offsets, sizes and positions are 64-bit so traces over 2 GiB work.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,7 @@ class IOManagerException {};
 class MemoryManager {
  public:
   static constexpr u32 kDefaultCapacity = 0x1400000;  // 20 MiB
+  static constexpr u32 kForgetSlice = 1 << 20;
 
   MemoryManager();
   ~MemoryManager();
@@ -45,7 +47,7 @@ class MemoryManager {
   // Read's common case, inline: a read within the loaded window. False
   // changes nothing; Read then does the rest.
   bool ReadInWindow(void* buffer, u64 size) {
-    if (m_window == nullptr || m_position < m_windowStart || size > m_valid) return false;
+    if (m_window == nullptr || m_position < m_keptStart || size > m_valid) return false;
     const u64 at = static_cast<u64>(m_position - m_windowStart);
     if (at > m_valid - size) return false;
     // Most fields are 4 bytes: a copy of known size needs no call.
@@ -57,7 +59,29 @@ class MemoryManager {
     m_position += static_cast<i64>(size);
     return true;
   }
+  // A number of n bytes (n at most 8), little-endian, read within the
+  // loaded window and before limit; false changes nothing.
+  bool ReadNumberBefore(u64& value, u32 n, i64 limit) {
+    const i64 at = m_position - m_windowStart;
+    // Eight bytes are loaded at once where the window has them.
+    if (m_window == nullptr || m_position < m_keptStart || n - 1 > 7 || limit - m_position < static_cast<i64>(n) ||
+        static_cast<u64>(at) + 8 > m_valid)
+      return false;
+    u64 raw;
+    std::memcpy(&raw, m_window + at, 8);
+    if constexpr (std::endian::native != std::endian::little) raw = __builtin_bswap64(raw);
+    value = raw & (~u64(0) >> (64 - 8 * n));
+    m_position += static_cast<i64>(n);
+    return true;
+  }
   void Close();
+  // Nothing before offset will be read again (a trace loaded in memory is
+  // read forward): the window's memory there goes back to the system, so a
+  // loaded trace does not hold its file and its calls at once. A later read
+  // there reloads the window. Acts once a slice's worth has been passed.
+  void ForgetBefore(i64 offset) {
+    if (offset - m_keptStart >= static_cast<i64>(kForgetSlice)) ReleaseBefore(offset);
+  }
 
   i64 Tell() const { return m_position; }
   i64 FileSize() const { return m_fileSize; }
@@ -76,9 +100,11 @@ class MemoryManager {
  private:
   void EnsureBlock(u64 bytes);
   bool ReadDirect(void* buffer, u64 size);
+  void ReleaseBefore(i64 offset);
 
   u8* m_window = nullptr;
   i64 m_windowStart = 0;
+  i64 m_keptStart = 0;  // the window holds the file from here on (ForgetBefore)
   u64 m_capacity = kDefaultCapacity;
   u64 m_valid = 0;
   i64 m_position = 0;
@@ -104,6 +130,8 @@ class IOManager {
   bool Read(void* buffer, u64 size, u32 count = 1) {
     return m_memory->ReadInWindow(buffer, size) || ReadOutsideWindow(buffer, size, count);
   }
+  void ForgetBefore(i64 offset) { m_memory->ForgetBefore(offset); }
+  bool ReadNumberBefore(u64& value, u32 n, i64 limit) { return m_memory->ReadNumberBefore(value, n, limit); }
 
   // Set only for a file of the opposite byte order, which this system never
   // does: values are read unswapped either way.

@@ -59,9 +59,11 @@ class CApiCall {
   const TGLError* GetRecordedError() const { return &recordedError; }
   CTrace* GetTrace() const { return trace; }
 
-  u16 callId = 0;     // stamped by the trace reader after the factory built the call
-  u8 familyByte = 0;  // 1 EGL, 2 ES 1.1, 3/5 extension on ES 1.1/2.0, 4 ES 2.0/3.0
-  TGLError recordedError;  // GL error of the GL families; 0 otherwise
-  u8 overrideMark = 0;  // disabled or overridden by the trace header
   CTrace* trace = nullptr;  // not owned
+  // A loaded trace holds hundreds of thousands of calls: the bytes below take
+  // the room the error's 4-byte value leaves in its 16.
+  [[no_unique_address]] TGLError recordedError;  // GL error of the GL families; 0 otherwise
+  u16 callId = 0;       // stamped by the trace reader after the factory built the call
+  u8 familyByte = 0;    // 1 EGL, 2 ES 1.1, 3/5 extension on ES 1.1/2.0, 4 ES 2.0/3.0
+  u8 overrideMark = 0;  // disabled or overridden by the trace header
 };

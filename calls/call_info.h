@@ -93,3 +93,16 @@ class CGenCallInfo : public CCallInfo {
   SApiTypeBase* m_return = nullptr;
   SApiTypeBase* m_error = nullptr;
 };
+
+// The descriptions of calls while they are kept: built on first use, with
+// data members, and kept until released or until the call is destroyed. A
+// loaded trace has few at a time (the player releases each after playing its
+// call), so they are held here instead of in room every call would carry.
+namespace qv {
+// The call's description, built when none is kept.
+CGenCallInfo* DescribeCall(CApiCall* call);
+// The kept description of the call, or null.
+CGenCallInfo* KeptDescription(const CApiCall* call);
+// Drops the kept description, if any.
+void ReleaseDescription(const CApiCall* call);
+}  // namespace qv

@@ -324,6 +324,7 @@ struct SCallRow {
 
 template <class C>
 CApiCall* MakeCall(CTrace* trace) {
+  static_assert(alignof(C) <= alignof(void*), "the call storage aligns calls like pointers");
   return new C(trace);
 }
 

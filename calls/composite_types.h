@@ -5,10 +5,14 @@
 // list them like scalars (see value_types.h): `m_x.Read(*trace)` and
 // `visitor->AddParameter("x", &m_x, isData)`.
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
+#include "calls/call_storage.h"
 #include "calls/value_types.h"
 
 namespace qv {
@@ -26,9 +30,12 @@ u32 RecordedWidth(CTrace& trace, int esType);
 bool ReadBlockBytes(CTrace& trace, u8* out, u64 size);
 }  // namespace qv
 
+// The composites' sizes and lengths take the room a pointer's 17 bytes leave
+// in its 24 ([[no_unique_address]]): a loaded trace holds many of them.
+
 // A block of bytes: buffer contents, binaries, the blocks of draw records.
 struct SDataPtr : SApiTypeBase {
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 size = 0;
   i64 position = 0;  // stream position just after the block; 0 when none was read
   std::unique_ptr<u8[]> data;
@@ -42,7 +49,7 @@ struct SDataPtr : SApiTypeBase {
 
 // A recorded C string: length characters plus an added terminator.
 struct SString : SApiTypeBase {
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 length = 0;
   std::unique_ptr<char[]> characters;
 
@@ -57,7 +64,7 @@ struct SString : SApiTypeBase {
 
 // A pixel block of the texture and read-back calls.
 struct SImageData : SApiTypeBase {
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 size = 0;
   std::unique_ptr<u8[]> data;
 
@@ -158,7 +165,7 @@ struct SArrayPtr : SApiTypeBase {
   static constexpr u32 kGroupSize = R * C;
 
   std::unique_ptr<T[]> elements;  // count x R x C; null for a null pointer or count 0
-  TPointer pointer;
+  [[no_unique_address]] TPointer pointer;
   u32 count = 0;
 
   // Number of element objects held (0 when none were read).
@@ -289,11 +296,60 @@ struct SPtr : SApiTypeBase {
   std::unique_ptr<Plain[]> plainValues;
 };
 
+// Items read once from a record and not grown afterwards: one block with the
+// count and the items, placed like the call that holds them
+// (CCallStorage::Place), and none at all while empty, so a draw without
+// client arrays pays one pointer for its list.
+template <typename T>
+class TStoredList {
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= CCallStorage::kAlign);
+
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TStoredList() = default;
+  TStoredList(std::initializer_list<T> items) { Assign(items); }
+  TStoredList(const TStoredList& other) { Assign(other); }
+  TStoredList& operator=(const TStoredList& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+  TStoredList& operator=(std::initializer_list<T> items) {
+    Assign(items);
+    return *this;
+  }
+  ~TStoredList() { CCallStorage::Unplace(m_block); }
+
+  void Assign(std::span<const T> items) {
+    CCallStorage::Unplace(m_block);
+    m_block = nullptr;
+    if (items.empty()) return;
+    m_block = static_cast<size_t*>(CCallStorage::Place(sizeof(size_t) + items.size_bytes()));
+    *m_block = items.size();
+    std::memcpy(m_block + 1, items.data(), items.size_bytes());
+  }
+
+  size_t size() const { return m_block ? *m_block : 0; }
+  bool empty() const { return m_block == nullptr; }
+  T* begin() { return m_block ? reinterpret_cast<T*>(m_block + 1) : nullptr; }
+  T* end() { return begin() + size(); }
+  const T* begin() const { return m_block ? reinterpret_cast<const T*>(m_block + 1) : nullptr; }
+  const T* end() const { return begin() + size(); }
+  T& operator[](size_t i) { return begin()[i]; }
+  const T& operator[](size_t i) const { return begin()[i]; }
+  bool operator==(const std::vector<T>& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+ private:
+  size_t* m_block = nullptr;  // the count, then the items
+};
+
 // Per-block entries of a draw record: block kinds (int) or blocks
 // (SDataPtr*, created and deleted by the owning call). Prints nothing.
 template <typename T>
 struct SVectorData : SApiTypeBase {
-  std::vector<T> items;
+  TStoredList<T> items;
   void ToText(CKvetString&, CKvetString*) const override {}
 };
 

@@ -2,20 +2,61 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "base/io_manager.h"
 #include "calls/call_info.h"
 #include "calls/record_readers.h"
 #include "trace/record_context.h"
 
+namespace {
+
+// Blocks live where their call does.
+void DestroyBlock(SDataPtr* block) {
+  block->~SDataPtr();
+  CCallStorage::Unplace(block);
+}
+
+struct SBlockDestroyer {
+  void operator()(SDataPtr* block) const { DestroyBlock(block); }
+};
+
+}  // namespace
+
 SVertexBlockList::~SVertexBlockList() {
-  for (SDataPtr* block : vertexData.items) delete block;
+  for (SDataPtr* block : vertexData.items) DestroyBlock(block);
 }
 
 void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, EOversized oversized) {
+  const u64 kindBytes = withKinds ? trace.GetEsTypeBytes(17) : 0;
+  const u64 pointerBytes = trace.GetEsTypeBytes(0);
+  // Most draws read from buffers and end without a block.
+  const u64 inRecord = trace.BytesLeft();
+  if (inRecord < keepAtEnd || inRecord - keepAtEnd < kindBytes + pointerBytes + 4) return;
+  // The lists are built here and stored once, in one block each; a block
+  // read before a throw is still the list's own.
+  thread_local std::vector<SDataPtr*> blocks;
+  thread_local std::vector<int> kinds;
+  blocks.assign(vertexData.items.begin(), vertexData.items.end());
+  kinds.assign(vertexDataIndex.items.begin(), vertexDataIndex.items.end());
+  const auto store = [this] {
+    vertexData.items.Assign(blocks);
+    vertexDataIndex.items.Assign(kinds);
+  };
+  try {
+    ReadEachBlock(trace, kindBytes, pointerBytes, keepAtEnd, oversized, blocks, kinds);
+  } catch (...) {
+    store();
+    throw;
+  }
+  store();
+}
+
+void SVertexBlockList::ReadEachBlock(CTrace& trace, u64 kindBytes, u64 pointerBytes, u64 keepAtEnd,
+                                     EOversized oversized, std::vector<SDataPtr*>& blocks, std::vector<int>& kinds) {
   IOManager* file = trace.GetFile();
-  const u64 kindBytes = withKinds ? qv::RecordedWidth(trace, 17) : 0;
-  const u64 pointerBytes = qv::RecordedWidth(trace, 0);
+  const bool withKinds = kindBytes != 0;
   const u64 headerBytes = kindBytes + pointerBytes + 4;
   for (;;) {
     // What is left is taken from the record's end, never from a running
@@ -44,11 +85,12 @@ void SVertexBlockList::ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd, 
       recordedKind.Read(trace);
       kind = recordedKind.value;
     }
-    auto block = std::make_unique<SDataPtr>();
+    blocks.reserve(blocks.size() + 1);
+    kinds.reserve(kinds.size() + 1);
+    std::unique_ptr<SDataPtr, SBlockDestroyer> block(new (CCallStorage::Place(sizeof(SDataPtr))) SDataPtr());
     block->Read(trace);
-    vertexData.items.push_back(block.get());
-    block.release();
-    vertexDataIndex.items.push_back(kind);
+    blocks.push_back(block.release());
+    kinds.push_back(kind);
   }
 }
 

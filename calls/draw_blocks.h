@@ -4,6 +4,8 @@
 // vertex blocks recorded for the client-side arrays. They list themselves
 // (mark SELF in the call tables): a draw's listing depends on what was
 // recorded.
+#include <vector>
+
 #include "calls/composite_types.h"
 #include "calls/value_types.h"
 
@@ -35,6 +37,11 @@ struct SVertexBlockList {
   // that follow the blocks); a partial block ends the list unread.
   void ReadBlocks(CTrace& trace, bool withKinds, u64 keepAtEnd = 0, EOversized oversized = EOversized::kThrow);
   void List(CCallInfo* visitor, const char* label, const char* kindsLabel, int withData, CTrace& trace);
+
+ private:
+  // kindBytes 0: the blocks have no kinds.
+  static void ReadEachBlock(CTrace& trace, u64 kindBytes, u64 pointerBytes, u64 keepAtEnd, EOversized oversized,
+                            std::vector<SDataPtr*>& blocks, std::vector<int>& kinds);
 };
 
 template <bool WithKinds>

@@ -35,11 +35,7 @@ u32 LittleEndianU32(const u8* b) {
 
 }  // namespace
 
-u32 RecordedWidth(CTrace& trace, int esType) {
-  const i32 w = trace.GetEsTypeSize(esType);
-  const u32 n = static_cast<u32>(w < 0 ? -w : w);
-  return n == 0 ? 4 : n;
-}
+u32 RecordedWidth(CTrace& trace, int esType) { return trace.GetEsTypeBytes(esType); }
 
 namespace {
 
@@ -58,7 +54,9 @@ namespace {
 
 u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
   if (nonZeroTail) *nonZeroTail = false;
-  const u32 n = RecordedWidth(trace, esType);  // at most 128
+  const u32 n = trace.GetEsTypeBytes(esType);  // at most 128
+  u64 taken;
+  if (n <= 8 && trace.TakeField(taken, n)) return taken;
   if (n > 8) return ReadWideScalarBits(trace, n, nonZeroTail);
   u8 low[8] = {};
   if (!ReadField(trace, low, n)) return 0;
@@ -75,15 +73,12 @@ u64 ReadScalarBits(CTrace& trace, int esType, bool* nonZeroTail) {
 
 float ReadFloatValue(CTrace& trace, int esType) {
   if (trace.GetEsTypeSize(esType) != 4) throw std::logic_error(kFloatWidthError);
-  u8 bytes[4] = {};
-  if (!ReadField(trace, bytes, 4)) return 0.0f;
-  const u32 bits = LittleEndianU32(bytes);
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
+  return std::bit_cast<float>(ReadRawU32(trace));
 }
 
 u32 ReadRawU32(CTrace& trace) {
+  u64 taken;
+  if (trace.TakeField(taken, 4)) return static_cast<u32>(taken);
   u8 bytes[4] = {};
   if (!ReadField(trace, bytes, 4)) return 0;
   return LittleEndianU32(bytes);

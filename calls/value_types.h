@@ -29,8 +29,7 @@
 
 #include "base/kvet_string.h"
 #include "base/types.h"
-
-class CTrace;
+#include "trace/record_context.h"
 
 // Root of every recorded value. ToText gives the short form (call log
 // parameters), ToFullText the full one (return value, recorded error).
@@ -78,10 +77,12 @@ struct TApiType : SApiTypeBase {
   explicit TApiType(T v) : value(v) {}
 
   void Read(CTrace& trace) {
+    // Inline for the common case: the record holds the value in the window.
     if constexpr (std::is_floating_point_v<T>) {
-      value = qv::ReadFloatValue(trace, N);
+      if (!trace.TakeFloat(N, value)) value = qv::ReadFloatValue(trace, N);
     } else {
-      value = static_cast<T>(qv::ReadScalarBits(trace, N));
+      u64 bits;
+      value = static_cast<T>(trace.TakeScalar(N, bits) ? bits : qv::ReadScalarBits(trace, N));
     }
   }
 };

@@ -68,8 +68,8 @@ struct SPlanned {
 struct SDraw {
   SEs1Play& play;
   bool elements;
-  const std::vector<SDataPtr*>* blocks;  // null when the listing holds none
-  const std::vector<int>* kinds;
+  const TStoredList<SDataPtr*>* blocks;  // null when the listing holds none
+  const TStoredList<int>* kinds;
   const char* noDataText;
   u64 vertices = 0;  // elements the draw reads from each array
   bool verticesKnown = true;

@@ -323,8 +323,8 @@ bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockLi
   constexpr GLint kMostAttribs = 256;
   if (attribs > kMostAttribs) attribs = kMostAttribs;
   if (attribs < 0) attribs = 0;
-  const std::vector<SDataPtr*>& blocks = vertexBlocks.vertexData.items;
-  const std::vector<int>& kinds = vertexBlocks.vertexDataIndex.items;
+  const auto& blocks = vertexBlocks.vertexData.items;
+  const auto& kinds = vertexBlocks.vertexDataIndex.items;
   const bool kindsRecorded = !kinds.empty() && kinds[0] != -1;
   size_t nextBlock = 0;
   // A recorded index without a live location of its own stands for the same

@@ -91,6 +91,7 @@ int RunNormalPlayback(const SPlaybackSettings& s) {
   frontEnd.SetOption(PlaybackInterface::kOptionSkipCallOnError, s.skipCallOnError);
   frontEnd.SetOption(PlaybackInterface::kOptionSync, s.sync);
   frontEnd.Play();
+  frontEnd.LeaveTraceToExit();
   return 0;
 }
 
@@ -107,6 +108,7 @@ int RunAnalysis(const SPlaybackSettings& s) {
   } else if (static_cast<i64>(s.frame) <= static_cast<i64>(count)) {
     frontEnd.AnalyseFrame(s.frame);
   }
+  frontEnd.LeaveTraceToExit();
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "playback/playback_interface.h"
 
+#include <cstdio>
+
 #include "base/kvet_string.h"
 #include "base/log.h"
 #include "playback/analysis_playback.h"
@@ -82,6 +84,12 @@ void PlaybackInterface::SetTraceData(CTraceData* traceData) {
 void PlaybackInterface::Release() {
   ReleasePlayer();
   if (m_traceData != nullptr) m_traceData->Rewind();
+}
+
+void PlaybackInterface::LeaveTraceToExit() {
+  GetTraceReader()->LeaveTraceToExit();
+  m_traceData = nullptr;
+  std::fflush(stdout);
 }
 
 void PlaybackInterface::ReleasePlayer() {

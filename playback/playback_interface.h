@@ -35,6 +35,9 @@ class PlaybackInterface {
   // recorded data, else true whatever the player returns.
   bool Play();
   void ReleasePlayer();
+  // The process ends next: the loaded trace is left to the exit instead of
+  // being released (CTraceReader::LeaveTraceToExit), and the console goes out.
+  void LeaveTraceToExit();
 
   CPlayback* GetPlayer() const { return m_player; }
   u8 GetLoadInMemory() const { return m_loadInMemory; }

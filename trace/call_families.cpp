@@ -1,5 +1,8 @@
 #include "trace/call_families.h"
 
+#include <array>
+#include <iterator>
+
 #include "calls/api_call.h"
 #include "calls/value_types.h"
 #include "playback/family_dispatch.h"
@@ -34,11 +37,21 @@ const SCallFamily* FamilyPlaying(u16 id) {
   return nullptr;
 }
 
+namespace {
+// Every loaded call asks for its tracker: the families by family byte (1 +
+// the first family tracking it; 0 none, as for byte 0).
+constexpr std::array<u8, 256> kTrackingByByte = [] {
+  std::array<u8, 256> table{};
+  for (size_t i = std::size(kFamilies); i-- > 0;)
+    for (const u8 b : kFamilies[i].trackedBytes)
+      if (b != 0) table[b] = static_cast<u8>(i + 1);
+  return table;
+}();
+}  // namespace
+
 const SCallFamily* FamilyTracking(u8 familyByte) {
-  if (familyByte == 0) return nullptr;
-  for (const SCallFamily& family : kFamilies)
-    if (family.trackedBytes[0] == familyByte || family.trackedBytes[1] == familyByte) return &family;
-  return nullptr;
+  const u8 k = kTrackingByByte[familyByte];
+  return k == 0 ? nullptr : &kFamilies[k - 1];
 }
 
 void ClearFamilyNameMaps() {

@@ -25,34 +25,19 @@ std::shared_ptr<const T> Snapshot(u8& changed, T& tracker, const std::shared_ptr
   return std::make_shared<const T>(tracker);
 }
 
-// A released description waits here for the next call, so the player,
-// which describes one call at a time, builds a description only once.
-thread_local std::unique_ptr<CGenCallInfo> t_spareInfo;
-
 }  // namespace
 
-CGenCallInfo* SCallEntry::GetCallInfo() {
-  if (m_info == nullptr && m_call != nullptr) {
-    std::unique_ptr<CGenCallInfo> info = t_spareInfo ? std::move(t_spareInfo) : std::make_unique<CGenCallInfo>();
-    m_call->ListParams(info.get(), 1);
-    m_info = info.release();
-  }
-  return m_info;
-}
+CGenCallInfo* SCallEntry::GetCallInfo() { return m_call != nullptr ? qv::DescribeCall(m_call) : nullptr; }
+
+CGenCallInfo* SCallEntry::PeekCallInfo() const { return m_call != nullptr ? qv::KeptDescription(m_call) : nullptr; }
 
 void SCallEntry::ReleaseCallInfo() {
-  std::unique_ptr<CGenCallInfo> info(m_info);
-  m_info = nullptr;
-  if (info != nullptr && t_spareInfo == nullptr) {
-    info->Clear();
-    t_spareInfo = std::move(info);
-  }
+  if (m_call != nullptr) qv::ReleaseDescription(m_call);
 }
 
 void SCallEntry::Release() {
   delete m_call;
   m_call = nullptr;
-  ReleaseCallInfo();
 }
 
 void CCallOverrides::AddDisabledCall(u32 number) { m_disabled[number] = 1; }
@@ -203,7 +188,7 @@ void CTraceData::AddCall(CApiCall* call, u64 fileOffset, u64 threadId, u8 marker
   m_markerSeen = m_markerSeen || marker;
   const bool splitBefore = m_frames.size() == 1 && marker == 0 && m_markerSeen;
   if (loadInMemory && !splitBefore && !m_overrides.IsCallDisabled(m_callCount)) UpdateTrackers(call);
-  m_calls.push_back(SCallEntry{call, nullptr});
+  m_calls.push_back(SCallEntry{call});
   const u32 index = m_callCount - 1;
   SFrameRecord* current = CurrentFrame();
   if (current != nullptr && current->m_firstCall == index) current->m_fileOffset = fileOffset;

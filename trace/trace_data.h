@@ -33,14 +33,17 @@ struct SFrameRecord {
   std::shared_ptr<const ContextState> m_es2Snapshot;
 };
 
+// One pointer a call: its description, built on first use, is kept apart
+// (qv::DescribeCall) while it lives.
 struct SCallEntry {
-  CApiCall* m_call = nullptr;     // owned
-  CGenCallInfo* m_info = nullptr; // owned; built on first use
+  CApiCall* m_call = nullptr;  // owned
 
-  // The call's description, with data members (built once).
+  // The call's description, with data members (built once, until released).
   CGenCallInfo* GetCallInfo();
+  // The description while one is kept, else null.
+  CGenCallInfo* PeekCallInfo() const;
   void ReleaseCallInfo();
-  // Deletes the call, then its description.
+  // Deletes the call, and its description with it.
   void Release();
 };
 

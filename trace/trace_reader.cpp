@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/log.h"
 #include "calls/api_call.h"
@@ -81,6 +82,20 @@ CTraceReader::~CTraceReader() {
   delete m_trace;
   m_trace = nullptr;
 }
+
+namespace {
+// The trace left to the process's exit, with the context its calls were read
+// with.
+struct SLeftToExit {
+  std::unique_ptr<CTraceData> data;
+  std::unique_ptr<CTrace> context;
+};
+SLeftToExit* LeftToExit() {
+  // Never destroyed: the exit must not release it after all.
+  static SLeftToExit* left = new SLeftToExit;
+  return left;
+}
+}  // namespace
 
 CTraceReader* GetTraceReader() {
   static CTraceReader reader;
@@ -203,6 +218,15 @@ void CTraceReader::Close() {
   m_trace = nullptr;
   m_typeSizes.clear();
   m_phase = kPhaseDone;
+}
+
+void CTraceReader::LeaveTraceToExit() {
+  SLeftToExit* left = LeftToExit();
+  left->data.reset(m_traceData);
+  left->context.reset(m_trace);
+  m_traceData = nullptr;
+  m_trace = nullptr;
+  Close();
 }
 
 bool CTraceReader::ReadTraceHeader() {
@@ -414,16 +438,20 @@ i32 CTraceReader::ReadRecordsRun() {
   // A loaded trace owns its calls' storage; a streamed call is a heap block
   // of its own, released before the next.
   const CCallStorage::CScope storage(loadInMemory ? &m_traceData->GetCallStorage() : nullptr);
+  i64 end = PhaseEnd();
   while (m_phase != kPhaseDone) {
-    const i64 end = PhaseEnd();
     const i64 start = m_nextRecord;
     if (start >= end) {
       AdvancePhase();
+      end = PhaseEnd();
       continue;
     }
     // Every record, thread and marker records too, must fit in its phase.
     if (end - start < kRecordHeaderSize) return EndWithTruncation();
-    m_file.Seek(start, 0);
+    // A loaded trace is read forward: the file before this record is done.
+    if (loadInMemory) m_file.ForgetBefore(start);
+    // The last record's reads usually end where this one starts.
+    if (m_file.Tell() != start) m_file.Seek(start, 0);
     u8 head[kRecordHeaderSize];
     if (!m_file.Read(head, sizeof(head), 1)) return EndWithTruncation();
     const u32 size = LoadU32(head);

@@ -35,6 +35,10 @@ class CTraceReader {
   // The loaded trace, rewound; null when none.
   CTraceData* GetTraceData();
   void Close();
+  // The process ends next: the reader lets go of the loaded trace without
+  // releasing it, since freeing it call by call costs most of what loading
+  // it did. It stays reachable from a static until the process ends.
+  void LeaveTraceToExit();
 
   bool ReadTraceHeader();
   bool ReadTraceFooter();

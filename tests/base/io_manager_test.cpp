@@ -93,6 +93,28 @@ TEST_F(FileWindow, ReadLargerThanTheWindowComesFromTheFile) {
   EXPECT_EQ(b, data[600]);
 }
 
+// A loaded trace gives back the window behind it; reading there again still
+// gives the file's bytes, from a reloaded window.
+TEST_F(FileWindow, ForgottenBytesAreReadAgainFromTheFile) {
+  m.SetCapacity(MemoryManager::kDefaultCapacity);
+  const Bytes data = Pattern(3 * MemoryManager::kForgetSlice + 123);
+  ASSERT_TRUE(m.Open(Write("forget.bin", data)));
+  const i64 done = 2 * MemoryManager::kForgetSlice + 77;
+  m.Seek(done, 0);
+  m.ForgetBefore(done);
+  Bytes got(200);
+  ASSERT_TRUE(m.Read(got.data(), got.size()));
+  EXPECT_EQ(got, Bytes(data.begin() + done, data.begin() + done + 200));
+  EXPECT_EQ(m.GetWindowStart(), 0);  // what is ahead stays in the window
+  for (const i64 at : {i64(0), i64(5000), done - 8}) {
+    SCOPED_TRACE(at);
+    m.Seek(at, 0);
+    ASSERT_TRUE(m.Read(got.data(), 8));
+    EXPECT_EQ(Bytes(got.begin(), got.begin() + 8), Bytes(data.begin() + at, data.begin() + at + 8));
+  }
+  EXPECT_EQ(m.GetWindowStart(), 0);  // reloaded from the first read before the forgotten end
+}
+
 TEST_F(FileWindow, CloseAndReopen) {
   const CKvetString path = Write("reopen.bin", Pattern(100));
   ASSERT_TRUE(m.Open(path));

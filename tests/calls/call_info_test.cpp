@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 #include <typeinfo>
@@ -168,6 +169,34 @@ class CCountedCall : public CApiCall {
   std::unique_ptr<u8[]> m_block;  // heap member, freed by the destructor
 };
 
+// Descriptions kept apart from their calls: each call has at most one, a
+// call described while another is kept does not take the other's, and a
+// description goes with its call, so a call built later in the same place
+// gets its own.
+TEST(CallInfo, KeptDescriptionsBelongToTheirCalls) {
+  auto record = BindRecord();
+  alignas(CFakeBindCall) unsigned char room[sizeof(CFakeBindCall)];
+  CApiCall* bind = ::new (room) CFakeBindCall(&record->Trace());
+  CNoArgsCall finish(nullptr);
+  EXPECT_EQ(KeptDescription(bind), nullptr);
+  CGenCallInfo* bindInfo = DescribeCall(bind);
+  ASSERT_NE(bindInfo, nullptr);
+  EXPECT_EQ(bindInfo->GetParamCount(), 3u);
+  CGenCallInfo* finishInfo = DescribeCall(&finish);
+  EXPECT_STREQ(finishInfo->GetApiName(), "glFinish");
+  EXPECT_EQ(DescribeCall(bind), bindInfo);  // kept, not built again
+  EXPECT_EQ(KeptDescription(&finish), finishInfo);
+  ReleaseDescription(&finish);
+  EXPECT_EQ(KeptDescription(&finish), nullptr);
+  EXPECT_EQ(KeptDescription(bind), bindInfo);
+  bind->~CApiCall();
+  EXPECT_EQ(KeptDescription(bind), nullptr);
+  CApiCall* next = ::new (room) CNoArgsCall(nullptr);
+  EXPECT_STREQ(DescribeCall(next)->GetApiName(), "glFinish");
+  EXPECT_EQ(DescribeCall(next)->GetParamCount(), 0u);
+  next->~CApiCall();
+}
+
 TEST(CallStorage, CallsBuiltInAScopeLiveInItsStorage) {
   int destroyed = 0;
   CCallStorage storage;
@@ -182,7 +211,7 @@ TEST(CallStorage, CallsBuiltInAScopeLiveInItsStorage) {
   EXPECT_EQ(CCallStorage::Current(), nullptr);
   EXPECT_GE(storage.BlockBytes(), placed.size() * sizeof(CCountedCall));
   for (CApiCall* call : placed) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(call) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(call) % CCallStorage::kAlign, 0u);
     EXPECT_STREQ(call->GetApiName(), "glCounted");
   }
   for (CApiCall* call : placed) delete call;

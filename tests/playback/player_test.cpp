@@ -149,9 +149,9 @@ TEST(BasicPlayer, LogsEveryCallInOrder) {
 
   // A played call drops its description; a failed or disabled one keeps it.
   CTraceData& data = b.Data();
-  EXPECT_EQ(data.GetCallEntry(1)->m_info, nullptr);
-  EXPECT_NE(data.GetCallEntry(2)->m_info, nullptr);
-  EXPECT_NE(data.GetCallEntry(3)->m_info, nullptr);
+  EXPECT_EQ(data.GetCallEntry(1)->PeekCallInfo(), nullptr);
+  EXPECT_NE(data.GetCallEntry(2)->PeekCallInfo(), nullptr);
+  EXPECT_NE(data.GetCallEntry(3)->PeekCallInfo(), nullptr);
 }
 
 // A parameter that writes no text prints as nothing, not as the text of the
@@ -222,9 +222,9 @@ TEST(BasicPlayer, OverrideMarkedCalls) {
   EXPECT_EQ(out, expected);
 
   CTraceData& data = b.Data();
-  EXPECT_NE(data.GetCallEntry(1)->m_info, nullptr);  // disabled: neither played nor released
-  EXPECT_EQ(data.GetCallEntry(2)->m_info, nullptr);  // marked: released whatever the result
-  EXPECT_EQ(data.GetCallEntry(3)->m_info, nullptr);
+  EXPECT_NE(data.GetCallEntry(1)->PeekCallInfo(), nullptr);  // disabled: neither played nor released
+  EXPECT_EQ(data.GetCallEntry(2)->PeekCallInfo(), nullptr);  // marked: released whatever the result
+  EXPECT_EQ(data.GetCallEntry(3)->PeekCallInfo(), nullptr);
   EXPECT_EQ(player.m_currentCallNumber, 3u);  // set for marked calls only
 }
 

@@ -27,13 +27,10 @@ class OneCallOnFake : public ::testing::Test {
     EXPECT_NE(call, nullptr) << id;
     if (!call) return 0;
     call->SetId(id);
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
-    SCallEntry entry;
-    entry.m_call = call.get();
-    entry.m_info = info.get();
+    SCallEntry entry{call.get()};
     const u32 result = PlayCall(&m_player, &entry);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
+    entry.ReleaseCallInfo();
+    m_kept.push_back({std::move(file), std::move(call)});
     return result;
   }
   std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result, u32 version = 14) {
@@ -45,7 +42,6 @@ class OneCallOnFake : public ::testing::Test {
   struct Kept {
     std::unique_ptr<RecordFile> file;
     std::unique_ptr<CApiCall> call;
-    std::unique_ptr<CGenCallInfo> info;
   };
   CPlayback m_player;
   std::vector<Kept> m_kept;

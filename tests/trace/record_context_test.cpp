@@ -33,10 +33,14 @@ TEST(RecordContext, TypeSizeLookups) {
       }
     }
   }
-  const i8 negative[] = {-4, -8, 0};
-  CTrace trace(nullptr, 14, 1, negative, 3);
+  const i8 negative[] = {-4, -8, 0, 2};
+  CTrace trace(nullptr, 14, 1, negative, 4);
   EXPECT_EQ(trace.GetEsTypeSize(0), -4);
   EXPECT_EQ(trace.GetEsTypeSize(1), -8);
+  // The bytes a value takes: the magnitude, 4 for width 0.
+  const u32 bytes[] = {4, 8, 4, 2};
+  for (i32 index = 0; index < 4; ++index) EXPECT_EQ(trace.GetEsTypeBytes(index), bytes[index]) << index;
+  EXPECT_THROW(trace.GetEsTypeBytes(4), const char*);
   EXPECT_EQ(trace.GetCallNumber(), 0u);
 }
 

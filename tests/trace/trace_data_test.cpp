@@ -217,7 +217,7 @@ TEST_F(TraceDataTest, DescriptionIsBuiltOnceAndReleased) {
   EXPECT_STREQ(info->GetApiName(), "testCall");
   EXPECT_EQ(entry->GetCallInfo(), info);
   entry->ReleaseCallInfo();
-  EXPECT_EQ(entry->m_info, nullptr);
+  EXPECT_EQ(entry->PeekCallInfo(), nullptr);
   EXPECT_NE(entry->GetCallInfo(), nullptr);  // released with the call on Close
 }
 

@@ -481,6 +481,19 @@ TEST_F(ReaderTest, SecondOpenClosesTheFirst) {
   EXPECT_EQ(CTestCall::s_live, 1);
 }
 
+// The player's exit: the loaded trace is let go of, not released; leaving
+// the next one releases it, so nothing is lost in a process that opens many.
+TEST_F(ReaderTest, LeavingATraceToTheExitKeepsItsCalls) {
+  ASSERT_EQ(Open(SmallTrace().Build()).status, kTraceOk);
+  Reader()->LeaveTraceToExit();
+  EXPECT_EQ(Reader()->GetTraceData(), nullptr);
+  EXPECT_EQ(CTestCall::s_live, 4);
+  ASSERT_EQ(Open(Writer().Build()).status, kTraceNoCalls);
+  EXPECT_EQ(CTestCall::s_live, 4);
+  Reader()->LeaveTraceToExit();
+  EXPECT_EQ(CTestCall::s_live, 0);
+}
+
 // The count is unsigned: a 200-entry table works like any other.
 TEST_F(ReaderTest, LargeTypeTable) {
   TraceWriter w = Writer();
