@@ -340,7 +340,7 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
   // past its end are not read (a robust driver's answer), nor are the arrays.
   const uint32_t elementBuffer = gl.boundBuffers[0x8893];  // GL_ELEMENT_ARRAY_BUFFER
   if (elementBuffer != 0) {
-    const std::string& held = gl.bufferBytes[elementBuffer];
+    const Storage& held = gl.bufferBytes[elementBuffer];
     const uint64_t offset = reinterpret_cast<uintptr_t>(indices);
     if (offset > held.size() || static_cast<uint64_t>(count * size) > held.size() - offset) return;
     indices = held.data() + offset;

@@ -199,13 +199,13 @@ void glGetBufferPointerv(fake::Rec& rec, GLenum target, GLenum pname, void** par
 }
 void glCopyBufferSubData(fake::Rec&, GLenum readTarget, GLenum writeTarget, GLintptr readOffset,
                          GLintptr writeOffset, GLsizeiptr size) {
-  const std::string from = State().bufferBytes[State().boundBuffers[readTarget]];
-  std::string& to = State().bufferBytes[State().boundBuffers[writeTarget]];
+  const fake::Storage& from = State().bufferBytes[State().boundBuffers[readTarget]];
+  fake::Storage& to = State().bufferBytes[State().boundBuffers[writeTarget]];
   if (readOffset < 0 || writeOffset < 0 || size < 0 || size_t(readOffset) > from.size() ||
       size_t(size) > from.size() - size_t(readOffset) || size_t(writeOffset) > to.size() ||
       size_t(size) > to.size() - size_t(writeOffset))
     return;  // GL_INVALID_VALUE
-  to.replace(size_t(writeOffset), size_t(size), from, size_t(readOffset), size_t(size));
+  to.Write(size_t(writeOffset), from.data() + readOffset, size_t(size));
 }
 
 const GLubyte* glGetStringi(fake::Rec&, GLenum name, GLuint index) {

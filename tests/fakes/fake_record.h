@@ -4,8 +4,10 @@
 // scripted state for all three fakes). Tests use fake_host.h instead.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -127,13 +129,47 @@ struct PixelStore {
   int skipImages = 0;
 };
 
+// Buffer contents and mappings, held as a driver holds them: zeroed pages
+// the system hands out on first touch, so a large buffer that nothing writes
+// costs no memory. `Written` is the end of what was ever written; every byte
+// past it is zero.
+class Storage {
+ public:
+  Storage() = default;
+  explicit Storage(size_t size) : m_bytes(static_cast<char*>(std::calloc(size + 1, 1))) {
+    m_size = m_bytes ? size : 0;  // + 1 above: never a null data()
+  }
+  char* data() { return m_bytes.get(); }
+  const char* data() const { return m_bytes.get(); }
+  size_t size() const { return m_size; }
+  size_t Written() const { return m_written; }
+  // Copies length bytes in at offset (within size(); overlapping is fine).
+  void Write(size_t offset, const void* from, size_t length) {
+    if (length == 0) return;
+    std::memmove(m_bytes.get() + offset, from, length);
+    if (offset + length > m_written) m_written = offset + length;
+  }
+  void Fill(unsigned char byte) {
+    std::memset(m_bytes.get(), byte, m_size);
+    m_written = m_size;
+  }
+
+ private:
+  struct SFree {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, SFree> m_bytes;
+  size_t m_size = 0;
+  size_t m_written = 0;
+};
+
 struct GlState {
   std::map<uint32_t, uint32_t> boundBuffers;  // target -> name
   std::map<uint32_t, int64_t> bufferSizes;    // name -> size
-  std::map<uint32_t, std::vector<unsigned char>> mapped;  // target -> storage
+  std::map<uint32_t, Storage> mapped;  // target -> storage
   std::map<uint32_t, int64_t> mappedOffsets;              // target -> offset in the buffer
   std::map<uint32_t, ClientArray> arrays;     // array index -> state
-  std::map<uint32_t, std::string> bufferBytes;  // name -> contents (glBufferData/SubData)
+  std::map<uint32_t, Storage> bufferBytes;  // name -> contents (glBufferData/SubData)
   PixelStore unpack;
   int packAlignment = 4;
   uint32_t clientActiveTexture = 0;  // ES 1.1 texture unit index
