@@ -22,7 +22,8 @@
 //             host call made from the row's arguments, then the after-call
 //             check), SILENT (counts as played, no check), CHECKED (not
 //             replayed, the after-call check runs), FAILED (answered as a
-//             failed call), CUSTOM (a hand-written case)
+//             failed call), CUSTOM (the hand-written function
+//             Play(<play>&, <Family>Args::<function>), by name)
 //   params    (name, value type[, mark[, listed name]]) in record order
 //
 // Marks: ARG (default) read, listed with isData 0; DATA read, listed with
@@ -45,7 +46,9 @@
 //   - <Family>Args::<function>::<name>, the listing position of an argument,
 //     read typed from the description by TCallArgs::Get (Arg below),
 //   - the rows (SCallRow) behind the factory and the dispatcher's play kind,
-//   - the typed host table and the RECORDED host calls (InvokeRecorded).
+//   - the typed host table and the RECORDED host calls (InvokeRecorded),
+//   - the declared play functions of the CUSTOM rows and the family's one
+//     play switch over the RECORDED and CUSTOM ids.
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -292,9 +295,52 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_IF_RECORDED_FAILED(invoke, fn)
 #define QV_CT_IF_RECORDED_CUSTOM(invoke, fn)
 
+// The one play switch of a family: the cases of its RECORDED and CUSTOM ids,
+// inside a switch over <Family>Id. A RECORDED id runs recorded(fn), the
+// family's host call made from the row (it returns the result); a CUSTOM id
+// returns Play(call, <Family>Args::fn{}), its hand-written function:
+//
+//   #define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es2Id, Es2Args, play, QV_ES2_RECORDED, __VA_ARGS__)
+//
+// The other play kinds never reach the switch (playback/family_play.h).
+#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, recorded, kind, id, fn, layout, from, host, cat, ret, state, base, \
+                            play, params)                                                                              \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, recorded, fn))
+#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, recorded, fn) \
+  case idType::fn:                                                     \
+    recorded(fn)
+#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, recorded, fn) \
+  case idType::fn:                                                   \
+    return Play(call, argsType::fn{});
+#define QV_CT_PLAY_CASE_SILENT(...)
+#define QV_CT_PLAY_CASE_CHECKED(...)
+#define QV_CT_PLAY_CASE_FAILED(...)
+
+// The hand-written function of every CUSTOM id, declared with the id's Args
+// as its tag in the family's play namespace; its body is written by name,
+// and a row without one fails to link:
+//
+//   #define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_DECLARE(SEs2Play, Es2Args, __VA_ARGS__)
+//   // declares EPlay Play(SEs2Play&, Es2Args::glBindBuffer); ...
+#define QV_CT_ROW_PLAY_DECLARE(playType, argsType, kind, id, fn, layout, from, host, cat, ret, state, base, play, \
+                               params)                                                                           \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_CUSTOM_, play)(EPlay Play(playType&, argsType::fn);))
+#define QV_CT_IF_CUSTOM_CUSTOM(...) __VA_ARGS__
+#define QV_CT_IF_CUSTOM_RECORDED(...)
+#define QV_CT_IF_CUSTOM_SILENT(...)
+#define QV_CT_IF_CUSTOM_CHECKED(...)
+#define QV_CT_IF_CUSTOM_FAILED(...)
+
 // ---- Rows ------------------------------------------------------------------
 
 enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
+
+// What the replay of a RECORDED or CUSTOM call gives its family's dispatcher.
+enum class EPlay : u8 {
+  kPlayed,  // played, and done
+  kCheck,   // played: the after-call check decides
+  kFailed,  // not played
+};
 #define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
 #define QV_CT_PLAY_SILENT ECallPlay::kSilent
 #define QV_CT_PLAY_CHECKED ECallPlay::kChecked
