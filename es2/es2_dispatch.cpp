@@ -1,6 +1,7 @@
 // PlayEs2Call: entry policy, the dispatch by the play column of
-// es2_calls.def (the RECORDED calls generated from their rows), the uploads
-// and array parameters, and the after-call error check.
+// es2_calls.def (the RECORDED calls generated from their rows, the CUSTOM
+// ones by their functions), the after-call error check, and the upload and
+// image sizes the hand-written calls share.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -27,67 +28,19 @@ using A = Es2Args;
 
 namespace {
 
-// glTexImage2D / glTexSubImage2D: the pixels feed a width x height image
-// read by the whole unpack state; a short block is padded so the library
-// never reads past it.
-template <class Args>
-bool TexImagePixels(SEs2Play& play, std::vector<u8>& padded, const void*& pixels) {
-  const SImage2D& image = play.Get<Args::pixels>();
-  const u64 needed = image.data ? UnpackedImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
-                                                     play.Value<Args::format>(), play.Value<Args::type>(),
-                                                     LiveUnpack(play.host))
-                                : 0;
-  return UploadBlock(play, image.data.get(), image.size, NeededBytes(needed), padded, pixels);
-}
-
-// The level sizes of a glTexImage2D-like call, checked before the call.
-template <class Args>
-bool LevelSizeAllowed(SEs2Play& play) {
-  return TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                            play.Value<Args::height>());
-}
-
-// glTexParameterfv / glTexParameteriv: as many values as the name reads,
-// from a zero-padded local; without recorded values the call is not made.
-template <class Args, class T, class Fn>
-u32 TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
-  if (!values) return kGoOn;
-  const GLenum pname = play.Value<Args::pname>();
-  std::array<T, kMostNamedValues> local;
-  if (!NamedVector(play.ApiName(), pname, values, held, TexParameterValues(pname), local)) return 0;
-  fn(play.Value<Args::target>(), pname, local.data());
-  return kGoOn;
-}
-
-// glCompressedTex(Sub)Image2D: imageSize bytes of the block.
-template <class Args, auto Block>
-bool CompressedBytes(SEs2Play& play, std::vector<u8>& padded, const void*& bytes) {
-  const SImage2D& image = play.Get<Block>();
-  return UploadBlock(play, image.data.get(), image.size, play.Value<Args::imageSize>(), padded, bytes);
-}
-
-// glBufferData / glBufferSubData: `size` bytes of the block. GLintptr and
-// GLsizeiptr are signed: widened with their sign.
-template <class Args>
-bool BufferBytes(SEs2Play& play, std::vector<u8>& padded, const void*& bytes) {
-  const SDataPtr& data = play.Get<Args::data>();
-  return UploadBlock(play, data.data.get(), data.size, play.Value<Args::size>(), padded, bytes);
-}
-
-// The calls of RECORDED rows, generated from es2_calls.def: kGoOn, or 0
-// for an id that is not one.
-u32 PlayRecorded(SEs2Play& play, Es2Id id) {
+// The family's one play switch: the RECORDED calls made from their rows,
+// the CUSTOM ones by their functions (es2_play_*.cpp).
+EPlay PlayRow(SEs2Play& play) {
   SEs2CoreTable& h = play.host.core;
-#define QV_ES2_RECORDED(fn)                                      \
-  case Es2Id::fn:                                                \
-    qv::InvokeRecorded<A::fn>(Need(h.fn, #fn), play.info);       \
-    return kGoOn;
-  switch (id) {
+#define QV_ES2_RECORDED(fn)                                 \
+  qv::InvokeRecorded<A::fn>(Need(h.fn, #fn), play.info);    \
+  return EPlay::kCheck;
+  switch (static_cast<Es2Id>(play.call.GetCallId())) {
 #define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_RECORDED(QV_ES2_RECORDED, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es2Id, Es2Args, play, QV_ES2_RECORDED, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
     default:
-      return 0;
+      return EPlay::kFailed;
   }
 #undef QV_ES2_RECORDED
 }
@@ -96,15 +49,16 @@ u32 Dispatch(SEs2Play& play, Es2Id id) {
   const SCallRow* row = qv::FirstCallRow(Es2CallRows(), static_cast<u32>(id));
   if (!row) return 0;
   switch (row->play) {
-    case ECallPlay::kRecorded: return PlayRecorded(play, id);
     case ECallPlay::kSilent: return 1;
     case ECallPlay::kChecked: return kGoOn;
     case ECallPlay::kFailed: return 0;
+    case ECallPlay::kRecorded:
     case ECallPlay::kCustom: break;
   }
-  for (auto group : {PlayEs2Uploads, PlayEs2Objects, PlayEs2Shaders, PlayEs2Draw}) {
-    const u32 result = group(play, id);
-    if (result != kNotInGroup) return result;
+  switch (PlayRow(play)) {
+    case EPlay::kPlayed: return 1;
+    case EPlay::kCheck: return kGoOn;
+    case EPlay::kFailed: return 0;
   }
   return 0;
 }
@@ -193,77 +147,6 @@ bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vect
   bool refused = false;
   bytes = UploadBytes(play.ApiName(), data, held, needed, padded, &refused);
   return !refused;
-}
-
-// Uploads and array parameters: blocks shorter than what the library reads
-// are padded, and a call without recorded values is not made.
-u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-  switch (id) {
-    case Es2Id::glBufferData: {
-      using Args = A::glBufferData;
-      if (!BufferBytes<Args>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::data>(GL(glBufferData), bytes, play.info);
-      // Indices drawn from the buffer are read from the player's copy.
-      const GLenum target = play.Value<Args::target>();
-      ObjectNameMaps::NoteBufferData(BoundBuffer(play.host.core, target), target, bytes, play.Value<Args::size>());
-      break;
-    }
-    case Es2Id::glBufferSubData: {
-      using Args = A::glBufferSubData;
-      if (!BufferBytes<Args>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::data>(GL(glBufferSubData), bytes, play.info);
-      const i64 offset = play.Value<Args::offset>(), size = play.Value<Args::size>();
-      const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
-      if (buffer && bytes && offset >= 0 && size >= 0)
-        ObjectNameMaps::UpdateElementBytes(buffer, static_cast<u64>(offset), static_cast<const u8*>(bytes),
-                                           static_cast<u64>(size));
-      break;
-    }
-    case Es2Id::glTexImage2D:
-      if (!LevelSizeAllowed<A::glTexImage2D>(play)) return 0;
-      if (!TexImagePixels<A::glTexImage2D>(play, padded, bytes)) return 0;
-      InvokeWithLive<A::glTexImage2D, A::glTexImage2D::pixels>(GL(glTexImage2D), bytes, play.info);
-      break;
-    case Es2Id::glTexSubImage2D:
-      if (!TexImagePixels<A::glTexSubImage2D>(play, padded, bytes)) return 0;
-      InvokeWithLive<A::glTexSubImage2D, A::glTexSubImage2D::pixels>(GL(glTexSubImage2D), bytes, play.info);
-      break;
-    case Es2Id::glCompressedTexImage2D: {
-      using Args = A::glCompressedTexImage2D;
-      if (!LevelSizeAllowed<Args>(play)) return 0;
-      if (!CompressedBytes<Args, Args::pixels>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::pixels>(GL(glCompressedTexImage2D), bytes, play.info);
-      break;
-    }
-    case Es2Id::glCompressedTexSubImage2D: {
-      using Args = A::glCompressedTexSubImage2D;
-      if (!CompressedBytes<Args, Args::data>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::data>(GL(glCompressedTexSubImage2D), bytes, play.info);
-      break;
-    }
-    case Es2Id::glCopyTexImage2D:
-      if (!LevelSizeAllowed<A::glCopyTexImage2D>(play)) return 0;
-      qv::InvokeRecorded<A::glCopyTexImage2D>(GL(glCopyTexImage2D), play.info);
-      break;
-    case Es2Id::glTexParameterfv: {
-      auto& params = play.Get<A::glTexParameterfv::params>();
-      return TexParameterVector<A::glTexParameterfv>(play, params.GetValues(), params.ElementCount(),
-                                                     GL(glTexParameterfv));
-    }
-    case Es2Id::glTexParameteriv: {
-      auto& params = play.Get<A::glTexParameteriv::params>();
-      const GLint* values = reinterpret_cast<const GLint*>(params.GetValues());
-      return TexParameterVector<A::glTexParameteriv>(play, values, params.ElementCount(), GL(glTexParameteriv));
-    }
-    default:
-      return kNotInGroup;
-  }
-#undef GL
-  return kGoOn;
 }
 
 }  // namespace qv::es2play
