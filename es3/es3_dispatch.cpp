@@ -18,19 +18,18 @@ namespace text = qv::es3_play_text;
 
 namespace {
 
-// The calls of RECORDED rows, generated from es3_calls.def: kGoOn, or 0
-// for an id that is not one.
-u32 PlayRecorded(SEs3Play& play, Es3Id id) {
-#define QV_ES3_RECORDED(fn)                          \
-  case Es3Id::fn:                                    \
-    qv::InvokeRecorded<A::fn>(play.gl.fn, play.info); \
-    return kGoOn;
-  switch (id) {
+// The family's one play switch: the RECORDED calls made from their rows,
+// the CUSTOM ones by their functions (es3_play_*.cpp).
+EPlay PlayRow(SEs3Play& play) {
+#define QV_ES3_RECORDED(fn)                           \
+  qv::InvokeRecorded<A::fn>(play.gl.fn, play.info);   \
+  return EPlay::kCheck;
+  switch (static_cast<Es3Id>(play.call.GetCallId())) {
 #define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_RECORDED(QV_ES3_RECORDED, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es3Id, Es3Args, play, QV_ES3_RECORDED, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
     default:
-      return 0;
+      return EPlay::kFailed;
   }
 #undef QV_ES3_RECORDED
 }
@@ -46,10 +45,10 @@ u32 Dispatch(CPlayback& player, CApiCall& call, CGenCallInfo& info, SEs2Host& es
     case ECallPlay::kCustom: break;
   }
   SEs3Play play{{player, call, info, es2}, GetEs3Host()->core};
-  if (row->play == ECallPlay::kRecorded) return PlayRecorded(play, id);
-  for (auto group : {PlayEs3Special, PlayEs3Draw}) {
-    const u32 result = group(play, id);
-    if (result != kNotInGroup) return result;
+  switch (PlayRow(play)) {
+    case EPlay::kPlayed: return 1;
+    case EPlay::kCheck: return kGoOn;
+    case EPlay::kFailed: return 0;
   }
   return 0;
 }
