@@ -15,19 +15,20 @@ namespace text = qv::es1_play_text;
 
 namespace {
 
-// The RECORDED rows: every argument as recorded, through the typed entry.
-u32 PlayRecorded(SEs1Play& play) {
+// The family's one play switch: the RECORDED calls made from their rows,
+// every argument as recorded through the typed entry, the CUSTOM ones by
+// their functions (es1_play_*.cpp).
+EPlay PlayRow(SEs1Play& play) {
   SEs1CoreTable& core = play.host.core;
-#define QV_ES1_RECORDED(fn)                                        \
-  case Es1Id::fn:                                                  \
-    qv::InvokeRecorded<Es1Args::fn>(Need(core.fn, #fn), play.info); \
-    return kGoOn;
+#define QV_ES1_RECORDED(fn)                                          \
+  qv::InvokeRecorded<Es1Args::fn>(Need(core.fn, #fn), play.info);    \
+  return EPlay::kCheck;
   switch (play.id) {
 #define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_RECORDED(QV_ES1_RECORDED, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es1Id, Es1Args, play, QV_ES1_RECORDED, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
     default:
-      return 0;
+      return EPlay::kFailed;
   }
 #undef QV_ES1_RECORDED
 }
@@ -49,17 +50,21 @@ u32 PlayEs1Call(CPlayback* player, SCallEntry* entry) {
   if (!host) return 0;
   SEs1Play play{*player, call, *info, *host, static_cast<Es1Id>(id)};
   try {
-    u32 result = 0;
     const SCallRow* row = qv::FirstCallRow(Es1CallRows(), id);
     if (row == nullptr) return 0;
     switch (row->play) {
       case ECallPlay::kSilent: return 1;
       case ECallPlay::kFailed: return 0;
-      case ECallPlay::kChecked: result = kGoOn; break;
-      case ECallPlay::kRecorded: result = PlayRecorded(play); break;
-      case ECallPlay::kCustom: result = PlayEs1Special(play); break;
+      case ECallPlay::kChecked: break;
+      case ECallPlay::kRecorded:
+      case ECallPlay::kCustom:
+        switch (PlayRow(play)) {
+          case EPlay::kPlayed: return 1;
+          case EPlay::kCheck: break;
+          case EPlay::kFailed: return 0;
+        }
+        break;
     }
-    if (result != kGoOn) return result;
   } catch (const qv::es2play::SMissingEntryPoint& missing) {
     qv::LogMessage(text::kMissingEntryPoint, missing.name, call.GetApiName());
     return 0;
