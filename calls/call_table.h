@@ -285,16 +285,6 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_ROW_HOST_VISIT(kind, id, fn, layout, from, host, ...) \
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
-// invoke(fn) for every RECORDED id: the family's case of its generated
-// host call.
-#define QV_CT_ROW_RECORDED(invoke, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
-  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_RECORDED_, play)(invoke, fn))
-#define QV_CT_IF_RECORDED_RECORDED(invoke, fn) invoke(fn)
-#define QV_CT_IF_RECORDED_SILENT(invoke, fn)
-#define QV_CT_IF_RECORDED_CHECKED(invoke, fn)
-#define QV_CT_IF_RECORDED_FAILED(invoke, fn)
-#define QV_CT_IF_RECORDED_CUSTOM(invoke, fn)
-
 // The one play switch of a family: the cases of its RECORDED and CUSTOM ids,
 // inside a switch over <Family>Id. A RECORDED id runs recorded(fn), the
 // family's host call made from the row (it returns the result); a CUSTOM id
