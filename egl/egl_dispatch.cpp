@@ -45,9 +45,7 @@ EPlay PlayRow(SEglPlay& play) {
 
 bool PlayEglCallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
   // A call that failed when recorded counts as played and is not replayed.
-  if (auto* error = dynamic_cast<TEGLintEnum*>(info.GetError()); error && error->value != EGL_SUCCESS) {
-    return true;
-  }
+  if (call.HasRecordedError()) return true;
   if (player.m_checkErrors) player.m_currentCallName = call.GetApiName();
 
   // The holder is loaded before any call is looked at, replayed or not.

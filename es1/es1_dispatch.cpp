@@ -43,7 +43,7 @@ u32 PlayEs1Call(CPlayback* player, SCallEntry* entry) {
   if (!info) return 0;
   CApiCall& call = *entry->m_call;
   // A call that failed when recorded changed nothing then: nothing to replay.
-  if (call.GetRecordedError()->value != 0) return 1;
+  if (call.HasRecordedError()) return 1;
   const u32 id = call.GetCallId();
   if (id < kEs1FirstCallId || id > kEs1LastCallId) return 0;
   SEs1Host* host = GetEs1Host();

@@ -86,9 +86,7 @@ u32 PlayEs2Call(CPlayback* player, SCallEntry* entry) {
 
 u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
   const u32 id = call.GetCallId();
-  const SApiTypeBase* recordedError = info.GetError();
-  const auto* error = dynamic_cast<const TuintType<12>*>(recordedError);
-  if (error && error->value != 0 && player.m_skipCallOnError) {
+  if (call.HasRecordedError() && player.m_skipCallOnError) {
     qv::LogMessage(text::kSkippedRecordedError, call.GetApiName());
     return 1;
   }

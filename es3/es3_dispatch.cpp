@@ -65,8 +65,7 @@ u32 PlayEs3Call(CPlayback* player, SCallEntry* entry) {
 u32 PlayEs3CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
   // A call that failed when it was recorded is not replayed: its effect on
   // the live context would differ.
-  const auto* error = dynamic_cast<const TuintType<12>*>(info.GetError());
-  if (error && error->value != 0) {
+  if (call.HasRecordedError()) {
     qv::LogMessage(text::kRecordedError, call.GetApiName());
     return 0;
   }

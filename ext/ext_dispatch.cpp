@@ -204,7 +204,7 @@ u32 PlayExtCall(CPlayback* player, SCallEntry* entry) {
   CGenCallInfo* info = entry->GetCallInfo();
   if (!call || !info) return 0;
   // A call that failed when recorded changed nothing then: counts as played.
-  if (call->error.value != 0) return 1;
+  if (call->HasRecordedError()) return 1;
   const u32 api = call->targetApi.value;
   if (api == CExtCall::kEs1Api) Es1ObjectNameMaps::EnsureExtensionEntryPoints();
   if (api == CExtCall::kEs2Api) ObjectNameMaps::EnsureExtensionEntryPoints();

@@ -9,13 +9,13 @@ namespace {
 // The EGL extension calls 1100-1105 and the extension calls above 4090 are
 // read and logged but never played.
 constexpr SCallFamily kFamilies[] = {
-    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {1, 1}, nullptr},
-    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {4, 5},
+    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {{1, true}}, nullptr},
+    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {{4, false}, {5, true}},
      ClearObjectNameMaps},
-    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {2, 3},
+    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {{2, false}, {3, true}},
      ClearEs1ObjectNameMaps},
-    {"EXT", 4001, 4239, 4001, 4090, CreateExtCall, PlayExtCall, ETracker::kNone, {0, 0}, nullptr},
-    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {0, 0}, nullptr},
+    {"EXT", 4001, 4239, 4001, 4090, CreateExtCall, PlayExtCall, ETracker::kNone, {}, nullptr},
+    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {}, nullptr},
 };
 
 }  // namespace
@@ -34,11 +34,25 @@ const SCallFamily* FamilyPlaying(u16 id) {
   return nullptr;
 }
 
-const SCallFamily* FamilyTracking(u8 familyByte) {
+namespace {
+
+// The family whose tracker the calls of a family byte update, and how.
+const SCallFamily* FindTracking(u8 familyByte, const STrackedCalls** calls) {
   if (familyByte == 0) return nullptr;
   for (const SCallFamily& family : kFamilies)
-    if (family.trackedBytes[0] == familyByte || family.trackedBytes[1] == familyByte) return &family;
+    for (const STrackedCalls& tracked : family.tracked)
+      if (tracked.familyByte == familyByte) {
+        *calls = &tracked;
+        return &family;
+      }
   return nullptr;
+}
+
+}  // namespace
+
+const SCallFamily* FamilyTracking(u8 familyByte) {
+  const STrackedCalls* calls = nullptr;
+  return FindTracking(familyByte, &calls);
 }
 
 void ClearFamilyNameMaps() {
@@ -47,9 +61,10 @@ void ClearFamilyNameMaps() {
 }
 
 ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers) {
-  if (call == nullptr || call->GetRecordedError()->value != 0) return ETracker::kNone;
-  const SCallFamily* family = FamilyTracking(call->GetFamily());
-  if (family == nullptr) return ETracker::kNone;
+  if (call == nullptr) return ETracker::kNone;
+  const STrackedCalls* calls = nullptr;
+  const SCallFamily* family = FindTracking(call->GetFamily(), &calls);
+  if (family == nullptr || (!calls->withRecordedError && call->HasRecordedError())) return ETracker::kNone;
   call->UpdateTracker(trackers);
   return family->tracker;
 }

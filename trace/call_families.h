@@ -18,6 +18,16 @@ class ContextState;
 
 enum class ETracker : u8 { kNone, kEgl, kEs1, kEs2 };
 
+// The calls of one family byte that update a family's tracker (CApiCall's
+// family byte; 0 for none).
+struct STrackedCalls {
+  u8 familyByte = 0;
+  // Also those recorded with an error. A GL call that failed then changed
+  // nothing; EGL calls and extension calls update their tracker whatever
+  // error they recorded.
+  bool withRecordedError = false;
+};
+
 struct SCallFamily {
   const char* name;
   u16 firstId, lastId;  // the ids the factory builds
@@ -25,11 +35,11 @@ struct SCallFamily {
   CApiCall* (*create)(CTrace* trace, u16 id);  // null for an id without a class
   // Non-zero when played, 0 when failed ("Error call:%s %d").
   u32 (*play)(CPlayback* player, SCallEntry* entry);
-  // The tracker this family keeps, and the family bytes of the calls that
-  // update it (extension calls reach the ES 1.1 and ES 2.0 ones); each call
-  // applies its own update (CApiCall::UpdateTracker).
+  // The tracker this family keeps, and the calls that update it (extension
+  // calls reach the ES 1.1 and ES 2.0 ones); each call applies its own
+  // update (CApiCall::UpdateTracker).
   ETracker tracker;
-  u8 trackedBytes[2];
+  STrackedCalls tracked[2];
   void (*clearNames)();  // empties the family's recorded-to-live name tables
 };
 
@@ -53,8 +63,8 @@ CApiCall* CreateExtCall(CTrace* trace, u16 id);
 CApiCall* CreateEs3Call(CTrace* trace, u16 id);
 
 // Runs a call's tracked-state update, as the loader and the analysis player
-// do: a call that failed when recorded changed nothing, and an extension call
-// reaches the tracker of the API it was recorded on. The tracker reached, or
-// kNone.
+// do: by the tracked calls of the registry (STrackedCalls), so an extension
+// call reaches the tracker of the API it was recorded on. The tracker
+// reached, or kNone.
 ETracker UpdateCallTracker(CApiCall* call, const STrackers& trackers);
 
