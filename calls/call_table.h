@@ -324,6 +324,12 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 // ---- Rows ------------------------------------------------------------------
 
 enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
+#define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
+#define QV_CT_PLAY_SILENT ECallPlay::kSilent
+#define QV_CT_PLAY_CHECKED ECallPlay::kChecked
+#define QV_CT_PLAY_FAILED ECallPlay::kFailed
+#define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
+#define QV_CT_PLAY(play) QV_CT_PLAY_##play
 
 // What the replay of a RECORDED or CUSTOM call gives its family's dispatcher.
 enum class EPlay : u8 {
@@ -331,12 +337,6 @@ enum class EPlay : u8 {
   kCheck,   // played: the after-call check decides
   kFailed,  // not played
 };
-#define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
-#define QV_CT_PLAY_SILENT ECallPlay::kSilent
-#define QV_CT_PLAY_CHECKED ECallPlay::kChecked
-#define QV_CT_PLAY_FAILED ECallPlay::kFailed
-#define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
-#define QV_CT_PLAY(play) QV_CT_PLAY_##play
 
 enum class ECallHost : u8 { kHost, kNoHost, kLater };
 #define QV_CT_HOST_HOST ECallHost::kHost
@@ -453,6 +453,17 @@ using TArgType = typename TTypeAt<size_t(K), typename decltype(ArgsOf(K))::Types
 template <auto K>
 TArgType<K>& Arg(const CGenCallInfo& info) {
   return info.Param<TArgType<K>>(size_t(K));
+}
+
+// A host entry point the live library lacks, thrown by Need: the call fails,
+// with a line where its family has one (SFamilyPlay::missingEntryPointLine).
+struct SMissingEntryPoint {
+  const char* name;
+};
+template <class F>
+F Need(F f, const char* name) {
+  if (!f) throw SMissingEntryPoint{name};
+  return f;
 }
 
 // The host call of a RECORDED row: every argument's value, in order, as the

@@ -1,5 +1,5 @@
 #pragma once
-// The ES 1.1 replay: PlayEs1Call (declared in playback/family_dispatch.h)
+// The ES 1.1 replay (its play policy kEs1FamilyPlay, trace/call_families.h)
 // takes each call's arguments by name from its description (the listing
 // order of es1/es1_calls.def) and calls the typed entry points of SEs1Host.
 // Each CUSTOM row is its function Play(SEs1Play&, Es1Args::<function>),

@@ -1,7 +1,7 @@
-// PlayEs2Call: entry policy, the dispatch by the play column of
-// es2_calls.def (the RECORDED calls generated from their rows, the CUSTOM
-// ones by their functions), the after-call error check, and the upload and
-// image sizes the hand-written calls share.
+// The ES 2.0 family's play policy and its one play switch (the RECORDED
+// calls made from their rows, the CUSTOM ones by their functions), the
+// after-call error check, and the upload and image sizes the hand-written
+// calls share.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -12,15 +12,12 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
-#include "egl/egl_dispatch.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
-#include "trace/trace_data.h"
-
+#include "trace/call_families.h"
 
 using namespace qv::es2play;
 namespace text = qv::es2_play_text;
@@ -28,14 +25,13 @@ using A = Es2Args;
 
 namespace {
 
-// The family's one play switch: the RECORDED calls made from their rows,
-// the CUSTOM ones by their functions (es2_play_*.cpp).
-EPlay PlayRow(SEs2Play& play) {
+EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  SEs2Play play{player, call, info, *GetEs2Host()};
   SEs2CoreTable& h = play.host.core;
-#define QV_ES2_RECORDED(fn)                                 \
-  qv::InvokeRecorded<A::fn>(Need(h.fn, #fn), play.info);    \
+#define QV_ES2_RECORDED(fn)                              \
+  qv::InvokeRecorded<A::fn>(Need(h.fn, #fn), play.info); \
   return EPlay::kCheck;
-  switch (static_cast<Es2Id>(play.call.GetCallId())) {
+  switch (static_cast<Es2Id>(call.GetCallId())) {
 #define QV_CT_TABLE "es2/es2_calls.def"
 #define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es2Id, Es2Args, play, QV_ES2_RECORDED, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
@@ -43,24 +39,6 @@ EPlay PlayRow(SEs2Play& play) {
       return EPlay::kFailed;
   }
 #undef QV_ES2_RECORDED
-}
-
-u32 Dispatch(SEs2Play& play, Es2Id id) {
-  const SCallRow* row = qv::FirstCallRow(Es2CallRows(), static_cast<u32>(id));
-  if (!row) return 0;
-  switch (row->play) {
-    case ECallPlay::kSilent: return 1;
-    case ECallPlay::kChecked: return kGoOn;
-    case ECallPlay::kFailed: return 0;
-    case ECallPlay::kRecorded:
-    case ECallPlay::kCustom: break;
-  }
-  switch (PlayRow(play)) {
-    case EPlay::kPlayed: return 1;
-    case EPlay::kCheck: return kGoOn;
-    case EPlay::kFailed: return 0;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -77,44 +55,33 @@ u32 CheckEs2Error(CPlayback& player) {
   return 0;
 }
 
-u32 PlayEs2Call(CPlayback* player, SCallEntry* entry) {
-  if (!player || !entry || !entry->m_call) return 0;
-  CGenCallInfo* info = entry->GetCallInfo();
-  if (!info) return 0;
-  return PlayEs2CallInfo(*player, *entry->m_call, *info);
+namespace qv::es2play {
+
+bool LoadEs2Holder(const CApiCall&) { return GetEs2Host() != nullptr; }
+
+i32 LiveFramebufferBinding() {
+  GLint framebuffer = 0;
+  Need(GetEs2Host()->core.glGetIntegerv, "glGetIntegerv")(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  return framebuffer;
 }
 
-u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  const u32 id = call.GetCallId();
-  if (call.HasRecordedError() && player.m_skipCallOnError) {
-    qv::LogMessage(text::kSkippedRecordedError, call.GetApiName());
-    return 1;
-  }
-  if (!EglContextReady) {
-    qv::LogMessage("%s", text::kInvalidContext);
-    return 0;
-  }
-  SEs2Host* host = GetEs2Host();
-  if (!host) return 0;
-  try {
-    if (!player.m_defaultFramebufferKnown) {
-      player.m_defaultFramebufferKnown = 1;
-      GLint fbo = 0;
-      Need(host->core.glGetIntegerv, "glGetIntegerv")(GL_FRAMEBUFFER_BINDING, &fbo);
-      player.m_defaultFramebuffer = static_cast<u32>(fbo);
-      qv::LogMessage(text::kDefaultFbo, fbo);
-    }
-    if (player.m_checkErrors) player.m_currentCallName = call.GetApiName();
-    if (id < kEs2FirstCallId || id > kEs2LastCallId) return 0;
-    SEs2Play play{player, call, info, *host};
-    const u32 result = Dispatch(play, static_cast<Es2Id>(id));
-    if (result != kGoOn) return result;
-  } catch (const SMissingEntryPoint& missing) {
-    qv::LogMessage(text::kMissingEntryPoint, missing.name, call.GetApiName());
-    return 0;
-  }
-  return player.m_checkErrors ? CheckEs2Error(player) : 1;
-}
+bool CheckEs2Call(CPlayback& player, const CApiCall&) { return CheckEs2Error(player) != 0; }
+
+}  // namespace qv::es2play
+
+// A call recorded with an error is skipped while skip-call-on-error is on.
+const SFamilyPlay kEs2FamilyPlay{
+    .rows = Es2CallRows,
+    .recordedError = ERecordedError::kSkipped,
+    .recordedErrorLine = text::kSkippedRecordedError,
+    .noContextLine = text::kInvalidContext,
+    .prepare = LoadEs2Holder,
+    .liveFramebuffer = LiveFramebufferBinding,
+    .defaultFramebufferLine = text::kDefaultFbo,
+    .play = PlayRow,
+    .missingEntryPointLine = text::kMissingEntryPoint,
+    .check = CheckEs2Call,
+};
 
 namespace qv::es2play {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The ES 2.0 replay: PlayEs2Call (declared in playback/family_dispatch.h)
+// The ES 2.0 replay (its play policy kEs2FamilyPlay, trace/call_families.h)
 // and what the ES 3.0 dispatcher and the state restore share with it.
 //
 // The dispatcher follows the play column of es2/es2_calls.def: RECORDED
@@ -39,10 +39,6 @@ class CPlayback;
 u32 CheckEs2Error(CPlayback& player);
 inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 0; }
 
-// The replay of one call from its description: what PlayEs2Call does once it
-// has the entry's call and description.
-u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info);
-
 // Carries out a pending viewport rescale (the mark of ObjectNameMaps): the
 // draws of the ES 2.0 and ES 3.0 dispatchers run it first.
 void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host);
@@ -54,15 +50,13 @@ u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment);
 
 namespace qv::es2play {
 
-// A core entry point the live library lacks: reported, and the call fails.
-struct SMissingEntryPoint {
-  const char* name;
-};
-template <class F>
-F Need(F f, const char* name) {
-  if (!f) throw SMissingEntryPoint{name};
-  return f;
-}
+using qv::Need;
+
+// The play policy's hooks the ES 3.0 family shares: the ES 2.0 holder (its
+// calls run on it), the live framebuffer binding and the after-call check.
+bool LoadEs2Holder(const CApiCall& call);
+i32 LiveFramebufferBinding();
+bool CheckEs2Call(CPlayback& player, const CApiCall& call);
 
 // One call being replayed. Arguments are read by name, typed from the
 // call's row in es2/es2_calls.def:
@@ -229,10 +223,6 @@ EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove
   del(static_cast<GLsizei>(n), live.get());
   return EPlay::kCheck;
 }
-
-// The results of the ES 3.0 and ES 1.1 groups before the common ending.
-inline constexpr u32 kGoOn = 2;
-inline constexpr u32 kNotInGroup = 3;
 
 // ---- The one rule for client memory ----
 // Every call whose arguments make the library read or write client memory

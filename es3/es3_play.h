@@ -1,5 +1,5 @@
 #pragma once
-// The ES 3.0 replay: PlayEs3Call (declared in playback/family_dispatch.h).
+// The ES 3.0 replay (its play policy kEs3FamilyPlay, trace/call_families.h).
 //
 // An ES 3.0 call runs on the context and name tables of the trace's ES 2.0
 // calls, so it is played as an SEs2Play on the ES 2.0 holder, with its own
@@ -18,14 +18,6 @@
 #include "es3/es3_calls.h"
 #include "es3/es3_host.h"
 #include "es3/es3_messages.h"
-
-class CApiCall;
-class CGenCallInfo;
-class CPlayback;
-
-// The replay of one call from its description: what PlayEs3Call does once it
-// has the entry's call and description.
-u32 PlayEs3CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info);
 
 namespace qv::es3play {
 

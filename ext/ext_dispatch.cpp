@@ -1,8 +1,10 @@
-// PlayExtCall: replay of the extension calls on the API they were recorded
-// on (the RECORDED calls generated from their rows, the CUSTOM ones by their
-// functions); CheckExtError; and the discovery that fills the holders'
-// extension slots. LoadExtensionEntryPoints lives here, next to PlayExtCall, because
-// the core archive only pulls in members that something names.
+// The extension family's play policy and its one play switch, on the API
+// each call was recorded on (the RECORDED calls made from their rows through
+// the call's slot, the CUSTOM ones by their functions); CheckExtError; and
+// the discovery that fills the holders' extension slots.
+// LoadExtensionEntryPoints lives here, next to the play policy the registry
+// names, because the core archive only pulls in members that something
+// names.
 //
 // The prototypes give every extension entry point its exact type, so the
 // slots are called through decltype(&::fn) like the core tables.
@@ -25,9 +27,8 @@
 #include "ext/ext_messages.h"
 #include "ext/ext_play.h"
 #include "ext/has_extension.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
-#include "trace/trace_data.h"
+#include "trace/call_families.h"
 
 namespace text = qv::ext_play_text;
 
@@ -174,19 +175,24 @@ namespace {
 
 using qv::extplay::SExtPlay;
 
-// The family's one play switch: the RECORDED calls made from their rows
-// through the call's slot, the CUSTOM ones by their functions
-// (ext_play_*.cpp).
-EPlay PlayRow(SExtPlay& play, ExtId id) {
+// The API a call was recorded on, by the family byte its head set.
+u32 RecordedApi(const CApiCall& call) {
+  if (call.GetFamily() == CExtCall::kEs1FamilyByte) return CExtCall::kEs1Api;
+  if (call.GetFamily() == CExtCall::kEs2FamilyByte) return CExtCall::kEs2Api;
+  return 0;
+}
+
+EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
   using namespace qv::extplay;
-#define QV_EXT_RECORDED(fn)                                \
-  {                                                        \
-    auto entry = QV_EXT_FN(play, fn);                      \
-    if (!entry) return NotAvailable(play);                 \
+  SExtPlay play{player, info, RecordedApi(call)};
+#define QV_EXT_RECORDED(fn)                                  \
+  {                                                          \
+    auto entry = QV_EXT_FN(play, fn);                        \
+    if (!entry) return NotAvailable(play);                   \
     (void)qv::InvokeRecorded<ExtArgs::fn>(entry, play.info); \
-    return EPlay::kCheck;                                  \
+    return EPlay::kCheck;                                    \
   }
-  switch (id) {
+  switch (static_cast<ExtId>(call.GetCallId())) {
 #define QV_CT_TABLE "ext/ext_calls.def"
 #define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(ExtId, ExtArgs, play, QV_EXT_RECORDED, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
@@ -196,27 +202,25 @@ EPlay PlayRow(SExtPlay& play, ExtId id) {
 #undef QV_EXT_RECORDED
 }
 
-}  // namespace
-
-u32 PlayExtCall(CPlayback* player, SCallEntry* entry) {
-  if (!player || !entry || !entry->m_call) return 0;
-  auto* call = dynamic_cast<CExtCall*>(entry->m_call);
-  CGenCallInfo* info = entry->GetCallInfo();
-  if (!call || !info) return 0;
-  // A call that failed when recorded changed nothing then: counts as played.
-  if (call->HasRecordedError()) return 1;
-  const u32 api = call->targetApi.value;
+bool LoadExtensionSlots(const CApiCall& call) {
+  const u32 api = RecordedApi(call);
   if (api == CExtCall::kEs1Api) Es1ObjectNameMaps::EnsureExtensionEntryPoints();
   if (api == CExtCall::kEs2Api) ObjectNameMaps::EnsureExtensionEntryPoints();
-  const u32 callId = call->GetCallId();
-  const SCallRow* row = qv::FirstCallRow(ExtCallRows(), callId);
-  if (!row || callId > kExtLastPlayedId || row->play == ECallPlay::kFailed) return 0;
-  player->m_currentCallName = call->GetApiName();
-  SExtPlay play{*player, *info, api};
-  if (row->play == ECallPlay::kRecorded || row->play == ECallPlay::kCustom) {
-    if (PlayRow(play, static_cast<ExtId>(callId)) == EPlay::kPlayed) return 1;
-  }
-  // Whatever m_checkErrors says: the live error is all that reports an
-  // extension call.
-  return CheckExtError(*player, api);
+  return true;
 }
+
+bool Check(CPlayback& player, const CApiCall& call) { return CheckExtError(player, RecordedApi(call)) != 0; }
+
+}  // namespace
+
+// A call that failed when recorded changed nothing then: counts as played.
+// Whatever m_checkErrors says, the live error is all that reports an
+// extension call, and the call is the current one its warnings name.
+const SFamilyPlay kExtFamilyPlay{
+    .rows = ExtCallRows,
+    .prepare = LoadExtensionSlots,
+    .callName = ECallName::kAlways,
+    .play = PlayRow,
+    .check = Check,
+    .checkAlways = true,
+};

@@ -1,21 +1,19 @@
 #include "trace/call_families.h"
 
 #include "calls/api_call.h"
-#include "calls/value_types.h"
-#include "playback/family_dispatch.h"
 
 namespace {
 
 // The EGL extension calls 1100-1105 and the extension calls above 4090 are
 // read and logged but never played.
 constexpr SCallFamily kFamilies[] = {
-    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, PlayEglCall, ETracker::kEgl, {{1, true}}, nullptr},
-    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, PlayEs2Call, ETracker::kEs2, {{4, false}, {5, true}},
+    {"EGL", 1001, 1200, 1001, 1034, CreateEglCall, &kEglFamilyPlay, ETracker::kEgl, {{1, true}}, nullptr},
+    {"ES2", 2001, 2142, 2001, 2142, CreateEs2Call, &kEs2FamilyPlay, ETracker::kEs2, {{4, false}, {5, true}},
      ClearObjectNameMaps},
-    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, PlayEs1Call, ETracker::kEs1, {{2, false}, {3, true}},
+    {"ES1", 3001, 3145, 3001, 3145, CreateEs1Call, &kEs1FamilyPlay, ETracker::kEs1, {{2, false}, {3, true}},
      ClearEs1ObjectNameMaps},
-    {"EXT", 4001, 4239, 4001, 4090, CreateExtCall, PlayExtCall, ETracker::kNone, {}, nullptr},
-    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, PlayEs3Call, ETracker::kNone, {}, nullptr},
+    {"EXT", 4001, 4239, 4001, 4090, CreateExtCall, &kExtFamilyPlay, ETracker::kNone, {}, nullptr},
+    {"ES3", 5001, 5246, 5001, 5246, CreateEs3Call, &kEs3FamilyPlay, ETracker::kNone, {}, nullptr},
 };
 
 }  // namespace

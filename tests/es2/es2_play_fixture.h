@@ -17,10 +17,12 @@
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
 #include "es3/es3_play.h"
-#include "playback/family_dispatch.h"
+#include "playback/family_play.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
 #include "tests/fakes/fake_host.h"
+#include "trace/call_families.h"
+#include "trace/trace_data.h"
 
 namespace qv::test {
 
@@ -58,7 +60,8 @@ class Es2PlayOnFake : public ::testing::Test {
     auto info = std::make_unique<CGenCallInfo>();
     call->ListParams(info.get(), 1);
     // The ES 3.0 calls run on the same context and tables.
-    const u32 result = id >= 5001 ? PlayEs3CallInfo(m_player, *call, *info) : PlayEs2CallInfo(m_player, *call, *info);
+    SCallEntry entry{call.get(), info.get()};
+    const u32 result = PlayFamilyCall(*FamilyBuilding(id), &m_player, &entry);
     m_kept.push_back({std::move(file), std::move(call), std::move(info)});
     return result;
   }
