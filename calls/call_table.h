@@ -285,14 +285,12 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_ROW_HOST_VISIT(kind, id, fn, layout, from, host, ...) \
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
-// The one play switch of a family: the cases of its RECORDED and CUSTOM ids,
-// inside a switch over <Family>Id. A RECORDED id runs recorded(fn), the
-// family's host call made from the row (it returns the result); a CUSTOM id
-// returns Play(call, <Family>Args::fn{}), its hand-written function:
-//
-//   #define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es2Id, Es2Args, play, QV_ES2_RECORDED, __VA_ARGS__)
-//
-// The other play kinds never reach the switch (playback/family_play.h).
+// The cases of a family's one play switch (calls/call_table_play.inc, which
+// a family includes to get it), over <Family>Id: a RECORDED id runs
+// recorded(fn), the family's host call made from the row, which returns the
+// result; a CUSTOM id returns Play(call, <Family>Args::fn{}), its
+// hand-written function. The other play kinds never reach the switch
+// (playback/family_play.h).
 #define QV_CT_ROW_PLAY_CASE(idType, argsType, call, recorded, kind, id, fn, layout, from, host, cat, ret, state, base, \
                             play, params)                                                                              \
   QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, recorded, fn))

@@ -15,21 +15,14 @@ u8 EglContextReady = 0;
 
 namespace {
 
-EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  using namespace qv::eglplay;
-  SEglPlay play{player, call, info, *GetEglHost()};
-#define QV_EGL_RECORDED(fn)                                     \
-  qv::InvokeRecorded<EglArgs::fn>(play.host.core.fn, play.info); \
-  return EPlay::kCheck;
-  switch (static_cast<EglId>(call.GetCallId())) {
-#define QV_CT_TABLE "egl/egl_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(EglId, EglArgs, play, QV_EGL_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return EPlay::kFailed;
-  }
-#undef QV_EGL_RECORDED
+SEglPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {player, call, info, *GetEglHost()};
 }
+
+#define QV_CT_TABLE "egl/egl_calls.def"
+#define QV_CT_FAMILY Egl
+#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<EglArgs::fn>(play.host.core.fn, play.info)
+#include "calls/call_table_play.inc"
 
 // The holder is loaded before any call is looked at, replayed or not.
 bool LoadHolder(const CApiCall&) {

@@ -11,21 +11,14 @@ namespace text = qv::es1_play_text;
 
 namespace {
 
-EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  SEs1Play play{player, call, info, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
-  SEs1CoreTable& core = play.host.core;
-#define QV_ES1_RECORDED(fn)                                       \
-  qv::InvokeRecorded<Es1Args::fn>(Need(core.fn, #fn), play.info); \
-  return EPlay::kCheck;
-  switch (play.id) {
-#define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es1Id, Es1Args, play, QV_ES1_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return EPlay::kFailed;
-  }
-#undef QV_ES1_RECORDED
+SEs1Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {player, call, info, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
 }
+
+#define QV_CT_TABLE "es1/es1_calls.def"
+#define QV_CT_FAMILY Es1
+#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<Es1Args::fn>(Need(play.host.core.fn, #fn), play.info)
+#include "calls/call_table_play.inc"
 
 bool LoadHolder(const CApiCall&) { return GetEs1Host() != nullptr; }
 

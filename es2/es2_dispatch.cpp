@@ -25,21 +25,14 @@ using A = Es2Args;
 
 namespace {
 
-EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  SEs2Play play{player, call, info, *GetEs2Host()};
-  SEs2CoreTable& h = play.host.core;
-#define QV_ES2_RECORDED(fn)                              \
-  qv::InvokeRecorded<A::fn>(Need(h.fn, #fn), play.info); \
-  return EPlay::kCheck;
-  switch (static_cast<Es2Id>(call.GetCallId())) {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es2Id, Es2Args, play, QV_ES2_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return EPlay::kFailed;
-  }
-#undef QV_ES2_RECORDED
+SEs2Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {player, call, info, *GetEs2Host()};
 }
+
+#define QV_CT_TABLE "es2/es2_calls.def"
+#define QV_CT_FAMILY Es2
+#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<A::fn>(Need(play.host.core.fn, #fn), play.info)
+#include "calls/call_table_play.inc"
 
 }  // namespace
 

@@ -14,20 +14,14 @@ namespace text = qv::es3_play_text;
 namespace {
 
 // Only the RECORDED and CUSTOM calls build the ES 3.0 holder.
-EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  SEs3Play play{{player, call, info, *GetEs2Host()}, GetEs3Host()->core};
-#define QV_ES3_RECORDED(fn)                           \
-  qv::InvokeRecorded<A::fn>(play.gl.fn, play.info);   \
-  return EPlay::kCheck;
-  switch (static_cast<Es3Id>(call.GetCallId())) {
-#define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(Es3Id, Es3Args, play, QV_ES3_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return EPlay::kFailed;
-  }
-#undef QV_ES3_RECORDED
+SEs3Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {{player, call, info, *GetEs2Host()}, GetEs3Host()->core};
 }
+
+#define QV_CT_TABLE "es3/es3_calls.def"
+#define QV_CT_FAMILY Es3
+#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<A::fn>(play.gl.fn, play.info)
+#include "calls/call_table_play.inc"
 
 }  // namespace
 

@@ -182,25 +182,20 @@ u32 RecordedApi(const CApiCall& call) {
   return 0;
 }
 
-EPlay PlayRow(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  using namespace qv::extplay;
-  SExtPlay play{player, info, RecordedApi(call)};
-#define QV_EXT_RECORDED(fn)                                  \
-  {                                                          \
-    auto entry = QV_EXT_FN(play, fn);                        \
-    if (!entry) return NotAvailable(play);                   \
-    (void)qv::InvokeRecorded<ExtArgs::fn>(entry, play.info); \
-    return EPlay::kCheck;                                    \
-  }
-  switch (static_cast<ExtId>(call.GetCallId())) {
-#define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_CASE(ExtId, ExtArgs, play, QV_EXT_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return EPlay::kFailed;
-  }
-#undef QV_EXT_RECORDED
+SExtPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {player, info, RecordedApi(call)};
 }
+
+// Without the call's slot on the live library the call is not made.
+#define QV_CT_TABLE "ext/ext_calls.def"
+#define QV_CT_FAMILY Ext
+#define QV_CT_RECORDED_CALL(fn)                              \
+  if (auto entry = QV_EXT_FN(play, fn)) {                    \
+    (void)qv::InvokeRecorded<ExtArgs::fn>(entry, play.info); \
+  } else {                                                   \
+    return qv::extplay::NotAvailable(play);                  \
+  }
+#include "calls/call_table_play.inc"
 
 bool LoadExtensionSlots(const CApiCall& call) {
   const u32 api = RecordedApi(call);
