@@ -52,11 +52,14 @@ class CApiCall {
   void ReadTail(CTrace&) {}
   void ListTail(CCallInfo*, int) {}
 
+  // Whether the application's call failed when it was recorded: the GL
+  // families' error is not GL_NO_ERROR. The EGL and extension calls, which
+  // keep their recorded error in members of their own, answer from those.
+  virtual bool HasRecordedError() const { return recordedError.value != 0; }
+
   u16 GetId() const { return callId; }
   void SetId(u16 id) { callId = id; }
   u8 GetFamily() const { return familyByte; }
-  TGLError* GetRecordedError() { return &recordedError; }
-  const TGLError* GetRecordedError() const { return &recordedError; }
   CTrace* GetTrace() const { return trace; }
 
   CTrace* trace = nullptr;  // not owned

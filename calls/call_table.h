@@ -22,7 +22,8 @@
 //             host call made from the row's arguments, then the after-call
 //             check), SILENT (counts as played, no check), CHECKED (not
 //             replayed, the after-call check runs), FAILED (answered as a
-//             failed call), CUSTOM (a hand-written case)
+//             failed call), CUSTOM (the hand-written function
+//             Play(<play>&, <Family>Args::<function>), by name)
 //   params    (name, value type[, mark[, listed name]]) in record order
 //
 // Marks: ARG (default) read, listed with isData 0; DATA read, listed with
@@ -45,7 +46,9 @@
 //   - <Family>Args::<function>::<name>, the listing position of an argument,
 //     read typed from the description by TCallArgs::Get (Arg below),
 //   - the rows (SCallRow) behind the factory and the dispatcher's play kind,
-//   - the typed host table and the RECORDED host calls (InvokeRecorded).
+//   - the typed host table and the RECORDED host calls (InvokeRecorded),
+//   - the declared play functions of the CUSTOM rows and the family's one
+//     play switch over the RECORDED and CUSTOM ids.
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -282,15 +285,39 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_ROW_HOST_VISIT(kind, id, fn, layout, from, host, ...) \
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
-// invoke(fn) for every RECORDED id: the family's case of its generated
-// host call.
-#define QV_CT_ROW_RECORDED(invoke, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
-  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_RECORDED_, play)(invoke, fn))
-#define QV_CT_IF_RECORDED_RECORDED(invoke, fn) invoke(fn)
-#define QV_CT_IF_RECORDED_SILENT(invoke, fn)
-#define QV_CT_IF_RECORDED_CHECKED(invoke, fn)
-#define QV_CT_IF_RECORDED_FAILED(invoke, fn)
-#define QV_CT_IF_RECORDED_CUSTOM(invoke, fn)
+// The cases of a family's one play switch (calls/call_table_play.inc, which
+// a family includes to get it), over <Family>Id: a RECORDED id runs
+// recorded(fn), the family's host call made from the row, which returns the
+// result; a CUSTOM id returns Play(call, <Family>Args::fn{}), its
+// hand-written function. The other play kinds never reach the switch
+// (playback/family_play.h).
+#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, recorded, kind, id, fn, layout, from, host, cat, ret, state, base, \
+                            play, params)                                                                              \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, recorded, fn))
+#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, recorded, fn) \
+  case idType::fn:                                                     \
+    recorded(fn)
+#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, recorded, fn) \
+  case idType::fn:                                                   \
+    return Play(call, argsType::fn{});
+#define QV_CT_PLAY_CASE_SILENT(...)
+#define QV_CT_PLAY_CASE_CHECKED(...)
+#define QV_CT_PLAY_CASE_FAILED(...)
+
+// The hand-written function of every CUSTOM id, declared with the id's Args
+// as its tag in the family's play namespace; its body is written by name,
+// and a row without one fails to link:
+//
+//   #define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_DECLARE(SEs2Play, Es2Args, __VA_ARGS__)
+//   // declares EPlay Play(SEs2Play&, Es2Args::glBindBuffer); ...
+#define QV_CT_ROW_PLAY_DECLARE(playType, argsType, kind, id, fn, layout, from, host, cat, ret, state, base, play, \
+                               params)                                                                           \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_CUSTOM_, play)(EPlay Play(playType&, argsType::fn);))
+#define QV_CT_IF_CUSTOM_CUSTOM(...) __VA_ARGS__
+#define QV_CT_IF_CUSTOM_RECORDED(...)
+#define QV_CT_IF_CUSTOM_SILENT(...)
+#define QV_CT_IF_CUSTOM_CHECKED(...)
+#define QV_CT_IF_CUSTOM_FAILED(...)
 
 // ---- Rows ------------------------------------------------------------------
 
@@ -301,6 +328,13 @@ enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
 #define QV_CT_PLAY_FAILED ECallPlay::kFailed
 #define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
 #define QV_CT_PLAY(play) QV_CT_PLAY_##play
+
+// What the replay of a RECORDED or CUSTOM call gives its family's dispatcher.
+enum class EPlay : u8 {
+  kPlayed,  // played, and done
+  kCheck,   // played: the after-call check decides
+  kFailed,  // not played
+};
 
 enum class ECallHost : u8 { kHost, kNoHost, kLater };
 #define QV_CT_HOST_HOST ECallHost::kHost
@@ -418,6 +452,17 @@ using TArgType = typename TTypeAt<size_t(K), typename decltype(ArgsOf(K))::Types
 template <auto K>
 TArgType<K>& Arg(const CGenCallInfo& info) {
   return info.Param<TArgType<K>>(size_t(K));
+}
+
+// A host entry point the live library lacks, thrown by Need: the call fails,
+// with a line where its family has one (SFamilyPlay::missingEntryPointLine).
+struct SMissingEntryPoint {
+  const char* name;
+};
+template <class F>
+F Need(F f, const char* name) {
+  if (!f) throw SMissingEntryPoint{name};
+  return f;
 }
 
 // The host call of a RECORDED row: every argument's value, in order, as the

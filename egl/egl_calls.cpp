@@ -1,5 +1,7 @@
 #include "egl/egl_calls.h"
 
+#include <EGL/egl.h>
+
 #include "calls/trackers.h"
 
 #include <iterator>
@@ -20,6 +22,8 @@ void CEglCall::ListParams(CCallInfo* visitor, int withData) {
 }
 
 bool CEglCall::UpdateState(SEglState*) { return false; }
+
+bool CEglCall::HasRecordedError() const { return m_eglError.value != EGL_SUCCESS; }
 
 #define QV_CT_TABLE "egl/egl_calls.def"
 #define QV_CT_EXPAND(...) QV_CT_ROW_BODIES(CEgl_, __VA_ARGS__)

@@ -41,6 +41,8 @@ class CEglCall : public CApiCall {
   // classes whose row has state 1 override it (state/egl_updates.cpp).
   virtual bool UpdateState(SEglState* state);
   bool UpdateTracker(const STrackers& trackers) override;
+  // m_eglError is not EGL_SUCCESS.
+  bool HasRecordedError() const override;
 
   // What the application's call produced; EGL_SUCCESS when it succeeded.
   TEGLintEnum m_eglError;

@@ -6,8 +6,9 @@
 
 #include "es1/es1_host.h"
 #include "es1/es1_play.h"
+#include "ext/ext_dispatch.h"
 #include "ext/has_extension.h"
-#include "playback/family_dispatch.h"
+#include "trace/call_families.h"
 
 namespace {
 

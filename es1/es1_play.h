@@ -1,19 +1,23 @@
 #pragma once
-// The ES 1.1 replay: PlayEs1Call (declared in playback/family_dispatch.h)
+// The ES 1.1 replay (its play policy kEs1FamilyPlay, trace/call_families.h)
 // takes each call's arguments by name from its description (the listing
 // order of es1/es1_calls.def) and calls the typed entry points of SEs1Host.
+// Each CUSTOM row is its function Play(SEs1Play&, Es1Args::<function>),
+// written by name in es1_play_objects.cpp (buffers, textures, uploads,
+// glReadPixels, glViewport), es1_play_values.cpp (vector, plane and matrix
+// arguments), es1_play_pointers.cpp (the array pointer calls) and
+// es1_play_draw.cpp (the draws).
 #include "calls/call_info.h"
 #include "calls/call_table.h"
 #include "es1/es1_calls.h"
 #include "es1/es1_host.h"
-#include "es2/es2_play.h"  // kGoOn, Need, UploadBytes, Es2ImageBytes, NamesToWalk
+#include "es2/es2_play.h"  // Need, UploadBytes, Es2ImageBytes, NamesToWalk
 
 class CApiCall;
 class CPlayback;
 
 namespace qv::es1play {
 
-using qv::es2play::kGoOn;
 using qv::es2play::Need;
 
 // The largest scratch buffer glReadPixels gets: the padded-copy limit of
@@ -40,9 +44,8 @@ struct SEs1Play {
   const char* ApiName() const;
 };
 
-// The CUSTOM rows of es1_calls.def; the result is the call's (kGoOn: go on
-// to the after-call check).
-u32 PlayEs1Special(SEs1Play& play);
-u32 PlayEs1Draw(SEs1Play& play);
+#define QV_CT_TABLE "es1/es1_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_DECLARE(SEs1Play, Es1Args, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
 
 }  // namespace qv::es1play

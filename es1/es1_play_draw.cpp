@@ -276,11 +276,8 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
   return true;
 }
 
-}  // namespace
-
-namespace qv::es1play {
-
-u32 PlayEs1Draw(SEs1Play& play) {
+// glDrawArrays and glDrawElements (play.id says which).
+EPlay PlayDraw(SEs1Play& play) {
   const bool elements = play.id == Es1Id::glDrawElements;
   SDraw d{play, elements, nullptr, nullptr,
           elements ? qv::es2_play_text::kDrawElementsNoData : qv::es2_play_text::kDrawArraysNoData};
@@ -293,7 +290,7 @@ u32 PlayEs1Draw(SEs1Play& play) {
   const u8* clientIndices = nullptr;
   if (elements) {
     GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
-    if (!CountIndexedVertices(d, elementBuffer, &clientIndices)) return 0;
+    if (!CountIndexedVertices(d, elementBuffer, &clientIndices)) return EPlay::kFailed;
   } else {
     using A = Es1Args::glDrawArrays;
     const GLint first = play.Value<A::first>();
@@ -308,7 +305,7 @@ u32 PlayEs1Draw(SEs1Play& play) {
   const bool planned = PlanSlots(d);
   if (planned) ApplyPlan(d);
   GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-  if (!planned) return 0;
+  if (!planned) return EPlay::kFailed;
 
   RescaleViewport(play);
   if (elements) {
@@ -321,8 +318,15 @@ u32 PlayEs1Draw(SEs1Play& play) {
     using A = Es1Args::glDrawArrays;
     GL(glDrawArrays)(play.Value<A::mode>(), play.Value<A::first>(), play.Value<A::count>());
   }
-  return kGoOn;
+  return EPlay::kCheck;
 }
+
+}  // namespace
+
+namespace qv::es1play {
+
+EPlay Play(SEs1Play& play, Es1Args::glDrawArrays) { return PlayDraw(play); }
+EPlay Play(SEs1Play& play, Es1Args::glDrawElements) { return PlayDraw(play); }
 
 }  // namespace qv::es1play
 #undef GL

@@ -1,6 +1,7 @@
-// PlayEs2Call: entry policy, the dispatch by the play column of
-// es2_calls.def (the RECORDED calls generated from their rows), the uploads
-// and array parameters, and the after-call error check.
+// The ES 2.0 family's play policy and its one play switch (the RECORDED
+// calls made from their rows, the CUSTOM ones by their functions), the
+// after-call error check, and the upload and image sizes the hand-written
+// calls share.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -11,15 +12,12 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
-#include "egl/egl_dispatch.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
-#include "trace/trace_data.h"
-
+#include "trace/call_families.h"
 
 using namespace qv::es2play;
 namespace text = qv::es2_play_text;
@@ -27,87 +25,14 @@ using A = Es2Args;
 
 namespace {
 
-// glTexImage2D / glTexSubImage2D: the pixels feed a width x height image
-// read by the whole unpack state; a short block is padded so the library
-// never reads past it.
-template <class Args>
-bool TexImagePixels(SEs2Play& play, std::vector<u8>& padded, const void*& pixels) {
-  const SImage2D& image = play.Get<Args::pixels>();
-  const u64 needed = image.data ? UnpackedImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
-                                                     play.Value<Args::format>(), play.Value<Args::type>(),
-                                                     LiveUnpack(play.host))
-                                : 0;
-  return UploadBlock(play, image.data.get(), image.size, NeededBytes(needed), padded, pixels);
+SEs2Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {player, call, info, *GetEs2Host()};
 }
 
-// The level sizes of a glTexImage2D-like call, checked before the call.
-template <class Args>
-bool LevelSizeAllowed(SEs2Play& play) {
-  return TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                            play.Value<Args::height>());
-}
-
-// glTexParameterfv / glTexParameteriv: as many values as the name reads,
-// from a zero-padded local; without recorded values the call is not made.
-template <class Args, class T, class Fn>
-u32 TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
-  if (!values) return kGoOn;
-  const GLenum pname = play.Value<Args::pname>();
-  std::array<T, kMostNamedValues> local;
-  if (!NamedVector(play.ApiName(), pname, values, held, TexParameterValues(pname), local)) return 0;
-  fn(play.Value<Args::target>(), pname, local.data());
-  return kGoOn;
-}
-
-// glCompressedTex(Sub)Image2D: imageSize bytes of the block.
-template <class Args, auto Block>
-bool CompressedBytes(SEs2Play& play, std::vector<u8>& padded, const void*& bytes) {
-  const SImage2D& image = play.Get<Block>();
-  return UploadBlock(play, image.data.get(), image.size, play.Value<Args::imageSize>(), padded, bytes);
-}
-
-// glBufferData / glBufferSubData: `size` bytes of the block. GLintptr and
-// GLsizeiptr are signed: widened with their sign.
-template <class Args>
-bool BufferBytes(SEs2Play& play, std::vector<u8>& padded, const void*& bytes) {
-  const SDataPtr& data = play.Get<Args::data>();
-  return UploadBlock(play, data.data.get(), data.size, play.Value<Args::size>(), padded, bytes);
-}
-
-// The calls of RECORDED rows, generated from es2_calls.def: kGoOn, or 0
-// for an id that is not one.
-u32 PlayRecorded(SEs2Play& play, Es2Id id) {
-  SEs2CoreTable& h = play.host.core;
-#define QV_ES2_RECORDED(fn)                                      \
-  case Es2Id::fn:                                                \
-    qv::InvokeRecorded<A::fn>(Need(h.fn, #fn), play.info);       \
-    return kGoOn;
-  switch (id) {
 #define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_RECORDED(QV_ES2_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return 0;
-  }
-#undef QV_ES2_RECORDED
-}
-
-u32 Dispatch(SEs2Play& play, Es2Id id) {
-  const SCallRow* row = qv::FirstCallRow(Es2CallRows(), static_cast<u32>(id));
-  if (!row) return 0;
-  switch (row->play) {
-    case ECallPlay::kRecorded: return PlayRecorded(play, id);
-    case ECallPlay::kSilent: return 1;
-    case ECallPlay::kChecked: return kGoOn;
-    case ECallPlay::kFailed: return 0;
-    case ECallPlay::kCustom: break;
-  }
-  for (auto group : {PlayEs2Uploads, PlayEs2Objects, PlayEs2Shaders, PlayEs2Draw}) {
-    const u32 result = group(play, id);
-    if (result != kNotInGroup) return result;
-  }
-  return 0;
-}
+#define QV_CT_FAMILY Es2
+#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<A::fn>(Need(play.host.core.fn, #fn), play.info)
+#include "calls/call_table_play.inc"
 
 }  // namespace
 
@@ -123,46 +48,33 @@ u32 CheckEs2Error(CPlayback& player) {
   return 0;
 }
 
-u32 PlayEs2Call(CPlayback* player, SCallEntry* entry) {
-  if (!player || !entry || !entry->m_call) return 0;
-  CGenCallInfo* info = entry->GetCallInfo();
-  if (!info) return 0;
-  return PlayEs2CallInfo(*player, *entry->m_call, *info);
+namespace qv::es2play {
+
+bool LoadEs2Holder(const CApiCall&) { return GetEs2Host() != nullptr; }
+
+i32 LiveFramebufferBinding() {
+  GLint framebuffer = 0;
+  Need(GetEs2Host()->core.glGetIntegerv, "glGetIntegerv")(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  return framebuffer;
 }
 
-u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  const u32 id = call.GetCallId();
-  const SApiTypeBase* recordedError = info.GetError();
-  const auto* error = dynamic_cast<const TuintType<12>*>(recordedError);
-  if (error && error->value != 0 && player.m_skipCallOnError) {
-    qv::LogMessage(text::kSkippedRecordedError, call.GetApiName());
-    return 1;
-  }
-  if (!EglContextReady) {
-    qv::LogMessage("%s", text::kInvalidContext);
-    return 0;
-  }
-  SEs2Host* host = GetEs2Host();
-  if (!host) return 0;
-  try {
-    if (!player.m_defaultFramebufferKnown) {
-      player.m_defaultFramebufferKnown = 1;
-      GLint fbo = 0;
-      Need(host->core.glGetIntegerv, "glGetIntegerv")(GL_FRAMEBUFFER_BINDING, &fbo);
-      player.m_defaultFramebuffer = static_cast<u32>(fbo);
-      qv::LogMessage(text::kDefaultFbo, fbo);
-    }
-    if (player.m_checkErrors) player.m_currentCallName = call.GetApiName();
-    if (id < kEs2FirstCallId || id > kEs2LastCallId) return 0;
-    SEs2Play play{player, call, info, *host};
-    const u32 result = Dispatch(play, static_cast<Es2Id>(id));
-    if (result != kGoOn) return result;
-  } catch (const SMissingEntryPoint& missing) {
-    qv::LogMessage(text::kMissingEntryPoint, missing.name, call.GetApiName());
-    return 0;
-  }
-  return player.m_checkErrors ? CheckEs2Error(player) : 1;
-}
+bool CheckEs2Call(CPlayback& player, const CApiCall&) { return CheckEs2Error(player) != 0; }
+
+}  // namespace qv::es2play
+
+// A call recorded with an error is skipped while skip-call-on-error is on.
+const SFamilyPlay kEs2FamilyPlay{
+    .rows = Es2CallRows,
+    .recordedError = ERecordedError::kSkipped,
+    .recordedErrorLine = text::kSkippedRecordedError,
+    .noContextLine = text::kInvalidContext,
+    .prepare = LoadEs2Holder,
+    .liveFramebuffer = LiveFramebufferBinding,
+    .defaultFramebufferLine = text::kDefaultFbo,
+    .play = PlayRow,
+    .missingEntryPointLine = text::kMissingEntryPoint,
+    .check = CheckEs2Call,
+};
 
 namespace qv::es2play {
 
@@ -193,77 +105,6 @@ bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vect
   bool refused = false;
   bytes = UploadBytes(play.ApiName(), data, held, needed, padded, &refused);
   return !refused;
-}
-
-// Uploads and array parameters: blocks shorter than what the library reads
-// are padded, and a call without recorded values is not made.
-u32 PlayEs2Uploads(SEs2Play& play, Es2Id id) {
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-  switch (id) {
-    case Es2Id::glBufferData: {
-      using Args = A::glBufferData;
-      if (!BufferBytes<Args>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::data>(GL(glBufferData), bytes, play.info);
-      // Indices drawn from the buffer are read from the player's copy.
-      const GLenum target = play.Value<Args::target>();
-      ObjectNameMaps::NoteBufferData(BoundBuffer(play.host.core, target), target, bytes, play.Value<Args::size>());
-      break;
-    }
-    case Es2Id::glBufferSubData: {
-      using Args = A::glBufferSubData;
-      if (!BufferBytes<Args>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::data>(GL(glBufferSubData), bytes, play.info);
-      const i64 offset = play.Value<Args::offset>(), size = play.Value<Args::size>();
-      const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
-      if (buffer && bytes && offset >= 0 && size >= 0)
-        ObjectNameMaps::UpdateElementBytes(buffer, static_cast<u64>(offset), static_cast<const u8*>(bytes),
-                                           static_cast<u64>(size));
-      break;
-    }
-    case Es2Id::glTexImage2D:
-      if (!LevelSizeAllowed<A::glTexImage2D>(play)) return 0;
-      if (!TexImagePixels<A::glTexImage2D>(play, padded, bytes)) return 0;
-      InvokeWithLive<A::glTexImage2D, A::glTexImage2D::pixels>(GL(glTexImage2D), bytes, play.info);
-      break;
-    case Es2Id::glTexSubImage2D:
-      if (!TexImagePixels<A::glTexSubImage2D>(play, padded, bytes)) return 0;
-      InvokeWithLive<A::glTexSubImage2D, A::glTexSubImage2D::pixels>(GL(glTexSubImage2D), bytes, play.info);
-      break;
-    case Es2Id::glCompressedTexImage2D: {
-      using Args = A::glCompressedTexImage2D;
-      if (!LevelSizeAllowed<Args>(play)) return 0;
-      if (!CompressedBytes<Args, Args::pixels>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::pixels>(GL(glCompressedTexImage2D), bytes, play.info);
-      break;
-    }
-    case Es2Id::glCompressedTexSubImage2D: {
-      using Args = A::glCompressedTexSubImage2D;
-      if (!CompressedBytes<Args, Args::data>(play, padded, bytes)) return 0;
-      InvokeWithLive<Args, Args::data>(GL(glCompressedTexSubImage2D), bytes, play.info);
-      break;
-    }
-    case Es2Id::glCopyTexImage2D:
-      if (!LevelSizeAllowed<A::glCopyTexImage2D>(play)) return 0;
-      qv::InvokeRecorded<A::glCopyTexImage2D>(GL(glCopyTexImage2D), play.info);
-      break;
-    case Es2Id::glTexParameterfv: {
-      auto& params = play.Get<A::glTexParameterfv::params>();
-      return TexParameterVector<A::glTexParameterfv>(play, params.GetValues(), params.ElementCount(),
-                                                     GL(glTexParameterfv));
-    }
-    case Es2Id::glTexParameteriv: {
-      auto& params = play.Get<A::glTexParameteriv::params>();
-      const GLint* values = reinterpret_cast<const GLint*>(params.GetValues());
-      return TexParameterVector<A::glTexParameteriv>(play, values, params.ElementCount(), GL(glTexParameteriv));
-    }
-    default:
-      return kNotInGroup;
-  }
-#undef GL
-  return kGoOn;
 }
 
 }  // namespace qv::es2play

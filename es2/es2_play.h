@@ -1,12 +1,13 @@
 #pragma once
-// The ES 2.0 replay: PlayEs2Call (declared in playback/family_dispatch.h)
+// The ES 2.0 replay (its play policy kEs2FamilyPlay, trace/call_families.h)
 // and what the ES 3.0 dispatcher and the state restore share with it.
 //
 // The dispatcher follows the play column of es2/es2_calls.def: RECORDED
 // calls are generated from their rows, SILENT and CHECKED ones are not
-// replayed, and the CUSTOM ones are cased by Es2Id in the es2_play_*.cpp
-// files, which map recorded object names and locations through
-// ObjectNameMaps and call the typed entry points of SEs2Host.
+// replayed, and each CUSTOM one is its function Play(SEs2Play&,
+// Es2Args::<function>), written by name in the es2_play_*.cpp files, which
+// map recorded object names and locations through ObjectNameMaps and call
+// the typed entry points of SEs2Host.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,10 +39,6 @@ class CPlayback;
 u32 CheckEs2Error(CPlayback& player);
 inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 0; }
 
-// The replay of one call from its description: what PlayEs2Call does once it
-// has the entry's call and description.
-u32 PlayEs2CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info);
-
 // Carries out a pending viewport rescale (the mark of ObjectNameMaps): the
 // draws of the ES 2.0 and ES 3.0 dispatchers run it first.
 void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host);
@@ -53,15 +50,13 @@ u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment);
 
 namespace qv::es2play {
 
-// A core entry point the live library lacks: reported, and the call fails.
-struct SMissingEntryPoint {
-  const char* name;
-};
-template <class F>
-F Need(F f, const char* name) {
-  if (!f) throw SMissingEntryPoint{name};
-  return f;
-}
+using qv::Need;
+
+// The play policy's hooks the ES 3.0 family shares: the ES 2.0 holder (its
+// calls run on it), the live framebuffer binding and the after-call check.
+bool LoadEs2Holder(const CApiCall& call);
+i32 LiveFramebufferBinding();
+bool CheckEs2Call(CPlayback& player, const CApiCall& call);
 
 // One call being replayed. Arguments are read by name, typed from the
 // call's row in es2/es2_calls.def:
@@ -89,6 +84,14 @@ struct SEs2Play {
   }
   const char* ApiName() const;
 };
+
+// The functions of the CUSTOM rows: es2_play_uploads.cpp (buffer and texture
+// uploads), es2_play_objects.cpp (object names and the viewport),
+// es2_play_shaders.cpp (shaders, programs, uniforms, attributes) and
+// es2_play_draw.cpp (the draws).
+#define QV_CT_TABLE "es2/es2_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_DECLARE(SEs2Play, Es2Args, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
 
 // The host call of a CUSTOM row from its arguments as recorded, like a
 // RECORDED row's (the first as many as the prototype takes), except the one
@@ -148,30 +151,33 @@ GLsizei UniformCount(SEs2Play& play, u32 groupScalars = 1) {
 
 // glUniform*v and glUniformMatrix*fv: the values are the last argument.
 template <class Args, class Fn>
-void UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
+EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
   const GLsizei count = UniformCount<Args>(play, groupScalars);
   const auto* v = play.Get<LastArg<Args>>().GetValues();
-  if (count > 0 && !v) return;
+  if (count > 0 && !v) return EPlay::kCheck;
   const GLint location = ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>());
   if constexpr (Args::kCount == 4) {
     fn(location, count, static_cast<GLboolean>(play.Value<Args::transpose>()), v);
   } else {
     fn(location, count, v);
   }
+  return EPlay::kCheck;
 }
 
 // glUniform{1-4}{f,i,ui}: the recorded location becomes the live one.
 template <class Args, class R, class... P>
-void Uniform(SEs2Play& play, R (*fn)(P...)) {
+EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::location>(fn, ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>()),
                                        play.info);
+  return EPlay::kCheck;
 }
 
 // glVertexAttrib*, gl{En,Dis}ableVertexAttribArray, glVertexAttribI4*,
 // glVertexAttribDivisor: the recorded index becomes the live one.
 template <class Args, class R, class... P>
-void Attrib(SEs2Play& play, R (*fn)(P...)) {
+EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
+  return EPlay::kCheck;
 }
 
 using LookUpFn = u32 (*)(u32);
@@ -191,22 +197,23 @@ u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
 
 // glGen*: one live name per recorded name, at most as many as were recorded.
 template <auto Names>
-void GenNames(SEs2Play& play, GenFn gen, SetFn set) {
+EPlay GenNames(SEs2Play& play, GenFn gen, SetFn set) {
   const SGLuintArray* names = nullptr;
   const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return;
+  if (n == 0) return EPlay::kCheck;
   auto live = std::make_unique<GLuint[]>(n);
   gen(static_cast<GLsizei>(n), live.get());
   for (u32 i = 0; i < n; ++i) set(names->elements[i].value, live[i]);
+  return EPlay::kCheck;
 }
 
 // glDelete*: delete the live names; forget each recorded one unless remove
 // is null (the ES 3.0 deletes keep their entries).
 template <auto Names>
-void DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
+EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
   const SGLuintArray* names = nullptr;
   const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return;
+  if (n == 0) return EPlay::kCheck;
   auto live = std::make_unique<GLuint[]>(n);
   for (u32 i = 0; i < n; ++i) {
     const u32 recorded = names->elements[i].value;
@@ -214,17 +221,8 @@ void DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove)
     if (remove) remove(recorded);
   }
   del(static_cast<GLsizei>(n), live.get());
+  return EPlay::kCheck;
 }
-
-// The hand-written cases by group; each returns the call's result before
-// the common ending (kGoOn to go on to it), or kNotInGroup for an id it
-// does not case.
-inline constexpr u32 kGoOn = 2;
-inline constexpr u32 kNotInGroup = 3;
-u32 PlayEs2Uploads(SEs2Play& play, Es2Id id);
-u32 PlayEs2Objects(SEs2Play& play, Es2Id id);
-u32 PlayEs2Shaders(SEs2Play& play, Es2Id id);
-u32 PlayEs2Draw(SEs2Play& play, Es2Id id);
 
 // ---- The one rule for client memory ----
 // Every call whose arguments make the library read or write client memory

@@ -47,89 +47,6 @@ bool HasVertexData(const CGenCallInfo& info, const SVertexBlockList* blocks, con
   return false;
 }
 
-u32 PlayDrawArrays(SEs2Play& play) {
-  using Args = A::glDrawArrays;
-  const SVertexBlockList* blocks = nullptr;
-  AsLayout<CEs2_glDrawArrays_v1, CEs2_glDrawArrays_v14>(play.call,
-                                                         [&](const auto& draw) { blocks = &draw.m_vertexData; });
-  if (!HasVertexData(play.info, blocks, text::kDrawArraysNoData)) return 0;
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  const GLenum mode = play.Value<Args::mode>();
-  const GLint first = play.Value<Args::first>();
-  GLsizei count = play.Value<Args::count>();
-  SDrawVertices vertices;
-  if (!ArrayDrawVertices(play.ApiName(), first, count, vertices)) return 0;
-
-  ApplyPendingViewportRescale(play.player, play.host);
-  GLint arrayBuffer = 0;
-  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-  GL(glGetError)();
-  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
-  u32 enabled = 0;
-  SClientArrayOptions options;
-  options.enabledArrays = &enabled;
-  const bool pointed =
-      PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData, options);
-  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-  if (!pointed) return 0;
-  if (enabled == 0 && count > kMostVerticesWithoutArrays) {
-    qv::LogMessage(text::kVertexCap, play.ApiName(), count, kMostVerticesWithoutArrays);
-    count = kMostVerticesWithoutArrays;
-  }
-  GL(glDrawArrays)(mode, first, count);
-  ReleaseClientArrays(play.host);
-#undef GL
-  return kGoOn;
-}
-
-u32 PlayDrawElements(SEs2Play& play) {
-  using Args = A::glDrawElements;
-  const SIndicesOrOffset* indexArg = nullptr;
-  const SVertexBlockList* blocks = nullptr;
-  AsLayout<CEs2_glDrawElements_v7, CEs2_glDrawElements_v14>(play.call, [&](const auto& draw) {
-    indexArg = &draw.m_indices;
-    blocks = &draw.m_vertexData;
-  });
-  if (!HasVertexData(play.info, blocks, text::kDrawElementsNoData)) return 0;
-  SEs2CoreTable& h = play.host.core;
-#define GL(fn) Need(h.fn, #fn)
-  const GLenum mode = play.Value<Args::mode>();
-  const GLsizei count = play.Value<Args::count>();
-  const GLenum type = play.Value<Args::type>();
-  const u64 offset = indexArg->offset.value;
-
-  ApplyPendingViewportRescale(play.player, play.host);
-  GLint elementBuffer = 0, arrayBuffer = 0;
-  GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
-  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-
-  const u8* indices = nullptr;
-  SDrawVertices vertices;
-  if (!ElementDrawIndices(play.host, play.ApiName(), count, type, indexArg->indices,
-                          static_cast<u32>(elementBuffer), offset, indices, vertices))
-    return 0;
-
-  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
-  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawElementsNoData);
-  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-  if (!pointed) return 0;
-
-  // Both checks run whatever the check flag says, so a draw's error is
-  // printed; they decide the result only when checks are on.
-  bool clean = CheckEs2Error(play.player) != 0;
-  if (elementBuffer == 0) {
-    GL(glDrawElements)(mode, count, type, indices);
-  } else {
-    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
-  }
-  ReleaseClientArrays(play.host);
-  clean = (CheckEs2Error(play.player) != 0) && clean;
-#undef GL
-  if (play.player.m_checkErrors && !clean) return 0;
-  return kGoOn;
-}
-
 // The arrays PointClientArrays pointed at blocks, for ReleaseClientArrays.
 struct SPointedArray {
   GLuint attrib;
@@ -499,12 +416,87 @@ void ReleaseClientArrays(SEs2Host& host) {
 }
 
 
-u32 PlayEs2Draw(SEs2Play& play, Es2Id id) {
-  switch (id) {
-    case Es2Id::glDrawArrays: return PlayDrawArrays(play);
-    case Es2Id::glDrawElements: return PlayDrawElements(play);
-    default: return kNotInGroup;
+EPlay Play(SEs2Play& play, A::glDrawArrays) {
+  using Args = A::glDrawArrays;
+  const SVertexBlockList* blocks = nullptr;
+  AsLayout<CEs2_glDrawArrays_v1, CEs2_glDrawArrays_v14>(play.call,
+                                                         [&](const auto& draw) { blocks = &draw.m_vertexData; });
+  if (!HasVertexData(play.info, blocks, text::kDrawArraysNoData)) return EPlay::kFailed;
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  const GLenum mode = play.Value<Args::mode>();
+  const GLint first = play.Value<Args::first>();
+  GLsizei count = play.Value<Args::count>();
+  SDrawVertices vertices;
+  if (!ArrayDrawVertices(play.ApiName(), first, count, vertices)) return EPlay::kFailed;
+
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint arrayBuffer = 0;
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  GL(glGetError)();
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+  u32 enabled = 0;
+  SClientArrayOptions options;
+  options.enabledArrays = &enabled;
+  const bool pointed =
+      PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawArraysNoData, options);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return EPlay::kFailed;
+  if (enabled == 0 && count > kMostVerticesWithoutArrays) {
+    qv::LogMessage(text::kVertexCap, play.ApiName(), count, kMostVerticesWithoutArrays);
+    count = kMostVerticesWithoutArrays;
   }
+  GL(glDrawArrays)(mode, first, count);
+  ReleaseClientArrays(play.host);
+#undef GL
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glDrawElements) {
+  using Args = A::glDrawElements;
+  const SIndicesOrOffset* indexArg = nullptr;
+  const SVertexBlockList* blocks = nullptr;
+  AsLayout<CEs2_glDrawElements_v7, CEs2_glDrawElements_v14>(play.call, [&](const auto& draw) {
+    indexArg = &draw.m_indices;
+    blocks = &draw.m_vertexData;
+  });
+  if (!HasVertexData(play.info, blocks, text::kDrawElementsNoData)) return EPlay::kFailed;
+  SEs2CoreTable& h = play.host.core;
+#define GL(fn) Need(h.fn, #fn)
+  const GLenum mode = play.Value<Args::mode>();
+  const GLsizei count = play.Value<Args::count>();
+  const GLenum type = play.Value<Args::type>();
+  const u64 offset = indexArg->offset.value;
+
+  ApplyPendingViewportRescale(play.player, play.host);
+  GLint elementBuffer = 0, arrayBuffer = 0;
+  GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+  GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+
+  const u8* indices = nullptr;
+  SDrawVertices vertices;
+  if (!ElementDrawIndices(play.host, play.ApiName(), count, type, indexArg->indices,
+                          static_cast<u32>(elementBuffer), offset, indices, vertices))
+    return EPlay::kFailed;
+
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), *blocks, vertices, text::kDrawElementsNoData);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return EPlay::kFailed;
+
+  // Both checks run whatever the check flag says, so a draw's error is
+  // printed; they decide the result only when checks are on.
+  bool clean = CheckEs2Error(play.player) != 0;
+  if (elementBuffer == 0) {
+    GL(glDrawElements)(mode, count, type, indices);
+  } else {
+    GL(glDrawElements)(mode, count, type, reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+  }
+  ReleaseClientArrays(play.host);
+  clean = (CheckEs2Error(play.player) != 0) && clean;
+#undef GL
+  if (play.player.m_checkErrors && !clean) return EPlay::kFailed;
+  return EPlay::kCheck;
 }
 
 }  // namespace qv::es2play

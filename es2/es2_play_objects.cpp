@@ -64,103 +64,110 @@ void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host) {
 
 namespace qv::es2play {
 
-u32 PlayEs2Objects(SEs2Play& play, Es2Id id) {
-  SEs2CoreTable& h = play.host.core;
-  using M = ObjectNameMaps;
-#define GL(fn) Need(h.fn, #fn)
-  switch (id) {
-    case Es2Id::glBindBuffer: {
-      const u32 recorded = play.Value<A::glBindBuffer::buffer>();
-      const u32 live = LiveOrNew(recorded, M::GetLiveBuffer(recorded), M::kUnknownName, GL(glGenBuffers),
-                                 M::SetBuffer);
-      GL(glBindBuffer)(play.Value<A::glBindBuffer::target>(), live);
-      break;
-    }
-    case Es2Id::glBindRenderbuffer: {
-      const u32 recorded = play.Value<A::glBindRenderbuffer::renderbuffer>();
-      const u32 live = LiveOrNew(recorded, M::GetLiveRenderbuffer(recorded), M::kUnknownName,
-                                 GL(glGenRenderbuffers), M::SetRenderbuffer);
-      GL(glBindRenderbuffer)(play.Value<A::glBindRenderbuffer::target>(), live);
-      break;
-    }
-    case Es2Id::glBindTexture: {  // texture 0 is the default texture
-      const u32 recorded = play.Value<A::glBindTexture::texture>();
-      u32 live = M::GetLiveTexture(recorded);
-      if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::SetTexture);
-      GL(glBindTexture)(play.Value<A::glBindTexture::target>(), live);
-      break;
-    }
-    case Es2Id::glBindFramebuffer: {  // the recorder's mark for its window framebuffer
-      const u32 recorded = play.Value<A::glBindFramebuffer::framebuffer>();
-      u32 live = recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer
-                                                     : M::GetLiveFramebuffer(recorded);
-      live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::SetFramebuffer);
-      GL(glBindFramebuffer)(play.Value<A::glBindFramebuffer::target>(), live);
-      M::m_viewportChanged = 1;
-      break;
-    }
-    case Es2Id::glGenBuffers: GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::SetBuffer); break;
-    case Es2Id::glGenFramebuffers:
-      GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::SetFramebuffer);
-      break;
-    case Es2Id::glGenRenderbuffers:
-      GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::SetRenderbuffer);
-      break;
-    case Es2Id::glGenTextures: {
-      // A texture that a bind already created is not generated again; then
-      // none of the list is.
-      const SGLuintArray* names = nullptr;
-      if (NamesOf<A::glGenTextures::textures>(play, names) == 0) break;
-      if (M::GetLiveTexture(names->elements[0].value) == 0)
-        GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
-      break;
-    }
-    case Es2Id::glDeleteBuffers: {
-      const SGLuintArray* names = nullptr;
-      const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
-      for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::GetLiveBuffer(names->elements[i].value));
-      DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);
-      break;
-    }
-    case Es2Id::glDeleteFramebuffers:
-      DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer,
-                                                         M::RemoveFramebuffer);
-      break;
-    case Es2Id::glDeleteTextures:
-      DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::GetLiveTexture, M::RemoveTexture);
-      break;
-    case Es2Id::glDeleteRenderbuffers:
-      DeleteNames<A::glDeleteRenderbuffers::renderbuffers>(play, GL(glDeleteRenderbuffers), M::GetLiveRenderbuffer,
-                                                           M::RemoveRenderbuffer);
-      break;
-    case Es2Id::glFramebufferRenderbuffer: {
-      using Args = A::glFramebufferRenderbuffer;
-      GL(glFramebufferRenderbuffer)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                                    play.Value<Args::renderbuffertarget>(),
-                                    M::GetLiveRenderbuffer(play.Value<Args::renderbuffer>()));
-      break;
-    }
-    case Es2Id::glFramebufferTexture2D: {
-      using Args = A::glFramebufferTexture2D;
-      GL(glFramebufferTexture2D)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                                 play.Value<Args::textarget>(), M::GetLiveTexture(play.Value<Args::texture>()),
-                                 play.Value<Args::level>());
-      break;
-    }
-    case Es2Id::glViewport: {
-      using Args = A::glViewport;
-      const GLint x = play.Value<Args::x>(), y = play.Value<Args::y>();
-      const GLsizei w = play.Value<Args::width>(), hgt = play.Value<Args::height>();
-      M::m_viewportChanged = 1;
-      M::SetRecordedViewport(x, y, w, hgt);
-      GL(glViewport)(x, y, w, hgt);
-      break;
-    }
-    default:
-      return kNotInGroup;
-  }
-#undef GL
-  return kGoOn;
+#define GL(fn) Need(play.host.core.fn, #fn)
+using M = ObjectNameMaps;
+
+EPlay Play(SEs2Play& play, A::glBindBuffer) {
+  const u32 recorded = play.Value<A::glBindBuffer::buffer>();
+  const u32 live = LiveOrNew(recorded, M::GetLiveBuffer(recorded), M::kUnknownName, GL(glGenBuffers), M::SetBuffer);
+  GL(glBindBuffer)(play.Value<A::glBindBuffer::target>(), live);
+  return EPlay::kCheck;
 }
+
+EPlay Play(SEs2Play& play, A::glBindRenderbuffer) {
+  const u32 recorded = play.Value<A::glBindRenderbuffer::renderbuffer>();
+  const u32 live = LiveOrNew(recorded, M::GetLiveRenderbuffer(recorded), M::kUnknownName, GL(glGenRenderbuffers),
+                             M::SetRenderbuffer);
+  GL(glBindRenderbuffer)(play.Value<A::glBindRenderbuffer::target>(), live);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glBindTexture) {  // texture 0 is the default texture
+  const u32 recorded = play.Value<A::glBindTexture::texture>();
+  u32 live = M::GetLiveTexture(recorded);
+  if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::SetTexture);
+  GL(glBindTexture)(play.Value<A::glBindTexture::target>(), live);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glBindFramebuffer) {  // the recorder's mark for its window framebuffer
+  const u32 recorded = play.Value<A::glBindFramebuffer::framebuffer>();
+  u32 live =
+      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : M::GetLiveFramebuffer(recorded);
+  live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::SetFramebuffer);
+  GL(glBindFramebuffer)(play.Value<A::glBindFramebuffer::target>(), live);
+  M::m_viewportChanged = 1;
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glGenBuffers) {
+  return GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::SetBuffer);
+}
+
+EPlay Play(SEs2Play& play, A::glGenFramebuffers) {
+  return GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::SetFramebuffer);
+}
+
+EPlay Play(SEs2Play& play, A::glGenRenderbuffers) {
+  return GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::SetRenderbuffer);
+}
+
+EPlay Play(SEs2Play& play, A::glGenTextures) {
+  // A texture that a bind already created is not generated again; then
+  // none of the list is.
+  const SGLuintArray* names = nullptr;
+  if (NamesOf<A::glGenTextures::textures>(play, names) == 0) return EPlay::kCheck;
+  if (M::GetLiveTexture(names->elements[0].value) != 0) return EPlay::kCheck;
+  return GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
+}
+
+EPlay Play(SEs2Play& play, A::glDeleteBuffers) {
+  const SGLuintArray* names = nullptr;
+  const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
+  for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::GetLiveBuffer(names->elements[i].value));
+  return DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);
+}
+
+EPlay Play(SEs2Play& play, A::glDeleteFramebuffers) {
+  return DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer,
+                                                            M::RemoveFramebuffer);
+}
+
+EPlay Play(SEs2Play& play, A::glDeleteTextures) {
+  return DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::GetLiveTexture, M::RemoveTexture);
+}
+
+EPlay Play(SEs2Play& play, A::glDeleteRenderbuffers) {
+  return DeleteNames<A::glDeleteRenderbuffers::renderbuffers>(play, GL(glDeleteRenderbuffers),
+                                                              M::GetLiveRenderbuffer, M::RemoveRenderbuffer);
+}
+
+EPlay Play(SEs2Play& play, A::glFramebufferRenderbuffer) {
+  using Args = A::glFramebufferRenderbuffer;
+  GL(glFramebufferRenderbuffer)(play.Value<Args::target>(), play.Value<Args::attachment>(),
+                                play.Value<Args::renderbuffertarget>(),
+                                M::GetLiveRenderbuffer(play.Value<Args::renderbuffer>()));
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glFramebufferTexture2D) {
+  using Args = A::glFramebufferTexture2D;
+  GL(glFramebufferTexture2D)(play.Value<Args::target>(), play.Value<Args::attachment>(),
+                             play.Value<Args::textarget>(), M::GetLiveTexture(play.Value<Args::texture>()),
+                             play.Value<Args::level>());
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glViewport) {
+  using Args = A::glViewport;
+  const GLint x = play.Value<Args::x>(), y = play.Value<Args::y>();
+  const GLsizei w = play.Value<Args::width>(), h = play.Value<Args::height>();
+  M::m_viewportChanged = 1;
+  M::SetRecordedViewport(x, y, w, h);
+  GL(glViewport)(x, y, w, h);
+  return EPlay::kCheck;
+}
+
+#undef GL
 
 }  // namespace qv::es2play

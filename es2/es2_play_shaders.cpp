@@ -26,6 +26,23 @@ ShaderNameRecord* Shader(SEs2Play& play, u32 recorded) {
   return record;
 }
 
+// glAttachShader, glDetachShader: keep(recorded program, recorded shader,
+// shader record) does the bookkeeping, then the live names, taken before it,
+// go to the library. Fails, each unknown name reported, when the program or
+// the shader is unknown.
+template <class Args, class Keep, class Fn>
+EPlay Attachment(SEs2Play& play, Keep keep, Fn fn) {
+  const u32 recordedProgram = play.Value<Args::program>();
+  const u32 recordedShader = play.Value<Args::shader>();
+  ProgramNameRecord* program = qv::es2play::Program(play, recordedProgram);
+  ShaderNameRecord* shader = Shader(play, recordedShader);
+  if (!program || !shader) return EPlay::kFailed;
+  const GLuint liveProgram = program->liveName, liveShader = shader->liveName;
+  keep(recordedProgram, recordedShader, *shader);
+  fn(liveProgram, liveShader);
+  return EPlay::kCheck;
+}
+
 // The source text of glShaderSource: a replacement from the trace header for
 // a marked call, else the recorded text.
 void ShaderText(SEs2Play& play, const GLchar*& source, GLint& length) {
@@ -47,21 +64,22 @@ void ShaderText(SEs2Play& play, const GLchar*& source, GLint& length) {
 
 // glVertexAttrib{1-4}fv.
 template <class Args, class Fn>
-void AttribVector(SEs2Play& play, Fn fn) {
+EPlay AttribVector(SEs2Play& play, Fn fn) {
   fn(LiveAttrib(play.Value<Args::index>()), play.Get<Args::values>().GetValues());
+  return EPlay::kCheck;
 }
 
 // glGetAttribLocation, glGetUniformLocation: the live location answers for
 // the recorded one (the return value) in the program's table.
 template <class Args, class Fn>
-u32 Location(SEs2Play& play, Fn fn, void (*keep)(u32, i32, i32)) {
+EPlay Location(SEs2Play& play, Fn fn, void (*keep)(u32, i32, i32)) {
   ProgramNameRecord* program = Program(play, play.Value<Args::program>());
-  if (!program) return 0;
+  if (!program) return EPlay::kFailed;
   const char* name = play.Get<Args::name>().CStr();
   const i32 recorded = play.Returned<TGLint>();
   const GLint live = fn(program->liveName, name);
   if (live != -1) keep(program->liveName, recorded, live);
-  return kGoOn;
+  return EPlay::kCheck;
 }
 
 }  // namespace
@@ -79,199 +97,259 @@ GLuint LiveAttrib(GLuint recorded) {
   return live == -1 ? recorded : static_cast<GLuint>(live);
 }
 
-u32 PlayEs2Shaders(SEs2Play& play, Es2Id id) {
-  SEs2CoreTable& h = play.host.core;
-  using M = ObjectNameMaps;
-#define GL(fn) Need(h.fn, #fn)
-  switch (id) {
-    case Es2Id::glCreateShader: {  // the recorded name is the return value
-      const u32 recorded = play.Returned<TGLuint>();
-      if (M::FindShader(recorded)) return 0;
-      const GLenum type = play.Value<A::glCreateShader::type>();
-      M::SetShader(recorded, GL(glCreateShader)(type), 0, 0, type);
-      break;
-    }
-    case Es2Id::glCreateProgram: {
-      const u32 recorded = play.Returned<TGLuint>();
-      if (M::FindProgram(recorded)) return 0;
-      M::SetProgram(recorded, GL(glCreateProgram)());
-      break;
-    }
-    case Es2Id::glShaderSource: {
-      ShaderNameRecord* shader = Shader(play, play.Value<A::glShaderSource::shader>());
-      if (!shader) return 0;
-      const GLchar* source = nullptr;
-      GLint length = 0;
-      ShaderText(play, source, length);
-      GL(glShaderSource)(shader->liveName, 1, &source, &length);
-      break;
-    }
-    case Es2Id::glCompileShader: {
-      ShaderNameRecord* shader = Shader(play, play.Value<A::glCompileShader::shader>());
-      if (!shader) return 0;
-      GL(glCompileShader)(shader->liveName);
-      break;
-    }
-    case Es2Id::glAttachShader: {
-      const u32 recordedProgram = play.Value<A::glAttachShader::program>();
-      const u32 recordedShader = play.Value<A::glAttachShader::shader>();
-      ProgramNameRecord* program = Program(play, recordedProgram);
-      ShaderNameRecord* shader = Shader(play, recordedShader);
-      if (!program || !shader) return 0;
-      M::AttachShader(recordedProgram, recordedShader);
-      shader->deletePending = 0;
-      GL(glAttachShader)(program->liveName, shader->liveName);
-      break;
-    }
-    case Es2Id::glDetachShader: {
-      const u32 recordedProgram = play.Value<A::glDetachShader::program>();
-      const u32 recordedShader = play.Value<A::glDetachShader::shader>();
-      ProgramNameRecord* program = Program(play, recordedProgram);
-      ShaderNameRecord* shader = Shader(play, recordedShader);
-      if (!program || !shader) return 0;
-      const GLuint liveProgram = program->liveName, liveShader = shader->liveName;
-      // The bookkeeping forgets a pending shader on its last detach, so that
-      // the recorded name can be created again.
-      M::DetachShader(recordedProgram, recordedShader);
-      GL(glDetachShader)(liveProgram, liveShader);
-      break;
-    }
-    case Es2Id::glDeleteShader: {
-      const u32 recorded = play.Value<A::glDeleteShader::shader>();
-      ShaderNameRecord* shader = Shader(play, recorded);
-      if (!shader) return 0;
-      const GLuint live = shader->liveName;
-      if (shader->attachCount <= 0) {
-        M::RemoveShader(recorded);
-      } else {
-        shader->deletePending = 1;
-      }
-      GL(glDeleteShader)(live);
-      break;
-    }
-    case Es2Id::glDeleteProgram: {
-      const u32 recorded = play.Value<A::glDeleteProgram::program>();
-      ProgramNameRecord* program = Program(play, recorded);
-      if (!program) return 0;
-      GL(glDeleteProgram)(program->liveName);
-      M::DeleteProgram(recorded);
-      break;
-    }
-    case Es2Id::glUseProgram: {  // no error check
-      ProgramNameRecord* program = Program(play, play.Value<A::glUseProgram::program>());
-      if (!program) return 0;
-      const GLuint live = program->liveName;
-      GL(glUseProgram)(live);
-      M::SetCurrentProgram(live, 1);
-      return 1;
-    }
-    case Es2Id::glLinkProgram: {
-      ProgramNameRecord* program = Program(play, play.Value<A::glLinkProgram::program>());
-      if (!program) return 0;
-      const GLuint live = program->liveName;
-      GL(glLinkProgram)(live);
-      GLint status = -1;
-      GL(glGetProgramiv)(live, GL_LINK_STATUS, &status);
-      if (status == 0) {
-        char log[kLinkLogSize + 1] = {};
-        GLsizei logLength = 0;
-        GL(glGetProgramInfoLog)(live, kLinkLogSize, &logLength, log);
-        log[kLinkLogSize] = '\0';
-        GLsizei count = 0;
-        GLuint shaders[2] = {0, 0};
-        GL(glGetAttachedShaders)(live, 2, &count, shaders);
-        qv::LogMessage(text::kLinkStatus, status, static_cast<int>(live), static_cast<int>(shaders[0]),
-                       static_cast<int>(shaders[1]), log);
-      }
-      break;
-    }
-    case Es2Id::glShaderBinary: {
-      using Args = A::glShaderBinary;
-      const SGLuintArray& names = play.Get<Args::shaders>();
-      const u32 n = NamesToWalk(play.Value<Args::count>(), names);
-      auto live = std::make_unique<GLuint[]>(n ? n : 1);
-      for (u32 i = 0; i < n; ++i) {
-        ShaderNameRecord* shader = Shader(play, names.elements[i].value);
-        if (!shader) return 0;
-        live[i] = shader->liveName;
-      }
-      const SDataPtr& binary = play.Get<Args::binary>();
-      const GLsizei length = play.Value<Args::length>();
-      std::vector<u8> padded;
-      const void* bytes = nullptr;
-      if (!UploadBlock(play, binary.data.get(), binary.size, length, padded, bytes)) return 0;
-      GL(glShaderBinary)(static_cast<GLsizei>(n), live.get(), play.Value<Args::binaryformat>(), bytes,
-                         bytes ? length : 0);
-      break;
-    }
-    case Es2Id::glReleaseShaderCompiler:
-      GL(glReleaseShaderCompiler)();
-      GL(glGetError)();  // some libraries refuse it; that is no failure
-      break;
-    case Es2Id::glGetProgramiv: {  // asked, the answer dropped
-      ProgramNameRecord* program = Program(play, play.Value<A::glGetProgramiv::program>());
-      if (!program) return 0;
-      SQueryAnswer<GLint> answer;
-      GL(glGetProgramiv)(program->liveName, play.Value<A::glGetProgramiv::pname>(), answer.data());
-      break;
-    }
-    case Es2Id::glBindAttribLocation: {
-      using Args = A::glBindAttribLocation;
-      ProgramNameRecord* program = Program(play, play.Value<Args::program>());
-      if (!program) return 0;
-      GL(glBindAttribLocation)(program->liveName, play.Value<Args::index>(), play.Get<Args::name>().CStr());
-      break;
-    }
-    case Es2Id::glGetAttribLocation:
-      return Location<A::glGetAttribLocation>(play, GL(glGetAttribLocation), M::SetAttribLocation);
-    case Es2Id::glGetUniformLocation:
-      return Location<A::glGetUniformLocation>(play, GL(glGetUniformLocation), M::SetUniformLocation);
-    case Es2Id::glUniform1f: Uniform<A::glUniform1f>(play, GL(glUniform1f)); break;
-    case Es2Id::glUniform1i: Uniform<A::glUniform1i>(play, GL(glUniform1i)); break;
-    case Es2Id::glUniform2f: Uniform<A::glUniform2f>(play, GL(glUniform2f)); break;
-    case Es2Id::glUniform2i: Uniform<A::glUniform2i>(play, GL(glUniform2i)); break;
-    case Es2Id::glUniform3f: Uniform<A::glUniform3f>(play, GL(glUniform3f)); break;
-    case Es2Id::glUniform3i: Uniform<A::glUniform3i>(play, GL(glUniform3i)); break;
-    case Es2Id::glUniform4f: Uniform<A::glUniform4f>(play, GL(glUniform4f)); break;
-    case Es2Id::glUniform4i: Uniform<A::glUniform4i>(play, GL(glUniform4i)); break;
-    case Es2Id::glUniform1fv: UniformArray<A::glUniform1fv>(play, GL(glUniform1fv)); break;
-    case Es2Id::glUniform1iv: UniformArray<A::glUniform1iv>(play, GL(glUniform1iv)); break;
-    case Es2Id::glUniform2fv: UniformArray<A::glUniform2fv>(play, GL(glUniform2fv)); break;
-    case Es2Id::glUniform2iv: UniformArray<A::glUniform2iv>(play, GL(glUniform2iv)); break;
-    case Es2Id::glUniform3fv: UniformArray<A::glUniform3fv>(play, GL(glUniform3fv)); break;
-    case Es2Id::glUniform3iv: UniformArray<A::glUniform3iv>(play, GL(glUniform3iv)); break;
-    case Es2Id::glUniform4fv: UniformArray<A::glUniform4fv>(play, GL(glUniform4fv)); break;
-    case Es2Id::glUniform4iv: UniformArray<A::glUniform4iv>(play, GL(glUniform4iv)); break;
-    case Es2Id::glUniformMatrix2fv: UniformArray<A::glUniformMatrix2fv>(play, GL(glUniformMatrix2fv)); break;
-    case Es2Id::glUniformMatrix3fv: UniformArray<A::glUniformMatrix3fv>(play, GL(glUniformMatrix3fv)); break;
-    case Es2Id::glUniformMatrix4fv: UniformArray<A::glUniformMatrix4fv>(play, GL(glUniformMatrix4fv)); break;
-    case Es2Id::glEnableVertexAttribArray:
-      Attrib<A::glEnableVertexAttribArray>(play, GL(glEnableVertexAttribArray));
-      break;
-    case Es2Id::glDisableVertexAttribArray:
-      Attrib<A::glDisableVertexAttribArray>(play, GL(glDisableVertexAttribArray));
-      break;
-    case Es2Id::glVertexAttrib1f: Attrib<A::glVertexAttrib1f>(play, GL(glVertexAttrib1f)); break;
-    case Es2Id::glVertexAttrib2f: Attrib<A::glVertexAttrib2f>(play, GL(glVertexAttrib2f)); break;
-    case Es2Id::glVertexAttrib3f: Attrib<A::glVertexAttrib3f>(play, GL(glVertexAttrib3f)); break;
-    case Es2Id::glVertexAttrib4f: Attrib<A::glVertexAttrib4f>(play, GL(glVertexAttrib4f)); break;
-    case Es2Id::glVertexAttrib1fv: AttribVector<A::glVertexAttrib1fv>(play, GL(glVertexAttrib1fv)); break;
-    case Es2Id::glVertexAttrib2fv: AttribVector<A::glVertexAttrib2fv>(play, GL(glVertexAttrib2fv)); break;
-    case Es2Id::glVertexAttrib3fv: AttribVector<A::glVertexAttrib3fv>(play, GL(glVertexAttrib3fv)); break;
-    case Es2Id::glVertexAttrib4fv: AttribVector<A::glVertexAttrib4fv>(play, GL(glVertexAttrib4fv)); break;
-    case Es2Id::glVertexAttribPointer: {
-      using Args = A::glVertexAttribPointer;
-      const GLuint index = LiveAttrib(play.Value<Args::index>());
-      GL(glVertexAttribPointer)(index, play.Value<Args::size>(), play.Value<Args::type>(),
-                                static_cast<GLboolean>(play.Value<Args::normalized>()), play.Value<Args::stride>(),
-                                AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
-      break;
-    }
-    default:
-      return kNotInGroup;
-  }
-#undef GL
-  return kGoOn;
+#define GL(fn) Need(play.host.core.fn, #fn)
+using M = ObjectNameMaps;
+
+EPlay Play(SEs2Play& play, A::glCreateShader) {  // the recorded name is the return value
+  const u32 recorded = play.Returned<TGLuint>();
+  if (M::FindShader(recorded)) return EPlay::kFailed;
+  const GLenum type = play.Value<A::glCreateShader::type>();
+  M::SetShader(recorded, GL(glCreateShader)(type), 0, 0, type);
+  return EPlay::kCheck;
 }
+
+EPlay Play(SEs2Play& play, A::glCreateProgram) {
+  const u32 recorded = play.Returned<TGLuint>();
+  if (M::FindProgram(recorded)) return EPlay::kFailed;
+  M::SetProgram(recorded, GL(glCreateProgram)());
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glShaderSource) {
+  ShaderNameRecord* shader = Shader(play, play.Value<A::glShaderSource::shader>());
+  if (!shader) return EPlay::kFailed;
+  const GLchar* source = nullptr;
+  GLint length = 0;
+  ShaderText(play, source, length);
+  GL(glShaderSource)(shader->liveName, 1, &source, &length);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glCompileShader) {
+  ShaderNameRecord* shader = Shader(play, play.Value<A::glCompileShader::shader>());
+  if (!shader) return EPlay::kFailed;
+  GL(glCompileShader)(shader->liveName);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glAttachShader) {
+  return Attachment<A::glAttachShader>(
+      play,
+      [](u32 program, u32 shader, ShaderNameRecord& record) {
+        M::AttachShader(program, shader);
+        record.deletePending = 0;
+      },
+      [&](GLuint program, GLuint shader) { GL(glAttachShader)(program, shader); });
+}
+
+EPlay Play(SEs2Play& play, A::glDetachShader) {
+  // The bookkeeping forgets a pending shader on its last detach, so that
+  // the recorded name can be created again.
+  return Attachment<A::glDetachShader>(
+      play, [](u32 program, u32 shader, ShaderNameRecord&) { M::DetachShader(program, shader); },
+      [&](GLuint program, GLuint shader) { GL(glDetachShader)(program, shader); });
+}
+
+EPlay Play(SEs2Play& play, A::glDeleteShader) {
+  const u32 recorded = play.Value<A::glDeleteShader::shader>();
+  ShaderNameRecord* shader = Shader(play, recorded);
+  if (!shader) return EPlay::kFailed;
+  const GLuint live = shader->liveName;
+  if (shader->attachCount <= 0) {
+    M::RemoveShader(recorded);
+  } else {
+    shader->deletePending = 1;
+  }
+  GL(glDeleteShader)(live);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glDeleteProgram) {
+  const u32 recorded = play.Value<A::glDeleteProgram::program>();
+  ProgramNameRecord* program = Program(play, recorded);
+  if (!program) return EPlay::kFailed;
+  GL(glDeleteProgram)(program->liveName);
+  M::DeleteProgram(recorded);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glUseProgram) {  // no error check
+  ProgramNameRecord* program = Program(play, play.Value<A::glUseProgram::program>());
+  if (!program) return EPlay::kFailed;
+  const GLuint live = program->liveName;
+  GL(glUseProgram)(live);
+  M::SetCurrentProgram(live, 1);
+  return EPlay::kPlayed;
+}
+
+EPlay Play(SEs2Play& play, A::glLinkProgram) {
+  ProgramNameRecord* program = Program(play, play.Value<A::glLinkProgram::program>());
+  if (!program) return EPlay::kFailed;
+  const GLuint live = program->liveName;
+  GL(glLinkProgram)(live);
+  GLint status = -1;
+  GL(glGetProgramiv)(live, GL_LINK_STATUS, &status);
+  if (status == 0) {
+    char log[kLinkLogSize + 1] = {};
+    GLsizei logLength = 0;
+    GL(glGetProgramInfoLog)(live, kLinkLogSize, &logLength, log);
+    log[kLinkLogSize] = '\0';
+    GLsizei count = 0;
+    GLuint shaders[2] = {0, 0};
+    GL(glGetAttachedShaders)(live, 2, &count, shaders);
+    qv::LogMessage(text::kLinkStatus, status, static_cast<int>(live), static_cast<int>(shaders[0]),
+                   static_cast<int>(shaders[1]), log);
+  }
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glShaderBinary) {
+  using Args = A::glShaderBinary;
+  const SGLuintArray& names = play.Get<Args::shaders>();
+  const u32 n = NamesToWalk(play.Value<Args::count>(), names);
+  auto live = std::make_unique<GLuint[]>(n ? n : 1);
+  for (u32 i = 0; i < n; ++i) {
+    ShaderNameRecord* shader = Shader(play, names.elements[i].value);
+    if (!shader) return EPlay::kFailed;
+    live[i] = shader->liveName;
+  }
+  const SDataPtr& binary = play.Get<Args::binary>();
+  const GLsizei length = play.Value<Args::length>();
+  std::vector<u8> padded;
+  const void* bytes = nullptr;
+  if (!UploadBlock(play, binary.data.get(), binary.size, length, padded, bytes)) return EPlay::kFailed;
+  GL(glShaderBinary)(static_cast<GLsizei>(n), live.get(), play.Value<Args::binaryformat>(), bytes,
+                     bytes ? length : 0);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glReleaseShaderCompiler) {
+  GL(glReleaseShaderCompiler)();
+  GL(glGetError)();  // some libraries refuse it; that is no failure
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glGetProgramiv) {  // asked, the answer dropped
+  ProgramNameRecord* program = Program(play, play.Value<A::glGetProgramiv::program>());
+  if (!program) return EPlay::kFailed;
+  SQueryAnswer<GLint> answer;
+  GL(glGetProgramiv)(program->liveName, play.Value<A::glGetProgramiv::pname>(), answer.data());
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glBindAttribLocation) {
+  using Args = A::glBindAttribLocation;
+  ProgramNameRecord* program = Program(play, play.Value<Args::program>());
+  if (!program) return EPlay::kFailed;
+  GL(glBindAttribLocation)(program->liveName, play.Value<Args::index>(), play.Get<Args::name>().CStr());
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs2Play& play, A::glGetAttribLocation) {
+  return Location<A::glGetAttribLocation>(play, GL(glGetAttribLocation), M::SetAttribLocation);
+}
+EPlay Play(SEs2Play& play, A::glGetUniformLocation) {
+  return Location<A::glGetUniformLocation>(play, GL(glGetUniformLocation), M::SetUniformLocation);
+}
+
+EPlay Play(SEs2Play& play, A::glUniform1f) {
+  return Uniform<A::glUniform1f>(play, GL(glUniform1f));
+}
+EPlay Play(SEs2Play& play, A::glUniform1i) {
+  return Uniform<A::glUniform1i>(play, GL(glUniform1i));
+}
+EPlay Play(SEs2Play& play, A::glUniform2f) {
+  return Uniform<A::glUniform2f>(play, GL(glUniform2f));
+}
+EPlay Play(SEs2Play& play, A::glUniform2i) {
+  return Uniform<A::glUniform2i>(play, GL(glUniform2i));
+}
+EPlay Play(SEs2Play& play, A::glUniform3f) {
+  return Uniform<A::glUniform3f>(play, GL(glUniform3f));
+}
+EPlay Play(SEs2Play& play, A::glUniform3i) {
+  return Uniform<A::glUniform3i>(play, GL(glUniform3i));
+}
+EPlay Play(SEs2Play& play, A::glUniform4f) {
+  return Uniform<A::glUniform4f>(play, GL(glUniform4f));
+}
+EPlay Play(SEs2Play& play, A::glUniform4i) {
+  return Uniform<A::glUniform4i>(play, GL(glUniform4i));
+}
+EPlay Play(SEs2Play& play, A::glUniform1fv) {
+  return UniformArray<A::glUniform1fv>(play, GL(glUniform1fv));
+}
+EPlay Play(SEs2Play& play, A::glUniform1iv) {
+  return UniformArray<A::glUniform1iv>(play, GL(glUniform1iv));
+}
+EPlay Play(SEs2Play& play, A::glUniform2fv) {
+  return UniformArray<A::glUniform2fv>(play, GL(glUniform2fv));
+}
+EPlay Play(SEs2Play& play, A::glUniform2iv) {
+  return UniformArray<A::glUniform2iv>(play, GL(glUniform2iv));
+}
+EPlay Play(SEs2Play& play, A::glUniform3fv) {
+  return UniformArray<A::glUniform3fv>(play, GL(glUniform3fv));
+}
+EPlay Play(SEs2Play& play, A::glUniform3iv) {
+  return UniformArray<A::glUniform3iv>(play, GL(glUniform3iv));
+}
+EPlay Play(SEs2Play& play, A::glUniform4fv) {
+  return UniformArray<A::glUniform4fv>(play, GL(glUniform4fv));
+}
+EPlay Play(SEs2Play& play, A::glUniform4iv) {
+  return UniformArray<A::glUniform4iv>(play, GL(glUniform4iv));
+}
+EPlay Play(SEs2Play& play, A::glUniformMatrix2fv) {
+  return UniformArray<A::glUniformMatrix2fv>(play, GL(glUniformMatrix2fv));
+}
+EPlay Play(SEs2Play& play, A::glUniformMatrix3fv) {
+  return UniformArray<A::glUniformMatrix3fv>(play, GL(glUniformMatrix3fv));
+}
+EPlay Play(SEs2Play& play, A::glUniformMatrix4fv) {
+  return UniformArray<A::glUniformMatrix4fv>(play, GL(glUniformMatrix4fv));
+}
+
+EPlay Play(SEs2Play& play, A::glEnableVertexAttribArray) {
+  return Attrib<A::glEnableVertexAttribArray>(play, GL(glEnableVertexAttribArray));
+}
+EPlay Play(SEs2Play& play, A::glDisableVertexAttribArray) {
+  return Attrib<A::glDisableVertexAttribArray>(play, GL(glDisableVertexAttribArray));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib1f) {
+  return Attrib<A::glVertexAttrib1f>(play, GL(glVertexAttrib1f));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib2f) {
+  return Attrib<A::glVertexAttrib2f>(play, GL(glVertexAttrib2f));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib3f) {
+  return Attrib<A::glVertexAttrib3f>(play, GL(glVertexAttrib3f));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib4f) {
+  return Attrib<A::glVertexAttrib4f>(play, GL(glVertexAttrib4f));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib1fv) {
+  return AttribVector<A::glVertexAttrib1fv>(play, GL(glVertexAttrib1fv));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib2fv) {
+  return AttribVector<A::glVertexAttrib2fv>(play, GL(glVertexAttrib2fv));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib3fv) {
+  return AttribVector<A::glVertexAttrib3fv>(play, GL(glVertexAttrib3fv));
+}
+EPlay Play(SEs2Play& play, A::glVertexAttrib4fv) {
+  return AttribVector<A::glVertexAttrib4fv>(play, GL(glVertexAttrib4fv));
+}
+
+EPlay Play(SEs2Play& play, A::glVertexAttribPointer) {
+  using Args = A::glVertexAttribPointer;
+  const GLuint index = LiveAttrib(play.Value<Args::index>());
+  GL(glVertexAttribPointer)(index, play.Value<Args::size>(), play.Value<Args::type>(),
+                            static_cast<GLboolean>(play.Value<Args::normalized>()), play.Value<Args::stride>(),
+                            AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
+  return EPlay::kCheck;
+}
+
+#undef GL
 
 }  // namespace qv::es2play

@@ -7,7 +7,8 @@
 #include <map>
 #include <memory>
 
-#include "playback/family_dispatch.h"
+#include "ext/ext_dispatch.h"
+#include "trace/call_families.h"
 
 namespace {
 

@@ -1,15 +1,10 @@
-// PlayEs3Call: entry policy, the calls replayed as recorded, the not
-// replayed ones, and the after-call error check.
-#include <GLES3/gl3.h>
-
-#include "base/log.h"
+// The ES 3.0 family's play policy and its one play switch: the RECORDED
+// calls made from their rows, the CUSTOM ones by their functions
+// (es3_play_*.cpp). The calls run on the ES 2.0 holder and context.
 #include "calls/api_call.h"
-#include "egl/egl_dispatch.h"
-#include "es3/es3_play.h"
 #include "es3/es3_messages.h"
-#include "playback/family_dispatch.h"
-#include "playback/playback.h"
-#include "trace/trace_data.h"
+#include "es3/es3_play.h"
+#include "trace/call_families.h"
 
 using namespace qv::es2play;
 using namespace qv::es3play;
@@ -18,78 +13,28 @@ namespace text = qv::es3_play_text;
 
 namespace {
 
-// The calls of RECORDED rows, generated from es3_calls.def: kGoOn, or 0
-// for an id that is not one.
-u32 PlayRecorded(SEs3Play& play, Es3Id id) {
-#define QV_ES3_RECORDED(fn)                          \
-  case Es3Id::fn:                                    \
-    qv::InvokeRecorded<A::fn>(play.gl.fn, play.info); \
-    return kGoOn;
-  switch (id) {
-#define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_RECORDED(QV_ES3_RECORDED, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-    default:
-      return 0;
-  }
-#undef QV_ES3_RECORDED
+// Only the RECORDED and CUSTOM calls build the ES 3.0 holder.
+SEs3Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+  return {{player, call, info, *GetEs2Host()}, GetEs3Host()->core};
 }
 
-u32 Dispatch(CPlayback& player, CApiCall& call, CGenCallInfo& info, SEs2Host& es2, Es3Id id) {
-  const SCallRow* row = qv::FirstCallRow(Es3CallRows(), static_cast<u32>(id));
-  if (!row) return 0;
-  switch (row->play) {
-    case ECallPlay::kSilent: return 1;
-    case ECallPlay::kChecked: return kGoOn;  // never builds the ES 3.0 holder
-    case ECallPlay::kFailed: return 0;
-    case ECallPlay::kRecorded:
-    case ECallPlay::kCustom: break;
-  }
-  SEs3Play play{{player, call, info, es2}, GetEs3Host()->core};
-  if (row->play == ECallPlay::kRecorded) return PlayRecorded(play, id);
-  for (auto group : {PlayEs3Special, PlayEs3Draw}) {
-    const u32 result = group(play, id);
-    if (result != kNotInGroup) return result;
-  }
-  return 0;
-}
+#define QV_CT_TABLE "es3/es3_calls.def"
+#define QV_CT_FAMILY Es3
+#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<A::fn>(play.gl.fn, play.info)
+#include "calls/call_table_play.inc"
 
 }  // namespace
 
-u32 PlayEs3Call(CPlayback* player, SCallEntry* entry) {
-  if (!player || !entry || !entry->m_call) return 0;
-  CGenCallInfo* info = entry->GetCallInfo();
-  if (!info) return 0;
-  return PlayEs3CallInfo(*player, *entry->m_call, *info);
-}
-
-u32 PlayEs3CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  // A call that failed when it was recorded is not replayed: its effect on
-  // the live context would differ.
-  const auto* error = dynamic_cast<const TuintType<12>*>(info.GetError());
-  if (error && error->value != 0) {
-    qv::LogMessage(text::kRecordedError, call.GetApiName());
-    return 0;
-  }
-  if (!EglContextReady) {
-    qv::LogMessage("%s", text::kInvalidContext);
-    return 0;
-  }
-  SEs2Host* es2 = GetEs2Host();
-  if (!es2) return 0;
-  try {
-    if (!player.m_defaultFramebufferKnown) {
-      player.m_defaultFramebufferKnown = 1;
-      GLint fbo = 0;
-      Need(es2->core.glGetIntegerv, "glGetIntegerv")(GL_FRAMEBUFFER_BINDING, &fbo);
-      player.m_defaultFramebuffer = static_cast<u32>(fbo);
-    }
-    if (player.m_checkErrors) player.m_currentCallName = call.GetApiName();
-    const u32 result = Dispatch(player, call, info, *es2, static_cast<Es3Id>(call.GetCallId()));
-    if (result != kGoOn) return result;
-  } catch (const SMissingEntryPoint& missing) {
-    qv::LogMessage(text::kMissingEntryPoint, missing.name, call.GetApiName());
-    return 0;
-  }
-  return player.m_checkErrors ? CheckEs2Error(player) : 1;
-}
+// A call that failed when it was recorded is not replayed: its effect on the
+// live context would differ.
+const SFamilyPlay kEs3FamilyPlay{
+    .rows = Es3CallRows,
+    .recordedError = ERecordedError::kFailed,
+    .recordedErrorLine = text::kRecordedError,
+    .noContextLine = text::kInvalidContext,
+    .prepare = LoadEs2Holder,
+    .liveFramebuffer = LiveFramebufferBinding,
+    .play = PlayRow,
+    .missingEntryPointLine = text::kMissingEntryPoint,
+    .check = CheckEs2Call,
+};

@@ -1,21 +1,23 @@
 #pragma once
-// The ES 3.0 replay: PlayEs3Call (declared in playback/family_dispatch.h).
+// The ES 3.0 replay (its play policy kEs3FamilyPlay, trace/call_families.h).
 //
 // An ES 3.0 call runs on the context and name tables of the trace's ES 2.0
 // calls, so it is played as an SEs2Play on the ES 2.0 holder, with its own
 // arguments by name (Es3Args), the ES 3.0 entry points beside it, and the
-// hand-written ES 2.0 cases' helpers (es2/es2_play.h).
+// hand-written ES 2.0 cases' helpers (es2/es2_play.h). Each CUSTOM row of
+// es3/es3_calls.def is its function Play(SEs3Play&, Es3Args::<function>),
+// written by name in es3_play_uploads.cpp (textures, buffers, transform
+// feedback), es3_play_objects.cpp (name lists, framebuffers, vertex arrays,
+// samplers, syncs), es3_play_shaders.cpp (uniforms, attributes, programs)
+// and es3_play_draw.cpp (the draws).
+#include <algorithm>
+#include <vector>
+
+#include "base/log.h"
 #include "es2/es2_play.h"
 #include "es3/es3_calls.h"
 #include "es3/es3_host.h"
-
-class CApiCall;
-class CGenCallInfo;
-class CPlayback;
-
-// The replay of one call from its description: what PlayEs3Call does once it
-// has the entry's call and description.
-u32 PlayEs3CallInfo(CPlayback& player, CApiCall& call, CGenCallInfo& info);
+#include "es3/es3_messages.h"
 
 namespace qv::es3play {
 
@@ -23,11 +25,31 @@ struct SEs3Play : qv::es2play::SEs2Play {
   SEs3CoreTable& gl;
 };
 
-// The CUSTOM rows of es3_calls.def, by group; each returns the call's result
-// before the common ending (kGoOn to go on to it), or kNotInGroup for an id
-// it does not case.
-u32 PlayEs3Special(SEs3Play& play, Es3Id id);
-u32 PlayEs3Draw(SEs3Play& play, Es3Id id);
+#define QV_CT_TABLE "es3/es3_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_PLAY_DECLARE(SEs3Play, Es3Args, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+
+// The values of an array the call reads `need` of; null, reported, when
+// fewer were recorded (the library would read past them).
+template <class Array>
+auto* NeedValues(SEs3Play& play, Array& values, u32 need) {
+  using Values = decltype(values.GetValues());
+  if (values.ElementCount() < need) {
+    qv::LogMessage(es3_play_text::kShortArray, play.ApiName(), static_cast<unsigned long long>(values.ElementCount()),
+                   need);
+    return Values{nullptr};
+  }
+  return values.GetValues();
+}
+
+// The upload calls: the recorded block, a zero-padded copy of it, or null
+// for none; false when the copy would be unreasonably large.
+template <auto Block>
+bool Upload(SEs3Play& play, u64 needed, std::vector<u8>& padded, const void*& bytes) {
+  auto& block = play.Get<Block>();
+  const i64 want = static_cast<i64>(std::min<u64>(needed, u64(INT64_MAX)));
+  return qv::es2play::UploadBlock(play, block.data.get(), block.size, want, padded, bytes);
+}
 
 // Bytes glTex(Sub)Image3D reads for a width x height x depth image of
 // format/type under the live unpack state (alignment, row length, image

@@ -54,7 +54,7 @@ bool ElementBufferVertices(SEs3Play& play, const SIndexedDraw& d, SDrawVertices&
 }
 
 template <class Issue>
-u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
+EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   SEs2CoreTable& h = play.host.core;
 #define GL(fn) Need(h.fn, #fn)
   ApplyPendingViewportRescale(play.player, play.host);
@@ -76,11 +76,11 @@ u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
     return true;
   };
   if (elementBuffer == 0) {
-    if (!ClientIndexRange(play.host, play.ApiName(), d.indices, d.count, d.type, vertices)) return 0;
+    if (!ClientIndexRange(play.host, play.ApiName(), d.indices, d.count, d.type, vertices)) return EPlay::kFailed;
     vertices.known = true;  // also for no indices read
     withRange(vertices);
   } else {
-    if (!ElementBufferHolds(play.host, play.ApiName(), d.count, d.type, d.offset)) return 0;
+    if (!ElementBufferHolds(play.host, play.ApiName(), d.count, d.type, d.offset)) return EPlay::kFailed;
     options.findVertices = [&](SDrawVertices& v) { return ElementBufferVertices(play, d, v) && withRange(v); };
   }
 
@@ -96,7 +96,7 @@ u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   };
   if (!pointed) {
     reenable();
-    return 0;
+    return EPlay::kFailed;
   }
   // Both checks run whatever the check flag says, so a draw's error is
   // printed; they decide the result only when checks are on.
@@ -107,14 +107,18 @@ u32 PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   clean = (CheckEs2Error(play.player) != 0) && clean;
   reenable();
 #undef GL
-  if (play.player.m_checkErrors && !clean) return 0;
-  return kGoOn;
+  if (play.player.m_checkErrors && !clean) return EPlay::kFailed;
+  return EPlay::kCheck;
 }
 
-u32 PlayDrawRangeElements(SEs3Play& play) {
+}  // namespace
+
+namespace qv::es3play {
+
+EPlay Play(SEs3Play& play, A::glDrawRangeElements) {
   using Args = A::glDrawRangeElements;
   auto* call = dynamic_cast<CEs3_glDrawRangeElements_v1*>(&play.call);
-  if (!call) return 0;
+  if (!call) return EPlay::kFailed;
   const GLsizei count = play.Value<Args::count>();
   const SIndexedDraw d{count,
                        play.Value<Args::type>(),
@@ -131,10 +135,10 @@ u32 PlayDrawRangeElements(SEs3Play& play) {
   });
 }
 
-u32 PlayDrawElementsInstanced(SEs3Play& play) {
+EPlay Play(SEs3Play& play, A::glDrawElementsInstanced) {
   using Args = A::glDrawElementsInstanced;
   auto* call = dynamic_cast<CEs3_glDrawElementsInstanced_v1*>(&play.call);
-  if (!call) return 0;
+  if (!call) return EPlay::kFailed;
   const GLsizei count = play.Value<Args::count>();
   const GLsizei instanceCount = play.Value<Args::instanceCount>();
   const SIndexedDraw d{count,
@@ -154,27 +158,15 @@ u32 PlayDrawElementsInstanced(SEs3Play& play) {
 
 // No vertex data is recorded with this draw: an enabled client-side array
 // would read an address of the recording or a block already released.
-u32 PlayDrawArraysInstanced(SEs3Play& play) {
+EPlay Play(SEs3Play& play, A::glDrawArraysInstanced) {
   static const SVertexBlockList kNoBlocks;
   ApplyPendingViewportRescale(play.player, play.host);
-  if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName())) return 0;
+  if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName()))
+    return EPlay::kFailed;
   qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play.info);
   // Arrays turned off for the draw come back on.
   ReleaseClientArrays(play.host);
-  return kGoOn;
-}
-
-}  // namespace
-
-namespace qv::es3play {
-
-u32 PlayEs3Draw(SEs3Play& play, Es3Id id) {
-  switch (id) {
-    case Es3Id::glDrawRangeElements: return PlayDrawRangeElements(play);
-    case Es3Id::glDrawElementsInstanced: return PlayDrawElementsInstanced(play);
-    case Es3Id::glDrawArraysInstanced: return PlayDrawArraysInstanced(play);
-    default: return kNotInGroup;
-  }
+  return EPlay::kCheck;
 }
 
 }  // namespace qv::es3play

@@ -30,6 +30,8 @@ class CExtCall : public CApiCall {
   virtual bool UpdateEs2State(ContextState& state);
   // The hook of the API the call was recorded on (family byte 3 or 5).
   bool UpdateTracker(const STrackers& trackers) override;
+  // `error` is not GL_NO_ERROR.
+  bool HasRecordedError() const override { return error.value != 0; }
 
   TGLError error;      // the recorded GL error
   TGLubyte targetApi;  // 1 ES 1.1, 2 ES 2.0, anything else neither

@@ -16,7 +16,6 @@
 #include "egl/egl_dispatch.h"
 #include "egl/egl_object_maps.h"
 #include "fuzz/fuzz_input_file.h"
-#include "playback/family_dispatch.h"
 #include "trace/call_families.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"

@@ -7,8 +7,9 @@
 #include "calls/call_info.h"
 #include "calls/value_types.h"
 #include "playback/call_log_line.h"
-#include "trace/call_families.h"
+#include "playback/family_play.h"
 #include "playback/playback_messages.h"
+#include "trace/call_families.h"
 #include "trace/trace_data.h"
 
 namespace text = qv::playback_text;
@@ -55,7 +56,7 @@ u32 CPlayback::PlayCall(SCallEntry* entry, u8 checkErrors) {
   const u16 id = call->GetId();
   if (id >= kFirstMarkerId && id <= kLastMarkerId) return 1;
   if (const SCallFamily* family = FamilyPlaying(id); family && family->play) {
-    const u32 result = family->play(this, entry);
+    const u32 result = PlayFamilyCall(*family, this, entry);
     if (result != 0) return result;
   }
   qv::LogMessage(text::kErrorCall, OrEmpty(call->GetApiName()), static_cast<int>(id));

@@ -67,8 +67,7 @@ TEST(CallBase, FreshCall) {
   EXPECT_EQ(call.familyByte, 0);
   EXPECT_EQ(call.overrideMark, 0);
   EXPECT_EQ(call.callId, 0);
-  ASSERT_NE(call.GetRecordedError(), nullptr);
-  EXPECT_EQ(call.GetRecordedError()->value, 0u);
+  EXPECT_FALSE(call.HasRecordedError());
   EXPECT_EQ(call.GetSelf(), &call);
   EXPECT_STREQ(call.GetDescription().CStr(), "glFinish");
   try {

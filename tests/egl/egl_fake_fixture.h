@@ -13,11 +13,14 @@
 #include "egl/egl_dispatch.h"
 #include "egl/egl_object_maps.h"
 #include "egl/egl_record_file.h"
+#include "playback/family_play.h"
 #include "playback/native_windows.h"
 #include "playback/playback.h"
 #include "support/egl_records.h"
 #include "tests/fakes/fake_host.h"
 #include "support/process_state.h"
+#include "trace/call_families.h"
+#include "trace/trace_data.h"
 
 namespace qv::test {
 
@@ -57,9 +60,8 @@ class EglFakeHostTest : public testing::Test {
     std::unique_ptr<CApiCall> call(CreateEglCall(file.Trace(), record.id));
     EXPECT_NE(call, nullptr) << record.id;
     if (!call) return false;
-    CGenCallInfo info;
-    call->ListParams(&info, 1);
-    return PlayEglCallInfo(m_player, *call, info);
+    SCallEntry entry{call.get()};
+    return PlayFamilyCall(*FamilyBuilding(record.id), &m_player, &entry) != 0;
   }
 
   // Plays a record and gives what it printed.

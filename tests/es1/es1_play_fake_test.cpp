@@ -20,7 +20,6 @@
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_messages.h"
 #include "es2/es2_messages.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es1_fake_fixture.h"
 #include "support/es2_records.h"
@@ -61,7 +60,7 @@ RecordWriter DrawElements(const std::vector<u8>& indices, i32 count, u64 offset,
                          blocks, true);
 }
 
-class Es1PlayOnFake : public OneCallOnFake<CreateEs1Call, PlayEs1Call> {
+class Es1PlayOnFake : public OneCallOnFake<CreateEs1Call> {
  public:
   void SetUp() override {
     fake_reset();

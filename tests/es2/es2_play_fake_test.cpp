@@ -17,7 +17,6 @@
 #include "es2/es2_play.h"
 #include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
 #include "tests/es2/es2_play_fixture.h"

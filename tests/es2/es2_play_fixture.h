@@ -17,10 +17,12 @@
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
 #include "es3/es3_play.h"
-#include "playback/family_dispatch.h"
+#include "playback/family_play.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
 #include "tests/fakes/fake_host.h"
+#include "trace/call_families.h"
+#include "trace/trace_data.h"
 
 namespace qv::test {
 
@@ -55,11 +57,10 @@ class Es2PlayOnFake : public ::testing::Test {
     if (!call) return 0;
     call->SetId(id);
     call->overrideMark = m_overrideMark;
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
     // The ES 3.0 calls run on the same context and tables.
-    const u32 result = id >= 5001 ? PlayEs3CallInfo(m_player, *call, *info) : PlayEs2CallInfo(m_player, *call, *info);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
+    SCallEntry entry{call.get()};
+    const u32 result = PlayFamilyCall(*FamilyBuilding(id), &m_player, &entry);
+    m_kept.push_back({std::move(file), std::move(call)});
     return result;
   }
   std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
@@ -117,7 +118,6 @@ class Es2PlayOnFake : public ::testing::Test {
   struct SKept {
     std::unique_ptr<Es2RecordFile> file;
     std::unique_ptr<CApiCall> call;
-    std::unique_ptr<CGenCallInfo> info;
   };
   CPlayback m_player;
   u8 m_overrideMark = 0;  // given to the calls Play builds

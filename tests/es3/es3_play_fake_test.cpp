@@ -16,7 +16,6 @@
 #include "es3/es3_host.h"
 #include "es3/es3_play.h"
 #include "es3/es3_messages.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es2_records.h"
 #include "tests/es2/es2_play_fixture.h"

@@ -22,9 +22,9 @@
 #include "es2/object_name_maps.h"
 #include "es3/es3_host.h"
 #include "ext/ext_calls.h"
+#include "ext/ext_dispatch.h"
 #include "ext/ext_messages.h"
 #include "ext/has_extension.h"
-#include "playback/family_dispatch.h"
 #include "playback/playback.h"
 #include "support/es1_fake_fixture.h"
 #include "support/es2_records.h"
@@ -57,7 +57,7 @@ std::vector<u32> NamesPassed(const char* fn) {
   return calls.empty() ? std::vector<u32>{} : fake::BlockValues<u32>(calls.back(), "names");
 }
 
-class ExtPlayOnFake : public OneCallOnFake<CreateExtCall, PlayExtCall> {
+class ExtPlayOnFake : public OneCallOnFake<CreateExtCall> {
  public:
   void SetUp() override {
     fake_reset();

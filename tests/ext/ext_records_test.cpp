@@ -37,7 +37,7 @@ TEST(ExtRecords, TheTargetApiSetsFamilyByteAndTagAndTheErrorIsTheCallsOwn) {
     std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), 4007));
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->GetFamily(), c.familyByte);
-    EXPECT_EQ(call->GetRecordedError()->value, 0u) << "the CApiCall holder stays 0";
+    EXPECT_TRUE(call->HasRecordedError()) << "from the call's own error";
     CGenCallInfo info;
     call->ListParams(&info, 1);
     EXPECT_STREQ(info.GetApiFamily(), c.tag);

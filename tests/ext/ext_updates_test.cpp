@@ -50,18 +50,22 @@ std::unique_ptr<CExt_glUnmapBufferOES_v1> Unmap(const std::vector<u8>& written) 
   return unmap;
 }
 
+// Also when recorded with an error, unlike a GL call of the API's own family.
 TEST(ExtUpdates, ACallReachesOnlyTheTrackerOfItsRecordedApi) {
-  for (u32 api : {1u, 2u, 0u}) {
-    SCOPED_TRACE(api);
-    auto storage = MakeExt<CExt_glRenderbufferStorageMultisampleIMG_v1>(api);
-    storage->m_samples.value = 4;
-    storage->m_width.value = 8;
-    ContextState es2;
-    Es1ContextState es1;
-    STrackers trackers{nullptr, &es1, &es2};
-    UpdateCallTracker(storage.get(), trackers);
-    const SRenderbufferRecord* rb = es2.m_renderbuffers.Edit().Edit(0);
-    EXPECT_EQ(rb != nullptr && rb->m_samples == 4 && rb->m_width == 8, api == 2);
+  for (u32 error : {u32{GL_NO_ERROR}, u32{GL_INVALID_OPERATION}}) {
+    for (u32 api : {1u, 2u, 0u}) {
+      SCOPED_TRACE(testing::Message() << "api " << api << " error " << error);
+      auto storage = MakeExt<CExt_glRenderbufferStorageMultisampleIMG_v1>(api);
+      storage->error.value = error;
+      storage->m_samples.value = 4;
+      storage->m_width.value = 8;
+      ContextState es2;
+      Es1ContextState es1;
+      STrackers trackers{nullptr, &es1, &es2};
+      UpdateCallTracker(storage.get(), trackers);
+      const SRenderbufferRecord* rb = es2.m_renderbuffers.Edit().Edit(0);
+      EXPECT_EQ(rb != nullptr && rb->m_samples == 4 && rb->m_width == 8, api == 2);
+    }
   }
 }
 

@@ -9,14 +9,16 @@
 
 #include "calls/api_call.h"
 #include "calls/call_info.h"
+#include "playback/family_play.h"
 #include "playback/playback.h"
 #include "support/record_file.h"
 #include "support/record_writer.h"
+#include "trace/call_families.h"
 #include "trace/trace_data.h"
 
 namespace qv::test {
 
-template <CApiCall* (*Create)(CTrace*, u16), u32 (*PlayCall)(CPlayback*, SCallEntry*)>
+template <CApiCall* (*Create)(CTrace*, u16)>
 class OneCallOnFake : public ::testing::Test {
  public:
   // Plays one record; the call and its blocks live until the case ends, as
@@ -28,7 +30,7 @@ class OneCallOnFake : public ::testing::Test {
     if (!call) return 0;
     call->SetId(id);
     SCallEntry entry{call.get()};
-    const u32 result = PlayCall(&m_player, &entry);
+    const u32 result = PlayFamilyCall(*FamilyBuilding(id), &m_player, &entry);
     entry.ReleaseCallInfo();
     m_kept.push_back({std::move(file), std::move(call)});
     return result;

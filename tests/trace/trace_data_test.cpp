@@ -265,9 +265,9 @@ TEST(CallOverrides, ListsAndApply) {
 namespace qv::test {
 namespace {
 
-// With the real families: EGL keeps its recorded error out of the base's
-// holder, so a failed EGL call still updates the tracker; a failed ES 2.0
-// call does not.
+// With the real families: a failed EGL call still updates the tracker (the
+// registry tracks EGL calls whatever they recorded); a failed ES 2.0 call
+// does not.
 TEST_F(TraceDataTest, RecordedErrorsOfTheFamilies) {
   Reader()->SetCallFactory(nullptr);
   TraceHeader header;

@@ -1,0 +1,217 @@
+// Replay of the ES 1.1 buffer and texture calls: recorded names go through
+// Es1ObjectNameMaps (a name bound before it was generated gets a live object
+// on the spot), uploads shorter than what the library reads are padded, and
+// glReadPixels writes into a scratch buffer of its own. And glViewport.
+#include <memory>
+#include <vector>
+
+#include "base/log.h"
+#include "es1/es1_messages.h"
+#include "es1/es1_object_name_maps.h"
+#include "es1/es1_play.h"
+#include "playback/playback.h"
+
+using namespace qv::es1play;
+using qv::es2play::BoundBuffer;
+using qv::es2play::NamesToWalk;
+using qv::es2play::UploadBytes;
+namespace text = qv::es1_play_text;
+using M = Es1ObjectNameMaps;
+
+namespace {
+
+#define GL(fn) Need(play.host.core.fn, #fn)
+
+GLint LiveAlignment(SEs1Play& play, GLenum pname) {
+  GLint a = 4;
+  GL(glGetIntegerv)(pname, &a);
+  return (a == 1 || a == 2 || a == 4 || a == 8) ? a : 4;
+}
+
+// What an upload hands the library: null without a recorded block (storage
+// only), the block, or its zero-padded copy when the library reads more.
+struct SUpload {
+  std::vector<u8> padded;
+  const void* bytes = nullptr;
+};
+
+// The call made with `needed` bytes of its block Block, the rest of its
+// arguments as recorded; false when the padded copy is refused and the call
+// is not made. The entry is asked for (under the call's own name, which is
+// the entry's) once the bytes are there.
+template <auto Block, class R, class... P>
+bool UploadCall(SEs1Play& play, i64 needed, R (*entry)(P...), SUpload& upload) {
+  const auto& block = play.Arg<Block>();
+  if (block.data) {
+    bool refused = false;
+    upload.bytes = UploadBytes(play.ApiName(), block.data.get(), block.size, needed, upload.padded, &refused);
+    if (refused) return false;
+  }
+  qv::es2play::InvokeWithLive<decltype(ArgsOf(Block)), Block>(Need(entry, play.ApiName()), upload.bytes, play.info);
+  return true;
+}
+
+// UploadCall for the calls that keep nothing of the bytes.
+template <auto Block, class R, class... P>
+EPlay UploadOnly(SEs1Play& play, i64 needed, R (*entry)(P...)) {
+  SUpload upload;
+  return UploadCall<Block>(play, needed, entry, upload) ? EPlay::kCheck : EPlay::kFailed;
+}
+
+// glBufferData, glBufferSubData: `size` bytes of the block, then
+// keep(live buffer bound, bytes, size) brings the player's copy of the
+// buffer, which the draws read their indices from, up to date.
+template <class Args, class R, class... P, class Keep>
+EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), Keep keep) {
+  SUpload upload;
+  const i64 size = play.Value<Args::size>();
+  if (!UploadCall<Args::data>(play, size, entry, upload)) return EPlay::kFailed;
+  keep(BoundBuffer(play.host.core, play.Value<Args::target>()), upload.bytes, size);
+  return EPlay::kCheck;
+}
+
+// glCompressedTex(Sub)Image2D: imageSize bytes of the block.
+template <class Args, class R, class... P>
+EPlay CompressedImage(SEs1Play& play, R (*entry)(P...)) {
+  return UploadOnly<Args::data>(play, play.Value<Args::imageSize>(), entry);
+}
+
+// glTex(Sub)Image2D: the pixels of a width x height image of format / type
+// at the live unpack alignment.
+template <class Args, class R, class... P>
+EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
+  const u64 needed = Es2ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::format>(),
+                                   play.Value<Args::type>(), LiveAlignment(play, GL_UNPACK_ALIGNMENT));
+  return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
+}
+
+// glGenBuffers, glGenTextures: one live name per recorded one. A texture a
+// bind already created is not generated again, nor the rest of the list.
+template <auto Names>
+EPlay GenNames(SEs1Play& play, bool textures) {
+  using Args = decltype(ArgsOf(Names));
+  auto& names = play.Arg<Names>();
+  const u32 n = NamesToWalk(play.Value<Args::n>(), names);
+  if (n == 0) return EPlay::kCheck;
+  if (textures && M::GetLiveTexture(names.elements[0].value) != 0) return EPlay::kCheck;
+  auto live = std::make_unique<GLuint[]>(n);
+  (textures ? GL(glGenTextures) : GL(glGenBuffers))(static_cast<GLsizei>(n), live.get());
+  for (u32 i = 0; i < n; ++i) (textures ? M::SetTexture : M::SetBuffer)(names.elements[i].value, live[i]);
+  return EPlay::kCheck;
+}
+
+}  // namespace
+
+namespace qv::es1play {
+
+EPlay Play(SEs1Play& play, Es1Args::glBindBuffer) {
+  using A = Es1Args::glBindBuffer;
+  const u32 recorded = play.Value<A::buffer>();
+  u32 live = M::GetLiveBuffer(recorded);
+  if (live == M::kUnknownName) {
+    GL(glGenBuffers)(1, &live);
+    M::SetBuffer(recorded, live);
+  }
+  GL(glBindBuffer)(play.Value<A::target>(), live);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glBindTexture) {
+  using A = Es1Args::glBindTexture;
+  const u32 recorded = play.Value<A::texture>();
+  u32 live = M::GetLiveTexture(recorded);
+  if (recorded != 0 && live == 0) {
+    GL(glGenTextures)(1, &live);
+    M::SetTexture(recorded, live);
+  }
+  GL(glBindTexture)(play.Value<A::target>(), live);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glGenBuffers) { return GenNames<Es1Args::glGenBuffers::buffers>(play, false); }
+
+EPlay Play(SEs1Play& play, Es1Args::glGenTextures) { return GenNames<Es1Args::glGenTextures::textures>(play, true); }
+
+EPlay Play(SEs1Play& play, Es1Args::glDeleteBuffers) {
+  using A = Es1Args::glDeleteBuffers;
+  auto& names = play.Arg<A::buffers>();
+  const u32 n = NamesToWalk(play.Value<A::n>(), names);
+  for (u32 i = 0; i < n; ++i) {
+    // The mapping stays: a later bind of the recorded name reuses it.
+    const GLuint live = M::GetLiveBuffer(names.elements[i].value);
+    GL(glDeleteBuffers)(1, &live);
+    M::ForgetBufferBytes(live);
+  }
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glDeleteTextures) {
+  using A = Es1Args::glDeleteTextures;
+  auto& names = play.Arg<A::textures>();
+  const u32 n = NamesToWalk(play.Value<A::n>(), names);
+  if (n == 0) return EPlay::kCheck;
+  auto live = std::make_unique<GLuint[]>(n);
+  for (u32 i = 0; i < n; ++i) {
+    live[i] = M::GetLiveTexture(names.elements[i].value);
+    M::RemoveTexture(names.elements[i].value);
+  }
+  GL(glDeleteTextures)(static_cast<GLsizei>(n), live.get());
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glBufferData) {
+  return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, M::NoteBufferData);
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glBufferSubData) {
+  const i64 offset = play.Value<Es1Args::glBufferSubData::offset>();
+  return BufferUpload<Es1Args::glBufferSubData>(
+      play, play.host.core.glBufferSubData,
+      [offset](u32 buffer, const void* bytes, i64 size) { M::PatchBufferBytes(buffer, offset, bytes, size); });
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glCompressedTexImage2D) {
+  return CompressedImage<Es1Args::glCompressedTexImage2D>(play, play.host.core.glCompressedTexImage2D);
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glCompressedTexSubImage2D) {
+  return CompressedImage<Es1Args::glCompressedTexSubImage2D>(play, play.host.core.glCompressedTexSubImage2D);
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glTexImage2D) {
+  return TexImage<Es1Args::glTexImage2D>(play, play.host.core.glTexImage2D);
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glTexSubImage2D) {
+  // An error left pending before this call is dropped, not reported as its.
+  play.player.m_lastGlError = GL(glGetError)();
+  return TexImage<Es1Args::glTexSubImage2D>(play, play.host.core.glTexSubImage2D);
+}
+
+// glReadPixels writes into a scratch buffer sized from its own arguments,
+// never into the recorded block.
+EPlay Play(SEs1Play& play, Es1Args::glReadPixels) {
+  using A = Es1Args::glReadPixels;
+  const GLsizei w = play.Value<A::width>(), h = play.Value<A::height>();
+  const GLenum format = play.Value<A::format>(), type = play.Value<A::type>();
+  const u64 bytes =
+      (w < 0 || h < 0) ? ~u64{0} : Es2ImageBytes(w, h, format, type, LiveAlignment(play, GL_PACK_ALIGNMENT));
+  if (bytes > kMaxScratchBytes) {
+    qv::LogMessage(text::kReadPixelsRefused, w, h, format, type);
+    return EPlay::kFailed;
+  }
+  std::vector<u8> scratch(bytes < 4 ? 4 : bytes);
+  GL(glReadPixels)(play.Value<A::x>(), play.Value<A::y>(), w, h, format, type, scratch.data());
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glViewport) {
+  using A = Es1Args::glViewport;
+  M::m_viewportChanged = 1;
+  GL(glViewport)(play.Value<A::x>(), play.Value<A::y>(), play.Value<A::width>(), play.Value<A::height>());
+  return EPlay::kCheck;
+}
+
+}  // namespace qv::es1play
+
+#undef GL

@@ -1,0 +1,128 @@
+// Replay of the ES 3.0 texture storage and volume uploads and of the buffer
+// calls that change bytes the player keeps a copy of: a block shorter than
+// what the library reads is padded, and a level larger than the live limits
+// is refused.
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "es2/object_name_maps.h"
+#include "es3/es3_play.h"
+
+using namespace qv::es2play;
+using namespace qv::es3play;
+using A = Es3Args;
+using M = ObjectNameMaps;
+
+namespace {
+
+template <class Args>
+u64 ImageBytes(SEs3Play& play) {
+  return Es3ImageBytes(play, play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::depth>(),
+                       play.Value<Args::format>(), play.Value<Args::type>());
+}
+
+template <class Args>
+u64 ImageSize(SEs3Play& play) {
+  const GLsizei size = play.Value<Args::imageSize>();
+  return size > 0 ? static_cast<u64>(size) : 0;
+}
+
+// False, printed, for a volume level larger than the library's limits:
+// drivers may abort on such a size, even without pixels.
+template <class Args>
+bool VolumeAllowed(SEs3Play& play) {
+  return VolumeSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
+                           play.Value<Args::height>(), play.Value<Args::depth>());
+}
+
+// The call made with `needed` bytes of its block Block (or a padded copy);
+// not made when the copy is refused.
+template <auto Block, class R, class... P>
+EPlay UploadCall(SEs3Play& play, u64 needed, R (*fn)(P...)) {
+  std::vector<u8> padded;
+  const void* bytes = nullptr;
+  if (!Upload<Block>(play, needed, padded, bytes)) return EPlay::kFailed;
+  InvokeWithLive<decltype(ArgsOf(Block)), Block>(fn, bytes, play.info);
+  return EPlay::kCheck;
+}
+
+}  // namespace
+
+namespace qv::es3play {
+
+u64 Es3ImageBytes(SEs2Play& play, i32 width, i32 height, i32 depth, u32 format, u32 type) {
+  return UnpackedImageBytes(width, height, depth, format, type, LiveUnpack(play.host));
+}
+
+EPlay Play(SEs3Play& play, A::glTexStorage2D) {
+  using Args = A::glTexStorage2D;
+  if (!TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
+                          play.Value<Args::height>()))
+    return EPlay::kFailed;
+  qv::InvokeRecorded<Args>(play.gl.glTexStorage2D, play.info);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs3Play& play, A::glTexStorage3D) {
+  if (!VolumeAllowed<A::glTexStorage3D>(play)) return EPlay::kFailed;
+  qv::InvokeRecorded<A::glTexStorage3D>(play.gl.glTexStorage3D, play.info);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs3Play& play, A::glTexImage3D) {
+  if (!VolumeAllowed<A::glTexImage3D>(play)) return EPlay::kFailed;
+  return UploadCall<A::glTexImage3D::pixels>(play, ImageBytes<A::glTexImage3D>(play), play.gl.glTexImage3D);
+}
+
+EPlay Play(SEs3Play& play, A::glTexSubImage3D) {
+  return UploadCall<A::glTexSubImage3D::pixels>(play, ImageBytes<A::glTexSubImage3D>(play),
+                                                play.gl.glTexSubImage3D);
+}
+
+EPlay Play(SEs3Play& play, A::glCompressedTexImage3D) {
+  if (!VolumeAllowed<A::glCompressedTexImage3D>(play)) return EPlay::kFailed;
+  return UploadCall<A::glCompressedTexImage3D::data>(play, ImageSize<A::glCompressedTexImage3D>(play),
+                                                     play.gl.glCompressedTexImage3D);
+}
+
+EPlay Play(SEs3Play& play, A::glCompressedTexSubImage3D) {
+  return UploadCall<A::glCompressedTexSubImage3D::data>(play, ImageSize<A::glCompressedTexSubImage3D>(play),
+                                                        play.gl.glCompressedTexSubImage3D);
+}
+
+EPlay Play(SEs3Play& play, A::glEndTransformFeedback) {
+  // Transform feedback is not run live: the buffer gets the recorded result.
+  SEs2CoreTable& es2 = play.host.core;
+  SDataPtr& result = play.Get<A::glEndTransformFeedback::tfbuffer>();
+  GLint usage = 0;
+  Need(es2.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_TRANSFORM_FEEDBACK_BUFFER, GL_BUFFER_USAGE, &usage);
+  Need(es2.glBufferData, "glBufferData")(GL_TRANSFORM_FEEDBACK_BUFFER, GLsizeiptr{result.size}, result.data.get(),
+                                         static_cast<GLenum>(usage));
+  return EPlay::kCheck;
+}
+
+// The player's copy of an element buffer follows what these do to it.
+EPlay Play(SEs3Play& play, A::glMapBufferRange) {
+  using Args = A::glMapBufferRange;
+  qv::InvokeRecorded<Args>(play.gl.glMapBufferRange, play.info);
+  // Nothing is written through the mapping on replay; only an
+  // invalidating one leaves the contents undefined.
+  if (play.Value<Args::access>() & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
+    M::ForgetElementBytes(BoundBuffer(play.host.core, play.Value<Args::target>()));
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs3Play& play, A::glCopyBufferSubData) {
+  using Args = A::glCopyBufferSubData;
+  qv::InvokeRecorded<Args>(play.gl.glCopyBufferSubData, play.info);
+  const i64 readOffset = play.Value<Args::readOffset>(), writeOffset = play.Value<Args::writeOffset>();
+  const i64 size = play.Value<Args::size>();
+  if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
+    M::CopyElementBytes(BoundBuffer(play.host.core, play.Value<Args::readTarget>()),
+                        BoundBuffer(play.host.core, play.Value<Args::writeTarget>()), u64(readOffset),
+                        u64(writeOffset), u64(size));
+  return EPlay::kCheck;
+}
+
+}  // namespace qv::es3play

@@ -1,0 +1,95 @@
+// Replay of the extension calls around the draws: the multi-draws, the
+// matrix-palette array pointers and glUnmapBufferOES, whose recorded bytes
+// the buffer gets (and the player's copy of it, which indexed draws read).
+// First: the extension prototypes it asks for come with the first GL header.
+#include "ext/ext_play.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "es1/es1_host.h"
+#include "es1/es1_object_name_maps.h"
+#include "es2/es2_host.h"
+#include "es2/es2_play.h"
+#include "es2/object_name_maps.h"
+
+using namespace qv::extplay;
+
+namespace {
+
+// The record keeps nothing to draw with.
+EPlay MultiDraw(const SExtPlay& play, ExtId id) { return play.Slot(id) ? EPlay::kCheck : NotAvailable(play); }
+
+// glMatrixIndexPointerOES, glWeightPointerOES (same prototype and
+// positions). The address is the recording process's (or a buffer offset):
+// nothing reads through it, the ES 1.1 draws re-point these arrays or are
+// not issued.
+template <class Args>
+EPlay PalettePointer(const SExtPlay& play, ExtId id) {
+  auto fn = reinterpret_cast<decltype(&::glMatrixIndexPointerOES)>(play.Slot(id));
+  if (!fn) return NotAvailable(play);
+  fn(play.V<Args::size>(), play.V<Args::type>(), play.V<Args::stride>(),
+     reinterpret_cast<const void*>(static_cast<uintptr_t>(play.V<Args::pointerPlayback>())));
+  return EPlay::kCheck;
+}
+
+}  // namespace
+
+namespace qv::extplay {
+
+using A = ExtArgs;
+
+EPlay Play(SExtPlay& play, A::glMultiDrawElementsEXT) { return MultiDraw(play, ExtId::glMultiDrawElementsEXT); }
+EPlay Play(SExtPlay& play, A::glMultiDrawArraysEXT) { return MultiDraw(play, ExtId::glMultiDrawArraysEXT); }
+
+EPlay Play(SExtPlay& play, A::glMatrixIndexPointerOES) {
+  return PalettePointer<A::glMatrixIndexPointerOES>(play, ExtId::glMatrixIndexPointerOES);
+}
+EPlay Play(SExtPlay& play, A::glWeightPointerOES) {
+  static_assert(std::is_same_v<decltype(&::glWeightPointerOES), decltype(&::glMatrixIndexPointerOES)>);
+  return PalettePointer<A::glWeightPointerOES>(play, ExtId::glWeightPointerOES);
+}
+
+EPlay Play(SExtPlay& play, A::glUnmapBufferOES) {
+  using Args = A::glUnmapBufferOES;
+  auto unmap = QV_EXT_FN(play, glUnmapBufferOES);
+  if (!unmap) return EPlay::kCheck;
+  auto getParameter = play.api == CExtCall::kEs1Api ? GetEs1Host()->core.glGetBufferParameteriv
+                                                    : GetEs2Host()->core.glGetBufferParameteriv;
+  auto getPointer = QV_EXT_FN(play, glGetBufferPointervOES);
+  const GLenum target = play.V<Args::target>();
+  SDataPtr& data = play.A<Args::data>();
+  GLint mapped = 0;
+  if (getParameter) getParameter(target, GL_BUFFER_MAPPED_OES, &mapped);
+  if (mapped && data.data && data.size > 0 && getPointer) {
+    void* memory = nullptr;
+    getPointer(target, GL_BUFFER_MAP_POINTER_OES, &memory);
+    // Never past the mapping, whatever the recorded block holds. On an ES 3.x
+    // context the buffer may be mapped by a range, whose start the pointer is.
+    GLint size = 0, at = 0;
+    getParameter(target, GL_BUFFER_SIZE, &size);
+    if (play.api == CExtCall::kEs2Api && qv::es2play::LiveContextIsEs3(*GetEs2Host())) {
+      getParameter(target, GL_BUFFER_MAP_LENGTH, &size);
+      getParameter(target, GL_BUFFER_MAP_OFFSET, &at);
+    }
+    if (memory && size > 0 && at >= 0) {
+      const u64 written = std::min<u64>(data.size, u64(size));
+      std::memcpy(memory, data.data.get(), written);
+      // Draws from the buffer take their largest index from the player's
+      // copy of its bytes.
+      if (play.api == CExtCall::kEs1Api) {
+        Es1ObjectNameMaps::PatchBufferBytes(qv::es2play::BoundBuffer(GetEs1Host()->core, target), at,
+                                            data.data.get(), static_cast<i64>(written));
+      } else {
+        ObjectNameMaps::UpdateElementBytes(qv::es2play::BoundBuffer(GetEs2Host()->core, target), u64(at),
+                                           data.data.get(), written);
+      }
+    }
+  }
+  unmap(target);
+  return EPlay::kCheck;
+}
+
+}  // namespace qv::extplay
