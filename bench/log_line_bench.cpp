@@ -29,7 +29,7 @@ struct SListedCall {
   CGenCallInfo info;
 
   SListedCall(Es2Id id, const RecordWriter& payload) : file(std::make_unique<Es2RecordFile>(payload)) {
-    call = file->Build(static_cast<u16>(id));
+    call = file->Build(id);
     if (call == nullptr) std::abort();
     call->ListParams(&info, 1);
   }

@@ -23,7 +23,7 @@ struct SBuilt {
 SBuilt Build(const SEglRecord& record, u32 version) {
   EglRecordFile file(record.payload, version);
   SBuilt built;
-  built.call.reset(CreateEglCall(file.Trace(), record.id));
+  built.call.reset(CreateEglCall(file.Trace(), IdNumber(record.id)));
   built.consumed = file.Consumed();
   return built;
 }
@@ -220,7 +220,7 @@ TEST(EglCalls, EveryOtherRowReadsAndListsItsFieldsInOrder) {
 
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.id);
-    SBuilt built = Build({c.id, c.record.Payload()}, 14);
+    SBuilt built = Build({static_cast<EglId>(c.id), c.record.Payload()}, 14);
     ASSERT_NE(built.call, nullptr);
     EXPECT_EQ(built.consumed, static_cast<i64>(c.record.Size()));
     CGenCallInfo info;

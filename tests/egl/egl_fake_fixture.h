@@ -54,7 +54,7 @@ class EglFakeHostTest : public testing::Test {
   bool Play(const SEglRecord& record, bool keepLog = false) {
     if (!keepLog) ClearLog();
     EglRecordFile file(record.payload, m_egl.Version());
-    std::unique_ptr<CApiCall> call(CreateEglCall(file.Trace(), record.id));
+    std::unique_ptr<CApiCall> call(CreateEglCall(file.Trace(), IdNumber(record.id)));
     EXPECT_NE(call, nullptr) << record.id;
     if (!call) return false;
     CGenCallInfo info;

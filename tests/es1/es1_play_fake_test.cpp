@@ -61,7 +61,7 @@ RecordWriter DrawElements(const std::vector<u8>& indices, i32 count, u64 offset,
                          blocks, true);
 }
 
-class Es1PlayOnFake : public OneCallOnFake<CreateEs1Call, PlayEs1Call> {
+class Es1PlayOnFake : public OneCallOnFake<Es1Id, CreateEs1Call, PlayEs1Call> {
  public:
   void SetUp() override {
     fake_reset();

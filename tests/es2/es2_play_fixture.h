@@ -47,22 +47,15 @@ class Es2PlayOnFake : public ::testing::Test {
   }
 
   // Plays one record; the call and its blocks live until the case ends, as
-  // client arrays point into them.
+  // client arrays point into them. The ES 3.0 calls run on the same context
+  // and tables.
+  u32 Play(Es2Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version, PlayEs2CallInfo); }
+  u32 Play(Es3Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version, PlayEs3CallInfo); }
   u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
-    auto file = std::make_unique<Es2RecordFile>(w, version);
-    std::unique_ptr<CApiCall> call = file->Build(id);
-    EXPECT_NE(call, nullptr) << id;
-    if (!call) return 0;
-    call->SetId(id);
-    call->overrideMark = m_overrideMark;
-    auto info = std::make_unique<CGenCallInfo>();
-    call->ListParams(info.get(), 1);
-    // The ES 3.0 calls run on the same context and tables.
-    const u32 result = id >= 5001 ? PlayEs3CallInfo(m_player, *call, *info) : PlayEs2CallInfo(m_player, *call, *info);
-    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
-    return result;
+    return id >= 5001 ? Play(static_cast<Es3Id>(id), w, version) : Play(static_cast<Es2Id>(id), w, version);
   }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
+  template <class Id>
+  std::string PlayPrinting(Id id, const RecordWriter& w, u32* result = nullptr) {
     testing::internal::CaptureStdout();
     const u32 r = Play(id, w);
     if (result) *result = r;
@@ -86,7 +79,7 @@ class Es2PlayOnFake : public ::testing::Test {
     return Gl().SignedScalar(kEsGLint, ret).Scalar(kEsGLuint, program).String(0x6000, name);
   }
   static RecordWriter AttribPointer(u32 index, u64 pointer, i32 size = 2) {
-    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, 0x1406)
+    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, GL_FLOAT)
         .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(pointer);
   }
   static RecordWriter Viewport(i32 x, i32 y, i32 w, i32 h) {
@@ -96,23 +89,38 @@ class Es2PlayOnFake : public ::testing::Test {
 
   // Client arrays at recorded indices, pointed at addresses of the recording.
   void ClientArray(u32 index, u64 address, i32 size = 2) {
-    ASSERT_EQ(Play(2044, Uint(index)), 1u);
-    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
+    ASSERT_EQ(Play(Es2Id::glEnableVertexAttribArray, Uint(index)), 1u);
+    ASSERT_EQ(Play(Es2Id::glVertexAttribPointer, AttribPointer(index, address, size)), 1u);
   }
 
   // A program (recorded 3) with shaders 1 and 2, linked and current.
   void MakeProgram() {
-    ASSERT_EQ(Play(2027, CreateShader(1, 0x8B31)), 1u);
-    ASSERT_EQ(Play(2027, CreateShader(2, 0x8B30)), 1u);
-    ASSERT_EQ(Play(2026, Uint(3)), 1u);
-    ASSERT_EQ(Play(2002, Pair(3, 1)), 1u);
-    ASSERT_EQ(Play(2002, Pair(3, 2)), 1u);
-    ASSERT_EQ(Play(2090, Uint(3)), 1u);
-    ASSERT_EQ(Play(2131, Uint(3)), 1u);
+    ASSERT_EQ(Play(Es2Id::glCreateShader, CreateShader(1, GL_VERTEX_SHADER)), 1u);
+    ASSERT_EQ(Play(Es2Id::glCreateShader, CreateShader(2, GL_FRAGMENT_SHADER)), 1u);
+    ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(3)), 1u);
+    ASSERT_EQ(Play(Es2Id::glAttachShader, Pair(3, 1)), 1u);
+    ASSERT_EQ(Play(Es2Id::glAttachShader, Pair(3, 2)), 1u);
+    ASSERT_EQ(Play(Es2Id::glLinkProgram, Uint(3)), 1u);
+    ASSERT_EQ(Play(Es2Id::glUseProgram, Uint(3)), 1u);
   }
 
   static std::vector<std::string> Calls() { return fake::CallNames({"glGetError"}); }
   static const FakeCall* Last(const char* name) { return fake::Last(name); }
+
+  template <class Id>
+  u32 PlayBuilt(Id id, const RecordWriter& w, u32 version, u32 (*play)(CPlayback&, CApiCall&, CGenCallInfo&)) {
+    auto file = std::make_unique<Es2RecordFile>(w, version);
+    std::unique_ptr<CApiCall> call = file->Build(id);
+    EXPECT_NE(call, nullptr) << id;
+    if (!call) return 0;
+    call->SetId(IdNumber(id));
+    call->overrideMark = m_overrideMark;
+    auto info = std::make_unique<CGenCallInfo>();
+    call->ListParams(info.get(), 1);
+    const u32 result = play(m_player, *call, *info);
+    m_kept.push_back({std::move(file), std::move(call), std::move(info)});
+    return result;
+  }
 
   struct SKept {
     std::unique_ptr<Es2RecordFile> file;

@@ -57,7 +57,7 @@ std::vector<u32> NamesPassed(const char* fn) {
   return calls.empty() ? std::vector<u32>{} : fake::BlockValues<u32>(calls.back(), "names");
 }
 
-class ExtPlayOnFake : public OneCallOnFake<CreateExtCall, PlayExtCall> {
+class ExtPlayOnFake : public OneCallOnFake<ExtId, CreateExtCall, PlayExtCall> {
  public:
   void SetUp() override {
     fake_reset();

@@ -10,23 +10,26 @@
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "playback/playback.h"
+#include "support/call_id.h"
 #include "support/record_file.h"
 #include "support/record_writer.h"
 #include "trace/trace_data.h"
 
 namespace qv::test {
 
-template <CApiCall* (*Create)(CTrace*, u16), u32 (*PlayCall)(CPlayback*, SCallEntry*)>
+// Id is the family's id enum (Es1Id, ExtId): the fixture plays calls by name.
+template <FamilyCallId Id, CApiCall* (*Create)(CTrace*, u16), u32 (*PlayCall)(CPlayback*, SCallEntry*)>
 class OneCallOnFake : public ::testing::Test {
  public:
   // Plays one record; the call and its blocks live until the case ends, as
   // client arrays point into them.
-  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
+  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) { return Play(static_cast<Id>(id), w, version); }
+  u32 Play(Id id, const RecordWriter& w, u32 version = 14) {
     auto file = std::make_unique<RecordFile>(w.Payload(), w.TypeSizes(), version);
-    std::unique_ptr<CApiCall> call(Create(&file->Trace(), id));
+    std::unique_ptr<CApiCall> call(Create(&file->Trace(), IdNumber(id)));
     EXPECT_NE(call, nullptr) << id;
     if (!call) return 0;
-    call->SetId(id);
+    call->SetId(IdNumber(id));
     auto info = std::make_unique<CGenCallInfo>();
     call->ListParams(info.get(), 1);
     SCallEntry entry;
@@ -36,7 +39,8 @@ class OneCallOnFake : public ::testing::Test {
     m_kept.push_back({std::move(file), std::move(call), std::move(info)});
     return result;
   }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result, u32 version = 14) {
+  template <class AnyId>
+  std::string PlayPrinting(AnyId id, const RecordWriter& w, u32* result, u32 version = 14) {
     testing::internal::CaptureStdout();
     *result = Play(id, w, version);
     return testing::internal::GetCapturedStdout();
