@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "calls/api_call.h"
@@ -53,6 +54,11 @@ class Es2PlayOnFake : public ::testing::Test {
   u32 Play(Es3Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version, PlayEs3CallInfo); }
   u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
     return id >= 5001 ? Play(static_cast<Es3Id>(id), w, version) : Play(static_cast<Es2Id>(id), w, version);
+  }
+  // Either family's id, for a table of cases from both.
+  using GlesId = std::variant<Es2Id, Es3Id>;
+  u32 Play(const GlesId& id, const RecordWriter& w, u32 version = 14) {
+    return std::visit([&](auto named) { return Play(named, w, version); }, id);
   }
   template <class Id>
   std::string PlayPrinting(Id id, const RecordWriter& w, u32* result = nullptr) {
