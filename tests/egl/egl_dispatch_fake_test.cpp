@@ -377,7 +377,7 @@ TEST(EglHost, IsLoadedOnceWithEveryCoreEntryPointIndexedByCallId) {
     EXPECT_NE(host->GetCoreEntry(kEglFirstCoreId + k), nullptr);
     EXPECT_EQ(host->GetCoreEntry(kEglFirstCoreId + k), dlsym(host->handle, names[k]));
   }
-  EXPECT_EQ(host->GetCoreEntry(1000), nullptr);
+  EXPECT_EQ(host->GetCoreEntry(kEglFirstCoreId - 1), nullptr);
   EXPECT_EQ(host->GetCoreEntry(EglId::eglSetSwapRectangleANDROID), nullptr);
 }
 
