@@ -157,7 +157,9 @@ TEST_F(EglFakeHostTest, AWindowSurfaceThatCannotBeMadeFailsTheCall) {
   const std::string out =
       PlayPrinting(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, kRgba8WindowConfig), &played);
   EXPECT_FALSE(played);
-  EXPECT_NE(out.find("eglCreateWindowSurface EGL Error Code: 0x300b, CallID = 1006"), std::string::npos) << out;
+  const std::string line = "eglCreateWindowSurface EGL Error Code: 0x300b, CallID = " +
+                           std::to_string(IdNumber(EglId::eglCreateWindowSurface));
+  EXPECT_NE(out.find(line), std::string::npos) << out;
   EXPECT_EQ(CallsSinceClear(), (Names{"eglInitialize", "eglCreateWindowSurface"}));
 
   // Without error checks it counts as played; no size was queried or stored.
