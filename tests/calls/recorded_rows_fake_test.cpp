@@ -96,7 +96,7 @@ void AddField(SCase& c, u32 n, u32& k) {
 }
 
 template <class Call, class... F>
-SCase MakeCase(const SRecordHead& head, u32 n, TFields<F...>) {
+SCase MakeCase(const SRecordHead& head, [[maybe_unused]] u32 n, TFields<F...>) {
   using L = TRecordLayout<Call>;
   using Return = typename L::Return;
   SCase c;
@@ -106,7 +106,7 @@ SCase MakeCase(const SRecordHead& head, u32 n, TFields<F...>) {
   } else if constexpr (!std::is_void_v<Return>) {
     c.written = false;
   }
-  u32 k = 0;
+  [[maybe_unused]] u32 k = 0;
   (AddField<F>(c, n, k), ...);
   return c;
 }
@@ -267,7 +267,9 @@ TEST_F(RecordedRowsOnFake, EveryRowReachesItsPrototypeByNameInOrderWithEveryArgu
     at = fake::Find(e.row->function, at);
     const FakeCall* call = fake_call(at++);
     ASSERT_NE(call, nullptr);
-    if (e.lib) EXPECT_EQ(call->lib, *e.lib);
+    if (e.lib) {
+      EXPECT_EQ(call->lib, *e.lib);
+    }
     ASSERT_EQ(call->arg_count, int(e.c.args.size())) << "one listed argument per parameter";
     for (size_t k = 0; k < e.c.args.size(); ++k) {
       SCOPED_TRACE(testing::Message() << "argument " << k);
@@ -276,7 +278,9 @@ TEST_F(RecordedRowsOnFake, EveryRowReachesItsPrototypeByNameInOrderWithEveryArgu
       // Floats and pointers as such; an integer the table types by its
       // meaning (an enum for a GLint parameter) as the prototype's integer.
       const auto integer = [](char kind) { return kind == FAKE_ARG_INT || kind == FAKE_ARG_UINT; };
-      if (!integer(want.kind) || !integer(got.kind)) ASSERT_EQ(got.kind, want.kind) << "the prototype's type";
+      if (!integer(want.kind) || !integer(got.kind)) {
+        ASSERT_EQ(got.kind, want.kind) << "the prototype's type";
+      }
       switch (got.kind) {
         case FAKE_ARG_FLOAT: EXPECT_EQ(got.f, want.f); break;
         case FAKE_ARG_INT: EXPECT_EQ(got.i, want.i); break;
