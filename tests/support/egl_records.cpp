@@ -8,6 +8,8 @@ namespace {
 // Recorded pointers of the lists and outputs: any non-null value will do.
 constexpr u64 kListPointer = 0x7f0010;
 constexpr u64 kOutPointer = 0x7f0020;
+// The config the recorder notes with the context it makes current.
+constexpr u64 kCurrentConfig = 0x33;
 }  // namespace
 
 RecordWriter EglRecordBuilder::Writer() const { return RecordWriter(m_sizes); }
@@ -97,7 +99,7 @@ SEglRecord EglRecordBuilder::MakeCurrent(u32 dpy, u32 draw, u32 read, u32 ctx, E
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLSurface, draw).Scalar(kEsEGLSurface, read);
   w.Scalar(kEsEGLContext, ctx);
   if (m_version >= 9) {
-    w.Scalar(kEsEGLConfig, 0x33);
+    w.Scalar(kEsEGLConfig, kCurrentConfig);
     Attribs(w, kRgba8WindowConfig);
   }
   return {EglId::eglMakeCurrent, w.Payload()};
