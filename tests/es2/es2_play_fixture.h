@@ -52,9 +52,6 @@ class Es2PlayOnFake : public ::testing::Test {
   // and tables.
   u32 Play(Es2Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version, PlayEs2CallInfo); }
   u32 Play(Es3Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version, PlayEs3CallInfo); }
-  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
-    return id >= 5001 ? Play(static_cast<Es3Id>(id), w, version) : Play(static_cast<Es2Id>(id), w, version);
-  }
   // Either family's id, for a table of cases from both.
   using GlesId = std::variant<Es2Id, Es3Id>;
   u32 Play(const GlesId& id, const RecordWriter& w, u32 version = 14) {

@@ -23,7 +23,6 @@ class OneCallOnFake : public ::testing::Test {
  public:
   // Plays one record; the call and its blocks live until the case ends, as
   // client arrays point into them.
-  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) { return Play(static_cast<Id>(id), w, version); }
   u32 Play(Id id, const RecordWriter& w, u32 version = 14) {
     auto file = std::make_unique<RecordFile>(w.Payload(), w.TypeSizes(), version);
     std::unique_ptr<CApiCall> call(Create(&file->Trace(), IdNumber(id)));
@@ -39,8 +38,7 @@ class OneCallOnFake : public ::testing::Test {
     m_kept.push_back({std::move(file), std::move(call), std::move(info)});
     return result;
   }
-  template <class AnyId>
-  std::string PlayPrinting(AnyId id, const RecordWriter& w, u32* result, u32 version = 14) {
+  std::string PlayPrinting(Id id, const RecordWriter& w, u32* result, u32 version = 14) {
     testing::internal::CaptureStdout();
     *result = Play(id, w, version);
     return testing::internal::GetCapturedStdout();

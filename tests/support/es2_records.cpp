@@ -124,11 +124,6 @@ std::unique_ptr<CApiCall> Es2RecordFile::Build(Es3Id id) {
   return std::unique_ptr<CApiCall>(CreateEs3Call(m_trace.get(), IdNumber(id)));
 }
 
-std::unique_ptr<CApiCall> Es2RecordFile::Build(u16 id) {
-  if (id >= 5001 && id <= 5246) return Build(static_cast<Es3Id>(id));
-  return Build(static_cast<Es2Id>(id));
-}
-
 i64 Es2RecordFile::Consumed() { return m_file.Tell(); }
 
 }  // namespace qv::test

@@ -88,7 +88,6 @@ class Es2RecordFile {
   // when none.
   std::unique_ptr<CApiCall> Build(Es2Id id);
   std::unique_ptr<CApiCall> Build(Es3Id id);
-  std::unique_ptr<CApiCall> Build(u16 id);
   // Payload bytes consumed so far.
   i64 Consumed();
   u32 RecordSize() const { return m_size; }
