@@ -175,34 +175,33 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
     };
   };
   const std::vector<u8> indices012 = {0, 0, 1, 0, 2, 0};
+  constexpr Es1Id kArrays = Es1Id::glDrawArrays, kElements = Es1Id::glDrawElements;
   const RefusalCase cases[] = {
-      {"no blocks at all", vertexOnly, Es1Id::glDrawArrays, 13, DrawArrays(0, 3, {}, false),
+      {"no blocks at all", vertexOnly, kArrays, 13, DrawArrays(0, 3, {}, false),
        fmt(text::kNoVertexData, "glDrawArrays", 2)},
-      {"too few blocks", colourAndVertex, Es1Id::glDrawArrays, 13, DrawArrays(0, 3, {{0x7000, three}}, false),
+      {"too few blocks", colourAndVertex, kArrays, 13, DrawArrays(0, 3, {{0x7000, three}}, false),
        fmt(text::kNoVertexData, "glDrawArrays", 2)},
-      {"no block of the kind", vertexOnly, Es1Id::glDrawArrays, 14, DrawArrays(0, 3, {{0x7000, three, 0}}, true),
+      {"no block of the kind", vertexOnly, kArrays, 14, DrawArrays(0, 3, {{0x7000, three, 0}}, true),
        qv::es2_play_text::kDrawArraysNoData},
-      {"a block shorter than first + count", vertexOnly, Es1Id::glDrawArrays, 14, DrawArrays(1, 3,
-          {{0x7100, three, 2}}, true),
+      {"a block shorter than first + count", vertexOnly, kArrays, 14, DrawArrays(1, 3, {{0x7100, three, 2}}, true),
        fmt(text::kShortVertexBlock, "glDrawArrays", 2, 36ull, 48ull)},
-      {"the block exactly as long", vertexOnly, Es1Id::glDrawArrays, 14, DrawArrays(0, 3, {{0x7100, three, 2}},
-                                                                                    true), ""},
-      {"a negative first", vertexOnly, Es1Id::glDrawArrays, 14, DrawArrays(-1, 2, {{0x7100, three, 2}}, true),
+      {"the block exactly as long", vertexOnly, kArrays, 14, DrawArrays(0, 3, {{0x7100, three, 2}}, true), ""},
+      {"a negative first", vertexOnly, kArrays, 14, DrawArrays(-1, 2, {{0x7100, three, 2}}, true),
        fmt(text::kNegativeFirst, -1)},
-      {"client indices shorter than count", vertexOnly, Es1Id::glDrawElements, 14, DrawElements({0, 0, 1, 0}, 3, 0,
-          {{0x7100, three, 2}}),
+      {"client indices shorter than count", vertexOnly, kElements, 14,
+       DrawElements({0, 0, 1, 0}, 3, 0, {{0x7100, three, 2}}),
        fmt(qv::es2_play_text::kShortIndices, "glDrawElements", 4ull, 6ull)},
-      {"an index beyond the block", vertexOnly, Es1Id::glDrawElements, 14, DrawElements({0, 0, 1, 0, 5, 0}, 3, 0,
-                                                                                        {{0x7100, three, 2}}),
+      {"an index beyond the block", vertexOnly, kElements, 14,
+       DrawElements({0, 0, 1, 0, 5, 0}, 3, 0, {{0x7100, three, 2}}),
        fmt(text::kShortVertexBlock, "glDrawElements", 2, 36ull, 72ull)},
-      {"client indices within the block", vertexOnly, Es1Id::glDrawElements, 14, DrawElements(indices012, 3, 0,
-          {{0x7100, three, 2}}),
+      {"client indices within the block", vertexOnly, kElements, 14,
+       DrawElements(indices012, 3, 0, {{0x7100, three, 2}}),
        ""},
-      {"an element buffer without recorded bytes", elementBuffer({}), Es1Id::glDrawElements, 14,
+      {"an element buffer without recorded bytes", elementBuffer({}), kElements, 14,
        DrawElements({}, 3, 0, {{0x7100, three, 2}}), fmt(text::kNoElementBytes, kLive1)},
-      {"an element buffer shorter than offset + count", elementBuffer(indices012), Es1Id::glDrawElements, 14,
+      {"an element buffer shorter than offset + count", elementBuffer(indices012), kElements, 14,
        DrawElements({}, 3, 2, {{0x7100, three, 2}}), fmt(text::kShortElementBuffer, kLive1, 6ull, 6ull, 2ull)},
-      {"an element buffer holding the indices", elementBuffer(indices012), Es1Id::glDrawElements, 14,
+      {"an element buffer holding the indices", elementBuffer(indices012), kElements, 14,
        DrawElements({}, 3, 0, {{0x7100, three, 2}}), ""},
   };
   for (const RefusalCase& c : cases) {
@@ -213,7 +212,7 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
     fake_clear_log();
     u32 result = 9;
     const std::string out = PlayPrinting(c.id, c.record, &result, c.version);
-    const char* drawName = c.id == Es1Id::glDrawArrays ? "glDrawArrays" : "glDrawElements";
+    const char* drawName = c.id == kArrays ? "glDrawArrays" : "glDrawElements";
     if (c.line.empty()) {
       EXPECT_EQ(result, 1u) << out;
       EXPECT_EQ(fake::Calls(drawName).size(), 1u);

@@ -111,9 +111,9 @@ TEST_F(Es3PlayOnFake, RecordedErrorContextAndLiveErrorDecideBeforeAndAfterTheCal
 TEST_F(Es3PlayOnFake, NotReplayedCallsNeverBuildTheHolder) {
   Es3HostPointer().Reset(nullptr);
   for (Es3Id id : {Es3Id::glIsQuery, Es3Id::glPauseTransformFeedback, Es3Id::glGetUniformBlockIndex}) {
-    RecordWriter w = id == Es3Id::glGetUniformBlockIndex ? Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 3)
-        .String(0x100, "B")
-                                : id == Es3Id::glIsQuery ? Uint(3) : Gl();
+    RecordWriter w = id == Es3Id::glGetUniformBlockIndex
+                         ? Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 3).String(0x100, "B")
+                         : id == Es3Id::glIsQuery ? Uint(3) : Gl();
     EXPECT_EQ(Play(id, w), 1u) << id;
   }
   EXPECT_TRUE(Es3HostPointer().IsEmpty());
@@ -150,9 +150,7 @@ TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
   };
   const auto list = [](i32 n, size_t held) {
     return Gl().Scalar(kEsGLenum, GL_FRAMEBUFFER).SignedScalar(kEsGLsizei, n)
-        .Array(held ? 0x100 : 0, kEsGLenum, u32(held),
-                                                                            std::vector<u64>(held,
-                                                                                GL_COLOR_ATTACHMENT0));
+        .Array(held ? 0x100 : 0, kEsGLenum, u32(held), std::vector<u64>(held, GL_COLOR_ATTACHMENT0));
   };
   SCase cases[] = {
       {"uint vectors: whole groups", Es3Id::glUniform2uiv, uintv(3, 6), "glUniform2uiv", 1, 3},
@@ -168,12 +166,12 @@ TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
        Gl().Scalar(kEsGLuint, 1).Array(0x100, kEsGLint, 3, Count(3)), nullptr, -1, 0},
       {"sampler parameter: none", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_MIN_FILTER, 0), nullptr, -1, 0},
       {"border colour: one value", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_BORDER_COLOR, 1), nullptr, -1, 0},
-      {"border colour: four values", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_BORDER_COLOR,
-                                                                           4), "glSamplerParameterfv", -1, 0},
-      {"draw buffers: n above the list", Es3Id::glDrawBuffers, Names(3, {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1},
-                                                                     kEsGLenum), "glDrawBuffers", 0, 2},
-      {"draw buffers: negative n", Es3Id::glDrawBuffers, Names(-1, {GL_COLOR_ATTACHMENT0},
-                                                               kEsGLenum), "glDrawBuffers", 0, 0},
+      {"border colour: four values", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_BORDER_COLOR, 4),
+       "glSamplerParameterfv", -1, 0},
+      {"draw buffers: n above the list", Es3Id::glDrawBuffers,
+       Names(3, {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1}, kEsGLenum), "glDrawBuffers", 0, 2},
+      {"draw buffers: negative n", Es3Id::glDrawBuffers, Names(-1, {GL_COLOR_ATTACHMENT0}, kEsGLenum),
+       "glDrawBuffers", 0, 0},
       {"invalidate: n above the list", Es3Id::glInvalidateFramebuffer, list(4, 1), "glInvalidateFramebuffer", 1, 1},
       {"invalidate: no list", Es3Id::glInvalidateFramebuffer, list(2, 0), "glInvalidateFramebuffer", 1, 0},
       {"delete queries: clamped", Es3Id::glDeleteQueries, Names(5, {3, 4}), "glDeleteQueries", 0, 2},
@@ -226,16 +224,19 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   ASSERT_EQ(Play(Es3Id::glBindSampler, Gl().Scalar(kEsGLenum, 2).Scalar(kEsGLuint, 9)), 1u);
   EXPECT_EQ(Last("glBindSampler")->args[0].u, 2u);
   EXPECT_EQ(Last("glBindSampler")->args[1].u, FAKE_GL_NAME_BASE + 2);
-  ASSERT_EQ(Play(Es3Id::glSamplerParameteri, Gl().Scalar(kEsGLuint, 9).Scalar(kEsGLenum, GL_TEXTURE_MIN_FILTER)
-      .SignedScalar(kEsGLint, GL_LINEAR)), 1u);
+  ASSERT_EQ(Play(Es3Id::glSamplerParameteri,
+                 Gl().Scalar(kEsGLuint, 9).Scalar(kEsGLenum, GL_TEXTURE_MIN_FILTER).SignedScalar(kEsGLint, GL_LINEAR)),
+            1u);
   EXPECT_EQ(Last("glSamplerParameteri")->args[0].u, FAKE_GL_NAME_BASE + 2);
 
-  ASSERT_EQ(Play(Es2Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D_ARRAY)
-      .Scalar(kEsGLuint, 6)), 1u);  // texture 6 made on bind
+  // Texture 6, made on bind.
+  ASSERT_EQ(Play(Es2Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D_ARRAY).Scalar(kEsGLuint, 6)), 1u);
   const u32 liveTexture = ObjectNameMaps::GetLiveTexture(6);
   ASSERT_EQ(Play(Es3Id::glFramebufferTextureLayer, Gl().Scalar(kEsGLenum, GL_FRAMEBUFFER)
-      .Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0).Scalar(kEsGLuint, 6)
-                           .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 2)),
+                                                       .Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0)
+                                                       .Scalar(kEsGLuint, 6)
+                                                       .SignedScalar(kEsGLint, 0)
+                                                       .SignedScalar(kEsGLint, 2)),
             1u);
   EXPECT_EQ(Last("glFramebufferTextureLayer")->args[2].u, liveTexture);
 
@@ -250,8 +251,8 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   EXPECT_TRUE(fake::Calls("glUniformBlockBinding").empty());
   EXPECT_TRUE(fake::Calls("glProgramParameteri").empty());
   ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(5)), 1u);  // program 5
-  ASSERT_EQ(Play(Es3Id::glUniformBlockBinding, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 0)
-      .Scalar(kEsGLuint, 1)), 1u);
+  ASSERT_EQ(Play(Es3Id::glUniformBlockBinding, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 1)),
+            1u);
   EXPECT_EQ(Last("glUniformBlockBinding")->args[0].u, ObjectNameMaps::FindProgram(5)->liveName);
 }
 
@@ -320,20 +321,19 @@ TEST_F(Es3PlayOnFake, UploadsPassNullWithoutABlockAndPadAShortOne) {
   EXPECT_TRUE(fake::Calls("glTexImage3D").empty());
 
   // Compressed: imageSize bytes.
+  const RecordWriter compressed =
+      Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0)
+          .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4)
+          .SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_COMPRESSED_RGB8_ETC2).SignedScalar(kEsGLsizei, 8)
+          .DataBlock(0x100, {1, 2, 3});
   CaptureStdout();
-  ASSERT_EQ(Play(Es3Id::glCompressedTexSubImage3D, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0)
-      .SignedScalar(kEsGLint, 0)
-                           .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 4)
-                           .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 1)
-                               .Scalar(kEsGLenum, GL_COMPRESSED_RGB8_ETC2)
-                           .SignedScalar(kEsGLsizei, 8).DataBlock(0x100, {1, 2, 3})),
-            1u);
+  ASSERT_EQ(Play(Es3Id::glCompressedTexSubImage3D, compressed), 1u);
   EXPECT_NE(GetCapturedStdout().find("holds 3 bytes, the library reads 8"), std::string::npos);
 
   // glProgramBinary without bytes passes a length of 0.
   ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(5)), 1u);
-  ASSERT_EQ(Play(Es3Id::glProgramBinary, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLenum, 1).DataBlock(0, {})
-      .SignedScalar(kEsGLsizei, 64)),
+  ASSERT_EQ(Play(Es3Id::glProgramBinary,
+                 Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLenum, 1).DataBlock(0, {}).SignedScalar(kEsGLsizei, 64)),
             1u);
   EXPECT_EQ(Last("glProgramBinary")->args[3].i, 0);
 }
@@ -366,16 +366,16 @@ TEST_F(Es3PlayOnFake, TextureLevelsBeyondTheLibrarysLimitsAreNotMade) {
   } cases[] = {
       {"volume within the 3D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_3D, 256, 4, 4), "glTexImage3D", true},
       {"volume wider than the 3D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_3D, 257, 4, 4), "glTexImage3D", false},
-      {"array as wide as the 2D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_2D_ARRAY, 1024, 4,
-                                                                     64), "glTexImage3D", true},
-      {"array with too many layers", Es3Id::glTexImage3D, image3D(GL_TEXTURE_2D_ARRAY, 4, 4,
-                                                                  65), "glTexImage3D", false},
-      {"storage deeper than the 3D limit", Es3Id::glTexStorage3D, storage3D(GL_TEXTURE_3D, 4, 4,
-                                                                            0x7FFFFFFF), "glTexStorage3D", false},
-      {"2D storage within the limit", Es3Id::glTexStorage2D, storage2D(GL_TEXTURE_2D, 1024,
-                                                                       1024), "glTexStorage2D", true},
-      {"2D storage beyond the limit", Es3Id::glTexStorage2D, storage2D(GL_TEXTURE_2D, 1 << 25,
-                                                                       1), "glTexStorage2D", false},
+      {"array as wide as the 2D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_2D_ARRAY, 1024, 4, 64), "glTexImage3D",
+       true},
+      {"array with too many layers", Es3Id::glTexImage3D, image3D(GL_TEXTURE_2D_ARRAY, 4, 4, 65), "glTexImage3D",
+       false},
+      {"storage deeper than the 3D limit", Es3Id::glTexStorage3D, storage3D(GL_TEXTURE_3D, 4, 4, 0x7FFFFFFF),
+       "glTexStorage3D", false},
+      {"2D storage within the limit", Es3Id::glTexStorage2D, storage2D(GL_TEXTURE_2D, 1024, 1024), "glTexStorage2D",
+       true},
+      {"2D storage beyond the limit", Es3Id::glTexStorage2D, storage2D(GL_TEXTURE_2D, 1 << 25, 1), "glTexStorage2D",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,30 +403,26 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     bool restart = false;  // GL_PRIMITIVE_RESTART_FIXED_INDEX on (the fake's context is ES 3.0)
   };
   const std::vector<u8> withRestart = Shorts({0, 1, 2, 0xFFFF});
+  constexpr Es3Id kInstanced = Es3Id::glDrawElementsInstanced, kRange = Es3Id::glDrawRangeElements;
   SCase cases[] = {
-      {"instanced, one block", Es3Id::glDrawElementsInstanced, Instanced(3, 2, indices, 0, {block3}), nullptr},
-      {"restart on: the all-ones index names no vertex", Es3Id::glDrawElementsInstanced, Instanced(4, 1, withRestart,
-          0, {block3}), nullptr,
-       true},
-      {"restart off: the all-ones index is vertex 65535", Es3Id::glDrawElementsInstanced, Instanced(4, 1, withRestart,
-          0, {block3}),
+      {"instanced, one block", kInstanced, Instanced(3, 2, indices, 0, {block3}), nullptr},
+      {"restart on: the all-ones index names no vertex", kInstanced, Instanced(4, 1, withRestart, 0, {block3}),
+       nullptr, true},
+      {"restart off: the all-ones index is vertex 65535", kInstanced, Instanced(4, 1, withRestart, 0, {block3}),
        "the draw reads 524288"},
-      {"range, one block", Es3Id::glDrawRangeElements, Range(0, 2, 3, indices, {block3}), nullptr},
-      {"a block shorter than the indices read", Es3Id::glDrawElementsInstanced, Instanced(3, 1, Shorts({0, 1, 5}), 0,
-          {block3}),
+      {"range, one block", kRange, Range(0, 2, 3, indices, {block3}), nullptr},
+      {"a block shorter than the indices read", kInstanced, Instanced(3, 1, Shorts({0, 1, 5}), 0, {block3}),
        "the draw reads 48"},
       // The driver may read the whole range: end 4 needs 5 vertices.
-      {"range beyond the block", Es3Id::glDrawRangeElements, Range(0, 4, 3, indices, {block3}), "the draw reads 40"},
-      {"no index block without an element buffer", Es3Id::glDrawElementsInstanced, Instanced(3, 1, {}, 0x40, {block3}),
+      {"range beyond the block", kRange, Range(0, 4, 3, indices, {block3}), "the draw reads 40"},
+      {"no index block without an element buffer", kInstanced, Instanced(3, 1, {}, 0x40, {block3}),
        "no element buffer is bound and no indices were recorded"},
-      {"index bytes fewer than count", Es3Id::glDrawElementsInstanced, Instanced(4, 1, indices, 0, {block3}),
+      {"index bytes fewer than count", kInstanced, Instanced(4, 1, indices, 0, {block3}),
        "the recorded index block holds 6 bytes, the draw reads 8"},
-      {"an enabled array without a block", Es3Id::glDrawElementsInstanced, Instanced(3, 1, indices, 0, {}),
+      {"an enabled array without a block", kInstanced, Instanced(3, 1, indices, 0, {}),
        "an enabled client-side array has no recorded vertex data"},
-      {"a negative count", Es3Id::glDrawElementsInstanced, Instanced(-1, 1, indices, 0,
-                                                                     {block3}), "a negative first or count"},
-      {"a negative instance count", Es3Id::glDrawElementsInstanced, Instanced(3, -1, indices, 0,
-                                                                              {block3}), "a negative first or count"},
+      {"a negative count", kInstanced, Instanced(-1, 1, indices, 0, {block3}), "a negative first or count"},
+      {"a negative instance count", kInstanced, Instanced(3, -1, indices, 0, {block3}), "a negative first or count"},
   };
   ClientArray(1, 0x7000);
   for (SCase& c : cases) {
@@ -435,7 +431,7 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     fake_clear_log();
     u32 result = 0;
     const std::string out = PlayPrinting(c.id, c.record, &result);
-    const char* drawName = c.id == Es3Id::glDrawElementsInstanced ? "glDrawElementsInstanced" : "glDrawRangeElements";
+    const char* drawName = c.id == kInstanced ? "glDrawElementsInstanced" : "glDrawRangeElements";
     if (c.refused) {
       EXPECT_EQ(result, 0u);
       EXPECT_NE(out.find(c.refused), std::string::npos) << out;
@@ -468,9 +464,8 @@ TEST_F(Es3PlayOnFake, IntegerAndInstancedAttributesAreSizedAndPointedAsTheyAre) 
 
   // Two rows are not enough for 5 instances.
   u32 result = 1;
-  const std::string out =
-      PlayPrinting(Es3Id::glDrawElementsInstanced, Instanced(3, 5, Shorts({0, 1, 2}), 0,
-                                                             {vertices, {1, 0, 0, 0, 2, 0, 0, 0}}), &result);
+  const RecordWriter shortRows = Instanced(3, 5, Shorts({0, 1, 2}), 0, {vertices, {1, 0, 0, 0, 2, 0, 0, 0}});
+  const std::string out = PlayPrinting(Es3Id::glDrawElementsInstanced, shortRows, &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("holds 8 bytes, the draw reads 12"), std::string::npos) << out;
 }
@@ -545,8 +540,8 @@ TEST_F(Es3PlayOnFake, DrawsRescaleAPendingViewportAndFailOnTheirOwnError) {
     ASSERT_EQ(Play(Es2Id::glViewport, viewport), 1u);
     fake_clear_log();
     // glDrawArraysInstanced refuses the client array, after the rescale.
-    Play(id, id == Es3Id::glDrawElementsInstanced ? Instanced(3, 1, Shorts({0, 1, 2}), 0,
-                                                              {block3}) : ArraysInstanced(0, 3, 1));
+    Play(id, id == Es3Id::glDrawElementsInstanced ? Instanced(3, 1, Shorts({0, 1, 2}), 0, {block3})
+                                                  : ArraysInstanced(0, 3, 1));
     const FakeCall* rescaled = Last("glViewport");
     ASSERT_NE(rescaled, nullptr);
     EXPECT_EQ(rescaled->args[0].i, 20);
@@ -561,8 +556,8 @@ TEST_F(Es3PlayOnFake, DrawsRescaleAPendingViewportAndFailOnTheirOwnError) {
     fake_push_result("glGetError", 0);  // the check before the draw
     fake_push_result("glGetError", GL_INVALID_OPERATION);
     u32 result = 1;
-    const std::string out = PlayPrinting(Es3Id::glDrawElementsInstanced, Instanced(3, 1, Shorts({0, 1, 2}), 0,
-                                                                                   {block3}), &result);
+    const std::string out =
+        PlayPrinting(Es3Id::glDrawElementsInstanced, Instanced(3, 1, Shorts({0, 1, 2}), 0, {block3}), &result);
     EXPECT_EQ(result, checks ? 0u : 1u);
     EXPECT_NE(out.find("OGLES2 Error Code: 0x502"), std::string::npos) << out;
   }

@@ -62,8 +62,9 @@ Bytes BuildEs1FramesScene(int frames) {
   vector(Es1Id::glLightfv, GL_LIGHT0, GL_POSITION, {1, 0, 0, 0});
   vector(Es1Id::glLightfv, GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1});
   vector(Es1Id::glMaterialfv, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 1, 1, 1});
-  for (u32 array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) enumCall(Es1Id::glEnableClientState,
-                                                                                        array);
+  for (u32 array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+    enumCall(Es1Id::glEnableClientState, array);
+  }
   pointer(Es1Id::glVertexPointer, 2, kVertexAddress);
   pointer(Es1Id::glNormalPointer, 0, kNormalAddress);
   pointer(Es1Id::glTexCoordPointer, 2, kUvAddress);
