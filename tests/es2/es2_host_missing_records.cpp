@@ -40,7 +40,7 @@ TEST(Es2HostMissingEntry, IsReportedAndTheHolderServesTheRest) {
   // The library stays open behind the entries that were found.
   host->core.glClear(GL_COLOR_BUFFER_BIT);
   ASSERT_EQ(fake::Calls("glClear").size(), 1u);
-  EXPECT_EQ(fake::Calls("glClear")[0]->args[0].u, 0x4000u);
+  EXPECT_EQ(fake::Calls("glClear")[0]->args[0].u, u64{GL_COLOR_BUFFER_BIT});
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(Es3PlayOnFake, FencesArePairedWithTheSyncsThatNameThem) {
   EXPECT_EQ(Last("glClientWaitSync")->args[2].u, 0x123456789ull);
   ASSERT_EQ(Play(Es3Id::glWaitSync, wait(0xA0, 0xFFFFFFFFull)), 1u);
   EXPECT_EQ(Last("glWaitSync")->args[0].u, first);
-  EXPECT_EQ(Last("glWaitSync")->args[2].u, 0xFFFFFFFFFFFFFFFFull) << "GL_TIMEOUT_IGNORED";
+  EXPECT_EQ(Last("glWaitSync")->args[2].u, GL_TIMEOUT_IGNORED) << "the recorded 32-bit mark, widened";
   ASSERT_EQ(Play(Es3Id::glDeleteSync, sync(0xA0)), 1u);
   EXPECT_EQ(Last("glDeleteSync")->args[0].u, first);
 
