@@ -15,10 +15,8 @@
 #include <EGL/egl.h>
 
 #include <concepts>
-#include <cstring>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -127,11 +125,10 @@ struct TRecordLayout;
 #define QV_TEST_FIELD_A_END
 #define QV_TEST_FIELD_B_END
 
-#define QV_TEST_LAYOUT(prefix, family, args, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+#define QV_TEST_LAYOUT(prefix, family, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
   template <>                                                                                                  \
   struct TRecordLayout<QV_CT_CLASS_NAME(prefix, fn, layout)> {                                                 \
     using Family = family;                                                                                     \
-    using Args = args::fn;                                                                                     \
     static constexpr family::Id kId = family::Id::fn;                                                          \
     static constexpr u32 kVersion = from; /* the factory takes this row from its first version */              \
     using Return = ret;                                                                                        \
@@ -140,19 +137,19 @@ struct TRecordLayout;
   };
 
 #define QV_CT_TABLE "egl/egl_calls.def"
-#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEgl_, SEglRecordFamily, EglArgs, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEgl_, SEglRecordFamily, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 #define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEs2_, SEs2RecordFamily, Es2Args, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEs2_, SEs2RecordFamily, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 #define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEs1_, SEs1RecordFamily, Es1Args, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEs1_, SEs1RecordFamily, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 #define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEs3_, SEs3RecordFamily, Es3Args, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CEs3_, SEs3RecordFamily, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 #define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CExt_, SExtRecordFamily, ExtArgs, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_TEST_LAYOUT(CExt_, SExtRecordFamily, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 
 // Every field the record holds after the head: the return value, then the
