@@ -1,39 +1,8 @@
 #pragma once
-// Call objects for the state tests: built by the ES 2.0 factory from a
-// record that holds only the error, then given their arguments directly.
-#include <cstring>
-#include <memory>
-#include <vector>
-
+// Call objects for the state tests: built by their family's factory from a
+// record of the values given in record order (support/call_records.h).
 #include "es2/es2_calls.h"
+#include "es3/es3_calls.h"
 #include "state/context_state.h"
+#include "support/call_records.h"
 #include "support/es2_records.h"
-
-namespace qv::test {
-
-template <class C>
-std::unique_ptr<C> MakeCall() {
-  Es2RecordFile file(Es2Payload());
-  std::unique_ptr<CApiCall> call = file.Build(C::kCallId);
-  return std::unique_ptr<C>(static_cast<C*>(call.release()));
-}
-
-// Gives a block value (SDataPtr, SImage2D) its bytes.
-template <class Block>
-void SetBytes(Block& block, const std::vector<u8>& bytes) {
-  block.size = u32(bytes.size());
-  block.data = std::make_unique<u8[]>(bytes.size());
-  std::memcpy(block.data.get(), bytes.data(), bytes.size());
-  block.pointer.value = 0x1000;
-}
-
-// Gives an array value its elements.
-template <class Array, class V>
-void SetElements(Array& array, const std::vector<V>& values) {
-  array.count = u32(values.size() / Array::kGroupSize);
-  array.pointer.value = 0x2000;
-  array.elements = std::make_unique<std::remove_reference_t<decltype(array.elements[0])>[]>(values.size());
-  for (size_t i = 0; i < values.size(); ++i) array.elements[i].value = values[i];
-}
-
-}  // namespace qv::test
