@@ -2,10 +2,11 @@
 // Tracked OpenGL ES 2.0/3.0 state of one context: raster state, unit
 // bindings and one record per GL object, as the recorded calls made them.
 //
-// Copies share: every table and every record sits behind a copy-on-write
-// holder (TCow), so a frame snapshot costs the scalars and a few reference
-// counts, and a later update clones only the path from the state to the
-// record it changes. Snapshots taken before keep what they held.
+// Copies share: every table sits behind a copy-on-write holder and holds
+// its records in shared maps (state/state_table.h), so a frame snapshot
+// costs the scalars and a few reference counts, and a later update copies
+// only the path from the state to the record it changes. Snapshots taken
+// before keep what they held.
 //
 // Data blocks. A buffer or texture level refers to the bytes of the call
 // that specified them (owned by the call, which lives as long as the loaded
@@ -21,88 +22,9 @@
 #include <vector>
 
 #include "base/types.h"
+#include "state/state_table.h"
 
 namespace qv::state {
-
-// Copy-on-write holder of a T; empty holders read as a default T.
-template <class T>
-class TCow {
- public:
-  const T& Get() const { return m_p ? *m_p : Empty(); }
-  const T& operator*() const { return Get(); }
-  const T* operator->() const { return &Get(); }
-  // The holder's own T, cloned first when another holder shares it.
-  T& Edit() {
-    if (!m_p) {
-      m_p = std::make_shared<T>();
-    } else if (m_p.use_count() > 1) {
-      m_p = std::make_shared<T>(*m_p);
-    }
-    return *m_p;
-  }
-  bool SharesWith(const TCow& other) const { return m_p && m_p == other.m_p; }
-
- private:
-  static const T& Empty() {
-    static const T empty{};
-    return empty;
-  }
-  std::shared_ptr<T> m_p;
-};
-
-// A table of records by key in table order. Erasing moves the last record
-// into the hole, so the restore walks records in the order GL objects were
-// first named, as the recording did.
-template <class Key, class Rec>
-class TStateTable {
- public:
-  struct SEntry {
-    Key key;
-    TCow<Rec> record;
-  };
-
-  const Rec* Find(Key key) const {
-    const i64 i = IndexOf(key);
-    return i < 0 ? nullptr : &*m_entries[size_t(i)].record;
-  }
-  // Search without insertion; the record is this table's own.
-  Rec* Edit(Key key) {
-    const i64 i = IndexOf(key);
-    return i < 0 ? nullptr : &m_entries[size_t(i)].record.Edit();
-  }
-  Rec& FindOrInsert(Key key) {
-    if (Rec* found = Edit(key)) return *found;
-    m_entries.push_back(SEntry{key, {}});
-    return m_entries.back().record.Edit();
-  }
-  bool Erase(Key key) {
-    const i64 i = IndexOf(key);
-    if (i < 0) return false;
-    if (size_t(i) + 1 != m_entries.size()) m_entries[size_t(i)] = std::move(m_entries.back());
-    m_entries.pop_back();
-    return true;
-  }
-  void Clear() { m_entries.clear(); }
-  bool Has(Key key) const { return IndexOf(key) >= 0; }
-
-  size_t Count() const { return m_entries.size(); }
-  bool Empty() const { return m_entries.empty(); }
-  Key KeyAt(size_t i) const { return m_entries[i].key; }
-  const Rec& At(size_t i) const { return *m_entries[i].record; }
-  Rec& EditAt(size_t i) { return m_entries[i].record.Edit(); }
-  bool SharesRecordAt(size_t i, const TStateTable& other, size_t j) const {
-    return m_entries[i].record.SharesWith(other.m_entries[j].record);
-  }
-
- private:
-  i64 IndexOf(Key key) const {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      if (m_entries[i].key == key) return i64(i);
-    }
-    return -1;
-  }
-  std::vector<SEntry> m_entries;
-};
 
 // The bytes of a buffer or texture level: borrowed from a call, or a private
 // block shared with the copies of the record.
