@@ -7,9 +7,10 @@
 // The state is about 60 KB, mostly matrix stacks, and the loader keeps a
 // copy per frame that changed it. So it is held in copy-on-write parts, as
 // the ES 2.0/3.0 state is (state/context_state.h): the fixed-function state,
-// each matrix stack and each record table. A copy shares every part with its
-// source; the first change to a part gives the changed tracker its own copy
-// of that part only. Read a part through its const accessor, change it
+// each matrix stack and each record table, whose records are shared the same
+// way (state/state_table.h). A copy shares every part with its source; the
+// first change to a part gives the changed tracker its own copy of the path
+// to what changed only. Read a part through its const accessor, change it
 // through Edit...(). Buffer and texture contents are data blocks of the same
 // kind as the ES 2.0 records hold.
 #include <GLES/gl.h>
@@ -17,9 +18,9 @@
 
 #include <array>
 
-#include "base/keyed_table.h"
 #include "base/types.h"
 #include "state/context_state.h"
+#include "state/state_table.h"
 
 // The model's limits: an index beyond them is ignored by the updates and
 // the restore.
@@ -184,7 +185,7 @@ struct SEs1TextureLevelRecord {
   u64 m_size = 0;
   u8 m_compressed = 0;
 };
-using TEs1LevelTable = TKeyedTable<TKeyedNode<i32, SEs1TextureLevelRecord>>;
+using TEs1LevelTable = qv::state::TStateTable<i32, SEs1TextureLevelRecord>;
 
 struct SEs1ClientArray {
   u32 m_buffer = 0;  // bound to GL_ARRAY_BUFFER when the pointer was set
@@ -229,11 +230,11 @@ struct SEs1RenderbufferRecord {
   GLenum m_internalFormat = 0;
 };
 
-using TEs1BufferTable = TKeyedTable<TKeyedNode<u32, SEs1BufferRecord>>;
-using TEs1TextureTable = TKeyedTable<TKeyedNode<u32, TEs1LevelTable>>;
-using TEs1VertexArrayTable = TKeyedTable<TKeyedNode<u32, SEs1VertexArrayRecord>>;
-using TEs1FramebufferTable = TKeyedTable<TKeyedNode<u32, SEs1FramebufferRecord>>;
-using TEs1RenderbufferTable = TKeyedTable<TKeyedNode<u32, SEs1RenderbufferRecord>>;
+using TEs1BufferTable = qv::state::TStateTable<u32, SEs1BufferRecord>;
+using TEs1TextureTable = qv::state::TStateTable<u32, TEs1LevelTable>;
+using TEs1VertexArrayTable = qv::state::TStateTable<u32, SEs1VertexArrayRecord>;
+using TEs1FramebufferTable = qv::state::TStateTable<u32, SEs1FramebufferRecord>;
+using TEs1RenderbufferTable = qv::state::TStateTable<u32, SEs1RenderbufferRecord>;
 
 class Es1ContextState {
  public:

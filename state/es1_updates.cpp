@@ -326,7 +326,7 @@ bool TexParameter(Es1ContextState& s, GLenum target, GLenum pname, const Value& 
   if (target != GL_TEXTURE_2D || bound <= 0) return false;
   const i32 k = Es1TableIndex(kEs1TexParams, pname);
   // The sampler parameters live in the level-0 record only.
-  SEs1TextureLevelRecord* level0 = s.EditTextures().FindOrInsert(static_cast<u32>(bound)).Find(0);
+  SEs1TextureLevelRecord* level0 = s.EditTextures().FindOrInsert(static_cast<u32>(bound)).Edit(0);
   if (level0 == nullptr || k < 0) return false;
   level0->m_params[k] = static_cast<GLenum>(Whole(value));
   return true;
@@ -791,7 +791,7 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   if (name < 0) return false;
   const i64 offset = static_cast<i64>(m_offset.value);
   const i64 size = static_cast<i64>(m_size.value);
-  SEs1BufferRecord* r = s.EditBuffers().Find(static_cast<u32>(name));
+  SEs1BufferRecord* r = s.EditBuffers().Edit(static_cast<u32>(name));
   if (r == nullptr || m_data.data == nullptr || offset < 0 || size <= 0 || offset > r->m_size - size) return false;
   const u64 count = std::min<u64>(static_cast<u64>(size), m_data.size);
   const u64 end = static_cast<u64>(offset) + count;

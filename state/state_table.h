@@ -91,6 +91,11 @@ class TStateTable {
   const Key& KeyAt(size_t i) const { return *m_byPosition.Find(i); }
   const Rec& At(size_t i) const { return *Find(KeyAt(i)); }
   Rec& EditAt(size_t i) { return *Edit(Key(KeyAt(i))); }
+  // f(key, record) in table order.
+  template <class F>
+  void ForEach(F&& f) const {
+    m_byPosition.ForEach([&](size_t, const Key& key) { f(key, *Find(key)); });
+  }
 
  private:
   struct SSlot {
