@@ -84,6 +84,11 @@ class TStateTable {
     m_count = 0;
   }
   bool Has(const Key& key) const { return m_byKey.Find(key) != nullptr; }
+  // Where key stands in table order; Count() when absent.
+  size_t PositionOf(const Key& key) const {
+    const SSlot* slot = m_byKey.Find(key);
+    return slot ? slot->position : m_count;
+  }
 
   size_t Count() const { return m_count; }
   bool Empty() const { return m_count == 0; }
