@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "state/recorded_bytes.h"
 #include "state/state_table.h"
 
 namespace qv::state {
@@ -107,9 +108,8 @@ struct SShaderRecord {
 struct SBufferRecord {
   u32 m_name = 0;
   GLenum m_target = 0;
-  qv::state::SDataBlock m_data;
+  qv::state::CBufferBytes m_bytes;  // as recorded: the base block and the ranges written over it
   i64 m_size = 0;  // bytes the buffer has (glBufferData size)
-  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_usage = 0;
   u8 m_mapped = 0;
 };

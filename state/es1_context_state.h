@@ -161,9 +161,8 @@ struct SEs1FixedState {
 struct SEs1BufferRecord {
   u32 m_name = 0;
   GLenum m_target = 0;  // of the last glBufferData
-  qv::state::SDataBlock m_data;
+  qv::state::CBufferBytes m_bytes;  // as recorded: the base block and the ranges written over it
   i64 m_size = 0;  // the size glBufferData was given
-  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_usage = 0;
 };
 

@@ -30,6 +30,9 @@ class CLiveNames final : public IEs1RestoreNames {
   void SetVertexArray(u32 r, u32 l) override { M::SetVertexArray(r, l); }
   void SetViewportChanged() override { M::m_viewportChanged = 1; }
   void NoteBufferData(u32 l, const void* bytes, i64 size) override { M::NoteBufferData(l, bytes, size); }
+  void PatchBufferBytes(u32 l, i64 offset, const void* bytes, i64 size) override {
+    M::PatchBufferBytes(l, offset, bytes, size);
+  }
   bool HasMatrixPalette() override { return M::HasMatrixPalette(); }
   bool HasPointSizeArray() override { return M::HasPointSizeArray(); }
 };
@@ -52,8 +55,8 @@ SEs1RestoreEntries LiveEntries(const SEs1Host& host) {
 // rule: the block itself when it holds them, else a zero-padded copy
 // (refused, with its line, past the copy limit); null without a block.
 struct SUploadData {
-  SUploadData(const char* api, const qv::state::SDataBlock& block, u64 held, i64 needed) {
-    if (block.data != nullptr) data = qv::es2play::UploadBytes(api, block.data, held, needed, padded, &refused);
+  SUploadData(const char* api, const u8* block, u64 held, i64 needed) {
+    if (block != nullptr) data = qv::es2play::UploadBytes(api, block, held, needed, padded, &refused);
   }
   std::vector<u8> padded;
   bool refused = false;
@@ -78,7 +81,7 @@ bool SameLevels(const TEs1LevelTable& a, const TEs1LevelTable& b) {
 
 bool SameBuffer(const SEs1BufferRecord& a, const SEs1BufferRecord& b) {
   return a.m_name == b.m_name && a.m_target == b.m_target && a.m_size == b.m_size && a.m_usage == b.m_usage &&
-         a.m_data.data == b.m_data.data && a.m_held == b.m_held;
+         a.m_bytes.SameAs(b.m_bytes);
 }
 
 const void* Offset(u64 pointer) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer)); }
@@ -159,7 +162,7 @@ class CEs1Restore {
   void Upload(const SEs1TextureLevelRecord& level) {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     if (level.m_compressed) {
-      const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
+      const SUploadData data("glCompressedTexImage2D", level.m_data.data, level.m_held,
                              qv::es2play::NeededBytes(level.m_size));
       if (data.refused) return;
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
@@ -173,7 +176,7 @@ class CEs1Restore {
       GLint live = alignment;
       gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
       const u64 needed = Es2ImageBytes(level.m_width, level.m_height, level.m_format, level.m_type, live);
-      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
+      const SUploadData data("glTexImage2D", level.m_data.data, level.m_held, qv::es2play::NeededBytes(needed));
       if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
                       level.m_height, level.m_border, level.m_format, level.m_type, data.data);
@@ -218,10 +221,14 @@ class CEs1Restore {
       if (record.m_size < 0 || record.m_target == 0) continue;
       const u32 live = LiveBuffer(record.m_name);
       gl.glBindBuffer(record.m_target, live);
-      const SUploadData data("glBufferData", record.m_data, record.m_held, record.m_size);
+      const SUploadData data("glBufferData", record.m_bytes.Base(), record.m_bytes.BaseHeld(), record.m_size);
       if (data.refused) continue;
       gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.data, record.m_usage);
       names.NoteBufferData(live, data.data, record.m_size);
+      qv::state::ForEachWrittenBlock(record.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
+        gl.glBufferSubData(record.m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), bytes);
+        names.PatchBufferBytes(live, static_cast<i64>(offset), bytes, static_cast<i64>(size));
+      });
     }
   }
 

@@ -778,14 +778,12 @@ QV_ES1_UPDATE(CEs1_glBufferData_v1) {
   r.m_size = static_cast<i64>(m_size.value);
   r.m_usage = m_usage.value;
   const bool data = r.m_size >= 1 && m_data.data != nullptr;
-  r.m_data.Borrow(data ? m_data.data.get() : nullptr);
-  r.m_held = data ? std::min<u64>(m_data.size, static_cast<u64>(r.m_size)) : 0;
+  r.m_bytes.SetBase(data ? m_data.data.get() : nullptr, data ? std::min<u64>(m_data.size, static_cast<u64>(r.m_size)) : 0);
   return true;
 }
-// The new bytes go into a private block: the call that gave the buffer its
-// contents keeps its own block, and a snapshot that holds the old contents
-// keeps them. The block reaches as far as bytes were given; the restore pads
-// the rest of the buffer with zeros.
+// The written range keeps the call's own block: the call that gave the
+// buffer its contents keeps its block, and a snapshot that holds the old
+// contents keeps them. Past the recorded bytes the replay wrote zeros.
 QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   const i64 name = BoundBuffer(s, m_target.value);
   if (name < 0) return false;
@@ -793,15 +791,7 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   const i64 size = static_cast<i64>(m_size.value);
   SEs1BufferRecord* r = s.EditBuffers().Edit(static_cast<u32>(name));
   if (r == nullptr || m_data.data == nullptr || offset < 0 || size <= 0 || offset > r->m_size - size) return false;
-  const u64 count = std::min<u64>(static_cast<u64>(size), m_data.size);
-  const u64 end = static_cast<u64>(offset) + count;
-  u8* block = end <= r->m_held ? r->m_data.WritableInPlace(s.BorrowEpoch()) : nullptr;
-  if (block == nullptr) {
-    const u64 held = std::max(r->m_held, end);
-    block = r->m_data.MakePrivate(held, r->m_data.data, r->m_held, s.BorrowEpoch());
-    r->m_held = held;
-  }
-  std::memcpy(block + offset, m_data.data.get(), count);
+  r->m_bytes.Write(static_cast<u64>(offset), static_cast<u64>(size), m_data.data.get(), m_data.size);
   return true;
 }
 

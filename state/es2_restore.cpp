@@ -223,8 +223,8 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
     const u32 name = buffers.KeyAt(i);
     if (name == 0) continue;  // no live buffer 0 to fill
     if (const SBufferRecord* c = current.m_buffers->Find(name)) {
-      const bool same = B.m_data.data || c->m_data.data
-                            ? B.m_data.data == c->m_data.data
+      const bool same = !B.m_bytes.Empty() || !c->m_bytes.Empty()
+                            ? B.m_bytes.SameAs(c->m_bytes)
                             : B.m_size == c->m_size && B.m_usage == c->m_usage && B.m_target == c->m_target;
       if (same) continue;
     }
@@ -233,13 +233,18 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
     GL(glBindBuffer)(B.m_target, live);
     std::vector<u8> padded;
     bool refused = false;
+    const u8* base = B.m_bytes.Base();
     const void* data =
-        B.m_data.data ? qv::es2play::UploadBytes("glBufferData", B.m_data.data, B.m_held, B.m_size, padded, &refused)
-                      : nullptr;
+        base ? qv::es2play::UploadBytes("glBufferData", base, B.m_bytes.BaseHeld(), B.m_size, padded, &refused)
+             : nullptr;
     if (refused) continue;
     GL(glBufferData)(B.m_target, GLsizeiptr(std::max<i64>(B.m_size, 0)), data, B.m_usage);
     // Draws from it read their indices from the player's copy, as on replay.
     M::NoteBufferData(live, B.m_target, data, B.m_size);
+    ForEachWrittenBlock(B.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
+      GL(glBufferSubData)(B.m_target, GLintptr(offset), GLsizeiptr(size), bytes);
+      M::UpdateElementBytes(live, offset, bytes, size);
+    });
     if (B.m_mapped) {
       if (auto map = Ext<PFNGLMAPBUFFEROESPROC>(kEs2Ext_glMapBufferOES)) map(B.m_target, GL_WRITE_ONLY_OES);
     }

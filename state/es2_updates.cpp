@@ -667,8 +667,7 @@ bool CEs2_glBufferData_v1::UpdateState(ContextState& s) {
   b.m_usage = m_usage.value;
   b.m_mapped = 0;
   const bool has = m_size.value > 0 && m_data.data;
-  b.m_held = has ? std::min<u64>(u64(m_size.value), m_data.size) : 0;
-  b.m_data.Borrow(has ? m_data.data.get() : nullptr);
+  b.m_bytes.SetBase(has ? m_data.data.get() : nullptr, has ? std::min<u64>(u64(m_size.value), m_data.size) : 0);
   return true;
 }
 
@@ -680,20 +679,15 @@ bool CEs2_glBufferSubData_v1::UpdateState(ContextState& s) {
   if (!b) return false;
   const i64 offset = m_offset.value, size = m_size.value;
   if (offset < 0 || size < 0) return true;
-  const u64 copy = std::min<u64>(u64(size), m_data.size);
-  const u32 epoch = s.BorrowEpoch();
+  const u64 held = std::min<u64>(u64(size), m_data.size);
   if (offset == 0 && size > b->m_size) {
     // A larger write from the start replaces the contents.
-    b->m_data.MakePrivate(u64(size), m_data.data.get(), copy, epoch);
+    b->m_bytes.SetBase(m_data.data.get(), held);
     b->m_size = size;
-    b->m_held = u64(size);
     return true;
   }
   if (b->m_size <= 0 || u64(offset) + u64(size) > u64(b->m_size)) return true;
-  u8* out = b->m_data.WritableInPlace(epoch);
-  if (!out) out = b->m_data.MakePrivate(u64(b->m_size), b->m_data.data, b->m_held, epoch);
-  b->m_held = u64(b->m_size);
-  std::memcpy(out + offset, m_data.data.get(), copy);
+  b->m_bytes.Write(u64(offset), u64(size), m_data.data.get(), held);
   return true;
 }
 

@@ -32,6 +32,7 @@ class CTestNames : public IEs1RestoreNames {
   void SetVertexArray(u32 r, u32 l) override { m_vertexArrays[r] = l; }
   void SetViewportChanged() override { viewportChanged = true; }
   void NoteBufferData(u32 live, const void*, i64 size) override { notedBuffers[live] = size; }
+  void PatchBufferBytes(u32, i64, const void*, i64) override {}
   bool HasMatrixPalette() override { return matrixPalette; }
   bool HasPointSizeArray() override { return true; }
 
@@ -85,8 +86,7 @@ void AddBuffer(Es1ContextState& s, u32 name, const std::vector<u8>* bytes, i64 s
   SEs1BufferRecord& b = s.EditBuffers().FindOrInsert(name);
   b.m_name = name;
   b.m_target = GL_ARRAY_BUFFER;
-  b.m_data.Borrow(bytes != nullptr ? bytes->data() : nullptr);
-  b.m_held = bytes != nullptr ? bytes->size() : 0;
+  b.m_bytes.SetBase(bytes != nullptr ? bytes->data() : nullptr, bytes != nullptr ? bytes->size() : 0);
   b.m_size = size;
   b.m_usage = GL_STATIC_DRAW;
 }

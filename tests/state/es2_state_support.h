@@ -1,6 +1,7 @@
 #pragma once
 // Call objects for the state tests: built by the ES 2.0 factory from a
 // record that holds only the error, then given their arguments directly.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -34,6 +35,17 @@ void SetElements(Array& array, const std::vector<V>& values) {
   array.pointer.value = 0x2000;
   array.elements = std::make_unique<std::remove_reference_t<decltype(array.elements[0])>[]>(values.size());
   for (size_t i = 0; i < values.size(); ++i) array.elements[i].value = values[i];
+}
+
+// What a buffer's tracked contents give for bytes 0 to size: the base
+// block, then each written range over it; zeros where nothing was recorded.
+inline std::vector<u8> KnownBytes(const qv::state::CBufferBytes& contents, u64 size) {
+  std::vector<u8> bytes(size, 0);
+  if (contents.Base()) std::memcpy(bytes.data(), contents.Base(), std::min(size, contents.BaseHeld()));
+  contents.ForEachWrite([&](u64 offset, const qv::state::SWrittenRange& range) {
+    for (u64 i = 0; i < range.size && offset + i < size; ++i) bytes[offset + i] = range.bytes ? range.bytes[i] : 0;
+  });
+  return bytes;
 }
 
 }  // namespace qv::test

@@ -28,8 +28,11 @@ std::unique_ptr<CEs2_glBufferData_v1> BufferData(ContextState& s, std::vector<u8
   return data;
 }
 
+// The tracker keeps the bytes in the call's block, as the loaded trace
+// keeps its calls: these live as long as the test program.
 bool SubData(ContextState& s, i32 offset, i32 size, std::vector<u8> bytes) {
-  auto sub = MakeCall<CEs2_glBufferSubData_v1>();
+  static std::vector<std::unique_ptr<CEs2_glBufferSubData_v1>> calls;
+  auto& sub = calls.emplace_back(MakeCall<CEs2_glBufferSubData_v1>());
   sub->m_target.value = GL_ARRAY_BUFFER;
   sub->m_offset.value = offset;
   sub->m_size.value = size;
@@ -39,15 +42,15 @@ bool SubData(ContextState& s, i32 offset, i32 size, std::vector<u8> bytes) {
 
 std::vector<u8> Contents(const ContextState& s, u32 buffer) {
   const SBufferRecord* b = s.m_buffers->Find(buffer);
-  if (!b || !b->m_data.data) return {};
-  return std::vector<u8>(b->m_data.data, b->m_data.data + b->m_held);
+  if (!b || b->m_bytes.Empty()) return {};
+  return KnownBytes(b->m_bytes, u64(b->m_size));
 }
 
 TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
   ContextState live;
   auto data = BufferData(live, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
   // The record borrows the call's block.
-  EXPECT_EQ(live.m_buffers->Find(5)->m_data.data, data->m_data.data.get());
+  EXPECT_EQ(live.m_buffers->Find(5)->m_bytes.Base(), data->m_data.data.get());
 
   ASSERT_TRUE(SubData(live, 4, 8, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
   const std::vector<u8> patched = {0, 1, 2, 3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 12, 13, 14, 15};
@@ -85,7 +88,7 @@ TEST(Es2State, BufferSubDataStaysInsideBothBlocks) {
       {"negative offset refused", -4, 4, {9, 9, 9, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"negative size refused", 0, -1, {9}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"past the end refused", 6, 4, {9, 9, 9, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"size above the recorded block copies what was recorded", 2, 4, {9, 9}, {0, 1, 9, 9, 4, 5, 6, 7}},
+      {"size above the recorded block: what was recorded, then zeros", 2, 4, {9, 9}, {0, 1, 9, 9, 0, 0, 6, 7}},
       {"larger write from 0 replaces", 0, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
