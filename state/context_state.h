@@ -120,7 +120,7 @@ struct STextureLevelRecord {
   u32 m_texture = 0;
   i32 m_level = 0;
   i32 m_depth = 0;
-  qv::state::SDataBlock m_data;
+  const u8* m_data = nullptr;  // the image's recorded pixels, or null
   GLenum m_format = 0;
   GLenum m_internalFormat = 0;
   i32 m_width = 0;
@@ -132,6 +132,7 @@ struct STextureLevelRecord {
   u64 m_size = 0;  // bytes of the image (imageSize for compressed ones)
   u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   u8 m_compressed = 0;
+  qv::state::CSubImages m_subImages;  // written into the image since
 };
 
 // Levels by mip level; a texture's faces by face (0, or 0-5 for cube faces).

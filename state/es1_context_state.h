@@ -169,7 +169,7 @@ struct SEs1BufferRecord {
 struct SEs1TextureLevelRecord {
   u32 m_texture = 0;
   i32 m_level = 0;
-  qv::state::SDataBlock m_data;
+  const u8* m_data = nullptr;  // the image's recorded pixels, or null
   u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_format = 0;
   GLenum m_internalFormat = 0;

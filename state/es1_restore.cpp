@@ -64,7 +64,7 @@ struct SUploadData {
 };
 
 bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b) {
-  return a.m_texture == b.m_texture && a.m_level == b.m_level && a.m_data.data == b.m_data.data &&
+  return a.m_texture == b.m_texture && a.m_level == b.m_level && a.m_data == b.m_data &&
          a.m_held == b.m_held && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
          a.m_height == b.m_height && a.m_type == b.m_type && a.m_unpackAlignment == b.m_unpackAlignment &&
          a.m_border == b.m_border && a.m_size == b.m_size && a.m_compressed == b.m_compressed &&
@@ -162,7 +162,7 @@ class CEs1Restore {
   void Upload(const SEs1TextureLevelRecord& level) {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     if (level.m_compressed) {
-      const SUploadData data("glCompressedTexImage2D", level.m_data.data, level.m_held,
+      const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
                              qv::es2play::NeededBytes(level.m_size));
       if (data.refused) return;
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
@@ -176,7 +176,7 @@ class CEs1Restore {
       GLint live = alignment;
       gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
       const u64 needed = Es2ImageBytes(level.m_width, level.m_height, level.m_format, level.m_type, live);
-      const SUploadData data("glTexImage2D", level.m_data.data, level.m_held, qv::es2play::NeededBytes(needed));
+      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
       if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
                       level.m_height, level.m_border, level.m_format, level.m_type, data.data);

@@ -727,7 +727,7 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
                                             r->m_border)
                              : 0;
   const bool data = r->m_size >= 1 && m_pixels.data != nullptr;
-  r->m_data.Borrow(data ? m_pixels.data.get() : nullptr);
+  r->m_data = data ? m_pixels.data.get() : nullptr;
   r->m_held = data ? m_pixels.size : 0;
   r->m_compressed = 0;
   return true;
@@ -742,7 +742,7 @@ QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   r->m_unpackAlignment = 0;
   r->m_border = static_cast<i32>(m_border.value);
   r->m_size = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
-  r->m_data.Borrow(m_data.data.get());
+  r->m_data = m_data.data.get();
   r->m_held = m_data.data != nullptr ? m_data.size : 0;
   r->m_compressed = 1;
   return true;

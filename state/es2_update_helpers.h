@@ -67,18 +67,10 @@ bool DeleteRecords(Table& table, u32& binding, GLsizei n, const List& names) {
   return true;
 }
 
-// A recorded sub-image (depth 1 and zoffset 0 for the 2D calls).
-struct SSubImage {
-  i32 xoffset = 0, yoffset = 0, zoffset = 0;
-  i32 width = 0, height = 0, depth = 1;
-  GLenum format = 0, type = 0;
-  i32 alignment = 0;  // rows of the recorded pixels
-  const u8* pixels = nullptr;
-  u64 held = 0;  // bytes recorded
-};
-// Writes the sub-image into the level's own copy of its pixels. A sub-image
-// outside the level prints the limits error and changes nothing.
-bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub);
+// Adds the sub-image to those written into the level. A sub-image outside
+// the level prints the limits error and changes nothing, as does one the
+// replay refuses.
+bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub);
 
 // The bound renderbuffer's storage (also for binding 0).
 bool StoreRenderbuffer(ContextState& state, GLenum internalformat, i32 width, i32 height, i32 samples);

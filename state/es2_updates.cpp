@@ -210,12 +210,12 @@ void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord 
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
   level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
-  level.m_data.Borrow(level.m_held ? bytes : nullptr);
+  level.m_data = level.m_held ? bytes : nullptr;
   slot = std::move(level);
 }
 
 
-bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub) {
+bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub) {
   static constexpr const char* kOutOfLimits = "glTexSubImage2D: trying to update a texture out of limits.";
   if (!sub.pixels || sub.held == 0) return true;
   if (level.m_compressed) return true;
@@ -226,47 +226,12 @@ bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubIm
     qv::LogError("%s", kOutOfLimits);
     return true;
   }
-  const u64 pixel = PixelBytes(level.m_format, level.m_type);
-  const u64 size = level.m_size;
-  if (pixel == 0 || size == 0) return true;
-  // Rows of the sub-image as they are, or converted into the stored layout
-  // (slice after slice, rows at the stored alignment).
-  const u8* rows = sub.pixels;
-  u64 rowsHeld = sub.held;
-  u64 srcRow = RowBytes(w, pixel, sub.alignment);
-  std::vector<u8> converted;
-  if (sub.format != level.m_format || sub.type != level.m_type) {
-    const u32 fromPixel = GetPixelSize(sub.format, sub.type);
-    const u64 fromSlice = GetImageSize(sub.format, sub.type, w, h, sub.alignment, 0);
-    const u64 toSlice = GetImageSize(level.m_format, level.m_type, w, h, level.m_unpackAlignment, 0);
-    // Alignments GL takes are 1, 2, 4 and 8; others would size huge rows.
-    if (sub.alignment < 0 || sub.alignment > 8 || level.m_unpackAlignment < 0 || level.m_unpackAlignment > 8)
-      return true;
-    if (fromPixel == 0 || toSlice == 0 || fromSlice > sub.held / u64(d)) return true;
-    converted.resize(toSlice * u64(d));
-    for (i64 slice = 0; slice < d; ++slice) {
-      if (!ConvertPixelRect(i32(w), i32(h), 0, sub.type, sub.format, sub.alignment, sub.pixels + u64(slice) * fromSlice,
-                            fromSlice, level.m_type, level.m_format, level.m_unpackAlignment,
-                            converted.data() + u64(slice) * toSlice, toSlice))
-        return true;
-    }
-    rows = converted.data();
-    rowsHeld = converted.size();
-    srcRow = RowBytes(w, pixel, level.m_unpackAlignment);
-  }
-  u8* out = level.m_data.WritableInPlace(state.BorrowEpoch());
-  if (!out) out = level.m_data.MakePrivate(size, level.m_data.data, level.m_held, state.BorrowEpoch());
-  level.m_held = size;
-  const u64 dstRow = RowBytes(level.m_width, pixel, level.m_unpackAlignment);
-  const u64 rowBytes = u64(w) * pixel;
-  for (i64 slice = 0; slice < d; ++slice) {
-    for (i64 j = 0; j < h; ++j) {
-      const u64 from = (u64(slice) * u64(h) + u64(j)) * srcRow;
-      const u64 to = ((u64(z + slice) * u64(level.m_height)) + u64(y + j)) * dstRow + u64(x) * pixel;
-      if (from + rowBytes > rowsHeld || to + rowBytes > size) return true;
-      std::memcpy(out + to, rows + from, rowBytes);
-    }
-  }
+  if (level.m_size == 0) return true;
+  qv::es2play::SPixelUnpack unpack;
+  unpack.alignment = sub.alignment;
+  const u64 needed = qv::es2play::UnpackedImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
+  if (!qv::es2play::UploadAllowed(sub.held, needed)) return true;
+  level.m_subImages.Add(sub, level.m_width, level.m_height, i32(levelDepth), level.m_format, level.m_type);
   return true;
 }
 
@@ -496,11 +461,10 @@ bool CEs2_glTexSubImage2D_v1::UpdateState(ContextState& s) {
   sub.height = m_height.value;
   sub.format = m_format.value;
   sub.type = m_type.value;
-  // Pixels the level never had are laid out at its own alignment.
-  sub.alignment = level.m_data.data ? m_alignment.value : level.m_unpackAlignment;
+  sub.alignment = m_alignment.value;
   sub.pixels = m_pixels.data.get();
   sub.held = m_pixels.size;
-  return WriteSubImage(s, level, sub);
+  return AddSubImage(level, sub);
 }
 
 namespace {

@@ -98,5 +98,5 @@ bool CEs3_glTexSubImage3D_v1::UpdateState(ContextState& s) {
   sub.alignment = s.m_unpackAlignment;
   sub.pixels = m_pixels.data.get();
   sub.held = m_pixels.size;
-  return WriteSubImage(s, level, sub);
+  return AddSubImage(level, sub);
 }

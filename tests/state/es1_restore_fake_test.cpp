@@ -71,7 +71,7 @@ void AddTexture(Es1ContextState& s, u32 name, i32 level, const std::vector<u8>& 
   SEs1TextureLevelRecord& r = s.EditTextures().FindOrInsert(name).FindOrInsert(level);
   r.m_texture = name;
   r.m_level = level;
-  r.m_data.Borrow(bytes.data());
+  r.m_data = bytes.data();
   r.m_held = bytes.size();
   r.m_format = GL_RGB;
   r.m_internalFormat = GL_RGB;
@@ -142,7 +142,7 @@ TEST_F(Es1RestoreOnFakeHost, NewTrackerHoldsGlDefaultsAndCopiesShareTheirParts) 
   EXPECT_EQ(s.Stack(kEs1ModelviewStack).Top()[12], 0.0f);
   copy.EditTextures();
   EXPECT_NE(&copy.Textures(), &s.Textures());
-  EXPECT_EQ(copy.Textures().Find(1)->Find(0)->m_data.data, pixels.data());
+  EXPECT_EQ(copy.Textures().Find(1)->Find(0)->m_data, pixels.data());
 }
 
 TEST_F(Es1RestoreOnFakeHost, EdgeCases) {

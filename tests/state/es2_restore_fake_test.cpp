@@ -305,7 +305,7 @@ TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   EXPECT_EQ(bindFramebuffer->args[1].u, 0u);
 }
 
-TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrackedAlignment) {
+TEST_F(Es2RestoreOnFake, VolumeSubImagesFollowTheImageAtTheTrackedAlignment) {
   ContextState saved, current;
   saved.m_clientVersion = 3;
   BindTexture(saved, GL_TEXTURE_3D, 9);
@@ -327,8 +327,7 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   SetBytes(image->m_pixels, pixels);
   image->UpdateState(saved);
 
-  // Pixel 1 of slice 1, recorded as 5_6_5 red: converted into the stored
-  // RGB bytes 12-14.
+  // Pixel 1 of slice 1, recorded as 5_6_5 red at the tracked alignment.
   auto sub = MakeCall<CEs3_glTexSubImage3D_v1>();
   sub->m_target.value = GL_TEXTURE_3D;
   sub->m_xoffset.value = 1;
@@ -339,23 +338,36 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   const u16 red = 0xF800;
   SetBytes(sub->m_pixels, {u8(red & 0xFF), u8(red >> 8)});
   sub->UpdateState(saved);
-  std::vector<u8> expected = pixels;
-  expected[12] = 255, expected[13] = 0, expected[14] = 0;
   // Slice 2 is past the depth: the message, and no change.
-  sub->m_zoffset.value = 2;
+  auto past = MakeCall<CEs3_glTexSubImage3D_v1>();
+  past->m_target.value = GL_TEXTURE_3D;
+  past->m_zoffset.value = 2;
+  past->m_width.value = past->m_height.value = past->m_depth.value = 1;
+  past->m_format.value = GL_RGB;
+  past->m_type.value = GL_UNSIGNED_BYTE;
+  SetBytes(past->m_pixels, {1, 2, 3});
   testing::internal::CaptureStdout();
-  sub->UpdateState(saved);
+  past->UpdateState(saved);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("glTexSubImage2D: trying to update a texture out of limits."),
             std::string::npos);
-  EXPECT_EQ(image->m_pixels.data[12], 12) << "the recorded block is never written";
 
   RestoreEs2ContextState(&saved, 1, &current);
   const size_t upload = fake::Find("glTexImage3D");
   ASSERT_LT(upload, fake_call_count());
-  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(expected.begin(), expected.end()));
-  const size_t alignment = fake::LastBefore("glPixelStorei", upload);
-  ASSERT_LT(alignment, upload);
-  EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(pixels.begin(), pixels.end()));
+  const auto subs = fake::Calls("glTexSubImage3D");
+  ASSERT_EQ(subs.size(), 1u) << "the one inside the volume";
+  const size_t written = fake::Find("glTexSubImage3D");
+  EXPECT_GT(written, upload);
+  EXPECT_EQ(subs[0]->args[2].i, 1);  // xoffset
+  EXPECT_EQ(subs[0]->args[4].i, 1);  // zoffset
+  EXPECT_EQ(subs[0]->args[9].u, u64(GL_UNSIGNED_SHORT_5_6_5));
+  EXPECT_EQ(fake::BlockBytes(subs[0], "data"), std::string({char(red & 0xFF), char(red >> 8)}));
+  for (size_t at : {upload, written}) {
+    const size_t alignment = fake::LastBefore("glPixelStorei", at);
+    ASSERT_LT(alignment, at);
+    EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+  }
 }
 
 TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADeletedBuffer) {

@@ -123,40 +123,59 @@ const STextureLevelRecord& Level(const ContextState& s, u32 texture) {
   return s.m_textures->Find(texture)->Find(0)->At(0);
 }
 
-TEST(Es2State, TexSubImageRowsFollowBothAlignments) {
+std::vector<qv::state::SSubImage> SubImages(const STextureLevelRecord& level) {
+  std::vector<qv::state::SSubImage> subs;
+  level.m_subImages.ForEach([&](const qv::state::SSubImage& sub) { subs.push_back(sub); });
+  return subs;
+}
+
+TEST(Es2State, SubImagesAreKeptAsRecordedAndOneOverTheWholeLevelReplacesThem) {
   ContextState s;
   auto image = RgbLevel(s, 3, 2, false);
   EXPECT_EQ(Level(s, 7).m_size, 24u);
-  EXPECT_EQ(Level(s, 7).m_data.data, nullptr);
+  EXPECT_EQ(Level(s, 7).m_data, nullptr);
+  std::vector<std::unique_ptr<CEs2_glTexSubImage2D_v1>> calls;  // the loaded trace keeps its calls
+  auto sub = [&](i32 x, i32 width, i32 height, GLenum type, const std::vector<u8>& bytes) {
+    auto& call = calls.emplace_back(MakeCall<CEs2_glTexSubImage2D_v1>());
+    call->m_target.value = GL_TEXTURE_2D;
+    call->m_xoffset.value = x;
+    call->m_width.value = width;
+    call->m_height.value = height;
+    call->m_format.value = GL_RGB;
+    call->m_type.value = type;
+    call->m_alignment.value = 4;
+    SetBytes(call->m_pixels, bytes);
+    testing::internal::CaptureStdout();
+    call->UpdateState(s);
+    return testing::internal::GetCapturedStdout();
+  };
 
-  // One 1 x 2 sub-image at (1, 0), recorded at alignment 4: its rows are 4
-  // bytes apart in the recorded block, 12 in the stored image.
-  auto sub = MakeCall<CEs2_glTexSubImage2D_v1>();
-  sub->m_target.value = GL_TEXTURE_2D;
-  sub->m_xoffset.value = 1;
-  sub->m_width.value = 1;
-  sub->m_height.value = 2;
-  sub->m_format.value = GL_RGB;
-  sub->m_type.value = GL_UNSIGNED_BYTE;
-  sub->m_alignment.value = 4;
-  SetBytes(sub->m_pixels, {1, 2, 3, 0, 4, 5, 6});
-  sub->UpdateState(s);
-  const STextureLevelRecord& level = Level(s, 7);
-  ASSERT_NE(level.m_data.data, nullptr);
-  const std::vector<u8> stored(level.m_data.data, level.m_data.data + level.m_size);
-  const std::vector<u8> expected = {0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(stored, expected);
+  // A 1 x 2 sub-image at (1, 0) of a level without pixels: kept with its
+  // block and the alignment it was recorded at.
+  sub(1, 1, 2, GL_UNSIGNED_BYTE, {1, 2, 3, 0, 4, 5, 6});
+  std::vector<qv::state::SSubImage> subs = SubImages(Level(s, 7));
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].xoffset, 1);
+  EXPECT_EQ(subs[0].alignment, 4);
+  EXPECT_EQ(subs[0].pixels, calls[0]->m_pixels.data.get());
+  EXPECT_EQ(subs[0].held, 7u);
 
   // Out of limits, negative offsets included: the message, and no change.
   for (i32 x : {-1, 3}) {
-    sub->m_xoffset.value = x;
-    testing::internal::CaptureStdout();
-    sub->UpdateState(s);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+    EXPECT_NE(sub(x, 1, 2, GL_UNSIGNED_BYTE, {1, 2, 3}).find(
                   "QUORVANE(W) ERROR: glTexSubImage2D: trying to update a texture out of limits."),
               std::string::npos);
   }
-  EXPECT_EQ(std::vector<u8>(level.m_data.data, level.m_data.data + level.m_size), expected);
+  EXPECT_EQ(SubImages(Level(s, 7)).size(), 1u);
+
+  // Over the whole level in another type, which the library may refuse, it
+  // is kept beside the first; in the level's own type it replaces both.
+  sub(0, 3, 2, GL_UNSIGNED_SHORT_5_6_5, std::vector<u8>(16, 7));
+  EXPECT_EQ(SubImages(Level(s, 7)).size(), 2u);
+  sub(0, 3, 2, GL_UNSIGNED_BYTE, std::vector<u8>(24, 8));
+  subs = SubImages(Level(s, 7));
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].pixels, calls.back()->m_pixels.data.get());
 }
 
 TEST(Es2State, UniformArraysKeepEveryRecordedElement) {
