@@ -8,12 +8,9 @@
 // only the path from the state to the record it changes. Snapshots taken
 // before keep what they held.
 //
-// Data blocks. A buffer or texture level refers to the bytes of the call
-// that specified them (owned by the call, which lives as long as the loaded
-// trace) or holds a private block that a sub-data update made. Private blocks
-// are shared between the copies of a record and freed with their last
-// holder; one is written in place only while a single record holds it and
-// no MarkDataBorrowed came between its making and the write.
+// Contents. A buffer or texture level refers to the bytes of the calls
+// that specified and wrote them (owned by the calls, which live as long as
+// the loaded trace), never to a copy (state/recorded_bytes.h).
 #include <GLES3/gl3.h>
 
 #include <array>
@@ -26,29 +23,6 @@
 #include "state/state_table.h"
 
 namespace qv::state {
-
-// The bytes of a buffer or texture level: borrowed from a call, or a private
-// block shared with the copies of the record.
-struct SDataBlock {
-  const u8* data = nullptr;  // null when there is none
-  std::shared_ptr<u8[]> owned;
-  u32 epoch = 0;  // MarkDataBorrowed count when `owned` was made
-
-  void Borrow(const u8* bytes) {
-    owned.reset();
-    data = bytes;
-  }
-  void Clear() { Borrow(nullptr); }
-  // A new private block of n bytes: the first `keep` bytes of `from` (when
-  // given), zeros after them.
-  u8* MakePrivate(u64 n, const u8* from, u64 keep, u32 currentEpoch);
-  // The private block when this record alone holds it and no mark came since
-  // it was made; else null.
-  u8* WritableInPlace(u32 currentEpoch) const {
-    return owned && epoch == currentEpoch && owned.use_count() == 1 ? owned.get() : nullptr;
-  }
-  bool IsBorrowed(u32 currentEpoch) const { return WritableInPlace(currentEpoch) == nullptr; }
-};
 
 // Capability table: the order of m_capabilities and of the restore's
 // enable/disable calls.
@@ -217,11 +191,6 @@ class ContextState {
 
   ContextState();
 
-  // Called by the loader right after this tracker was copied into a frame
-  // snapshot: from here on no private block made before is written in place.
-  void MarkDataBorrowed() { ++m_borrowEpoch; }
-  u32 BorrowEpoch() const { return m_borrowEpoch; }
-
   // Unit of m_activeTexture, or -1 outside 0-31.
   i32 ActiveUnit() const;
   // The record of the current vertex array (found or inserted).
@@ -290,7 +259,4 @@ class ContextState {
   std::array<i32, 4> m_viewport{};
   u32 m_vertexArrayBinding = 0;
   Table<u32, SVertexArrayRecord> m_vertexArrays;
-
- private:
-  u32 m_borrowEpoch = 0;
 };

@@ -265,10 +265,6 @@ class Es1ContextState {
   // The same record for reading; the defaults when it was never made.
   const SEs1VertexArrayRecord& CurrentVertexArray() const;
 
-  // Called when this tracker has been copied into a frame snapshot: no
-  // private block made before is written in place any more.
-  void MarkDataBorrowed() { ++m_borrowEpoch; }
-  u32 BorrowEpoch() const { return m_borrowEpoch; }
 
  private:
   template <class T>
@@ -281,5 +277,4 @@ class Es1ContextState {
   TPart<TEs1VertexArrayTable> m_vertexArrays;
   TPart<TEs1FramebufferTable> m_framebuffers;
   TPart<TEs1RenderbufferTable> m_renderbuffers;
-  u32 m_borrowEpoch = 0;
 };

@@ -58,7 +58,6 @@ TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
   EXPECT_EQ(data->m_data.data[4], 4) << "the recorded block is never written";
 
   const ContextState snapshot(live);
-  live.MarkDataBorrowed();
   EXPECT_TRUE(snapshot.m_textures.SharesWith(live.m_textures) || live.m_textures->Empty());
   EXPECT_TRUE(snapshot.m_buffers.SharesWith(live.m_buffers));
 
