@@ -714,6 +714,12 @@ QV_ES1_UPDATE(CEs1_glBindTexture_v1) {
   return true;
 }
 QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
+  const i32 width = static_cast<i32>(m_width.value), height = static_cast<i32>(m_height.value);
+  const u64 needed = qv::state::ReplayImageBytes(width, height, 1, m_format.value, m_type.value,
+                                                 static_cast<i32>(m_alignment.value));
+  if (!qv::state::ReplayTakesLevel(width, height, 1) ||
+      !qv::state::ReplayTakesUpload(m_pixels.data.get(), m_pixels.size, needed))
+    return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
   r->m_format = m_format.value;
@@ -733,6 +739,10 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   return true;
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
+  const u64 imageSize = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
+  if (!qv::state::ReplayTakesLevel(m_width.value, m_height.value, 1) ||
+      !qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, imageSize))
+    return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
   r->m_format = r->m_internalFormat = static_cast<GLenum>(m_internalformat.value);
@@ -741,7 +751,7 @@ QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   r->m_type = 0;
   r->m_unpackAlignment = 0;
   r->m_border = static_cast<i32>(m_border.value);
-  r->m_size = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
+  r->m_size = imageSize;
   r->m_data = m_data.data.get();
   r->m_held = m_data.data != nullptr ? m_data.size : 0;
   r->m_compressed = 1;
@@ -772,6 +782,8 @@ QV_ES1_UPDATE(CEs1_glBindBuffer_v1) {
 QV_ES1_UPDATE(CEs1_glBufferData_v1) {
   const i64 name = BoundBuffer(s, m_target.value);
   if (name < 0) return false;
+  const i64 size = static_cast<i64>(m_size.value);
+  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, size > 0 ? static_cast<u64>(size) : 0)) return false;
   SEs1BufferRecord& r = s.EditBuffers().FindOrInsert(static_cast<u32>(name));
   r.m_name = static_cast<u32>(name);
   r.m_target = m_target.value;
@@ -791,6 +803,7 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   const i64 size = static_cast<i64>(m_size.value);
   SEs1BufferRecord* r = s.EditBuffers().Edit(static_cast<u32>(name));
   if (r == nullptr || m_data.data == nullptr || offset < 0 || size <= 0 || offset > r->m_size - size) return false;
+  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, static_cast<u64>(size))) return false;
   r->m_bytes.Write(static_cast<u64>(offset), static_cast<u64>(size), m_data.data.get(), m_data.size);
   return true;
 }

@@ -12,9 +12,6 @@
 
 namespace qv::state {
 
-// Larger sides than any driver takes are not sized (and so not stored).
-inline constexpr i64 kMaxImageSide = 1 << 16;
-
 // Bytes per pixel of format/type (unknown pairs count as the widest, so a
 // stored block is never shorter than an upload reads).
 u64 PixelBytes(GLenum format, GLenum type);
@@ -33,8 +30,9 @@ bool IsCubeFace(GLenum target);
 void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face);
 STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
 // Stores a new image level, keeping the parameters of the one it replaces;
-// the level borrows at most held bytes of the call's block.
-void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
+// the level borrows at most held bytes of the call's block. A level the
+// replay refuses is not stored (false).
+bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
 
 // Name lists of gen and delete calls: f for each recorded name, at most n;
 // false when there are none.

@@ -161,9 +161,7 @@ u64 RowBytes(i64 width, u64 pixel, i32 alignment) {
 }
 
 u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment) {
-  if (width <= 0 || height <= 0 || depth <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
-      depth > kMaxImageSide)
-    return 0;
+  if (width <= 0 || height <= 0 || depth <= 0 || !ReplayTakesLevel(width, height, depth)) return 0;
   return RowBytes(width, PixelBytes(format, type), alignment) * u64(height) * u64(depth);
 }
 
@@ -206,12 +204,18 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
 }
 
 // Stores a new image level, keeping the parameters of the one it replaces.
-void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+  const u64 needed = level.m_compressed ? level.m_size
+                                        : ReplayImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
+                                                           level.m_format, level.m_type, level.m_unpackAlignment);
+  if (!ReplayTakesLevel(level.m_width, level.m_height, level.m_depth) || !ReplayTakesUpload(bytes, held, needed))
+    return false;
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
   level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
   level.m_data = level.m_held ? bytes : nullptr;
   slot = std::move(level);
+  return true;
 }
 
 
@@ -227,10 +231,8 @@ bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub) {
     return true;
   }
   if (level.m_size == 0) return true;
-  qv::es2play::SPixelUnpack unpack;
-  unpack.alignment = sub.alignment;
-  const u64 needed = qv::es2play::UnpackedImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
-  if (!qv::es2play::UploadAllowed(sub.held, needed)) return true;
+  const u64 needed = ReplayImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, sub.alignment);
+  if (!ReplayTakesUpload(sub.pixels, sub.held, needed)) return true;
   level.m_subImages.Add(sub, level.m_width, level.m_height, i32(levelDepth), level.m_format, level.m_type);
   return true;
 }
@@ -427,8 +429,7 @@ bool CEs2_glTexImage2D_v1::UpdateState(ContextState& s) {
   level.m_size = m_type.value ? ImageBytes(m_format.value, m_type.value, m_width.value, m_height.value, 1,
                                            m_alignment.value)
                               : 0;
-  StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
-  return true;
+  return StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
 }
 
 bool CEs2_glCompressedTexImage2D_v1::UpdateState(ContextState& s) {
@@ -445,8 +446,7 @@ bool CEs2_glCompressedTexImage2D_v1::UpdateState(ContextState& s) {
   level.m_border = m_border.value;
   level.m_size = m_imageSize.value > 0 ? u64(m_imageSize.value) : 0;
   level.m_compressed = 1;
-  StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
-  return true;
+  return StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
 }
 
 bool CEs2_glTexSubImage2D_v1::UpdateState(ContextState& s) {
@@ -624,6 +624,7 @@ bool CEs2_glBufferData_v1::UpdateState(ContextState& s) {
   const u32* slot = s.BoundBufferSlot(m_target.value);
   if (!slot) return false;
   const u32 name = *slot;
+  if (!ReplayTakesUpload(m_data.data.get(), m_data.size, m_size.value > 0 ? u64(m_size.value) : 0)) return false;
   SBufferRecord& b = s.m_buffers.Edit().FindOrInsert(name);
   b.m_name = name;
   b.m_target = m_target.value;
@@ -644,6 +645,7 @@ bool CEs2_glBufferSubData_v1::UpdateState(ContextState& s) {
   const i64 offset = m_offset.value, size = m_size.value;
   if (offset < 0 || size < 0) return true;
   const u64 held = std::min<u64>(u64(size), m_data.size);
+  if (!ReplayTakesUpload(m_data.data.get(), held, u64(size))) return true;
   if (offset == 0 && size > b->m_size) {
     // A larger write from the start replaces the contents.
     b->m_bytes.SetBase(m_data.data.get(), held);
