@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "bench/loaded_trace_bench.h"
+#include "es2/es2_calls.h"
 
 namespace {
 
 using namespace qv::test;
-using qv::bench::Es2SceneWriter;
+using qv::test::WindowTrace;
 
 RecordWriter Names(u32 count) {
   std::vector<u64> names(count);
@@ -27,7 +28,7 @@ RecordWriter Names(u32 count) {
 }
 
 std::string WriteManyFrames(u32 names, int frames) {
-  Es2SceneWriter w;
+  WindowTrace w;
   w.Gl(Es2Id::glGenBuffers, Names(names));
   for (int f = 0; f < frames; ++f) {
     const u32 name = 1 + static_cast<u32>(f) * 7919u % names;
@@ -43,7 +44,7 @@ std::string WriteManyFrames(u32 names, int frames) {
 }
 
 std::string WriteOneRecord(u32 names) {
-  Es2SceneWriter w;
+  WindowTrace w;
   w.Gl(Es2Id::glGenBuffers, Names(names)).Swap();
   w.Gl(Es2Id::glDeleteBuffers, Names(names)).Swap();
   w.Gl(Es2Id::glClear, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT)).Swap();

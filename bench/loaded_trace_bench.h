@@ -1,6 +1,5 @@
 #pragma once
-// What the state-cost benchmarks share: an ES 2.0 trace with its EGL
-// bring-up (so analysis restores its frames), the heap a trace takes once
+// What the state-cost benchmarks share: the heap a trace takes once
 // loaded in memory (its calls, the loader's trackers and every frame's
 // snapshots), and the trace played on the fake host in the player's three
 // modes: loaded, streamed (--noMemory) and analysed frame by frame
@@ -13,13 +12,10 @@
 
 #include "base/kvet_string.h"
 #include "bench/replay_bench.h"
-#include "es2/es2_calls.h"
 #include "playback/analysis_playback.h"
 #include "playback/playback.h"
-#include "support/egl_records.h"
-#include "support/es2_records.h"
 #include "support/process_state.h"
-#include "support/trace_writer.h"
+#include "support/window_trace.h"
 #include "tests/fakes/fake_host.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
@@ -27,45 +23,6 @@
 namespace qv::bench {
 
 inline size_t HeapInUse() { return mallinfo2().uordblks; }
-
-// An ES 2.0 trace: display, window surface and context made current, then
-// what the benchmark adds; Swap ends a frame.
-class Es2SceneWriter {
- public:
-  static constexpr u32 kDpy = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
-
-  Es2SceneWriter() : m_trace(Header()) {
-    Egl(m_egl.GetDisplay(kDpy, 0));
-    Egl(m_egl.Initialize(kDpy));
-    Egl(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, qv::test::kRgba8WindowConfig));
-    Egl(m_egl.CreateContext(kContext, kDpy, kConfig, 0, qv::test::kEs2ContextAttribs, qv::test::kRgba8WindowConfig));
-    Egl(m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext));
-  }
-  Es2SceneWriter& Gl(Es2Id id, const qv::test::RecordWriter& r) {
-    m_trace.Record(static_cast<u16>(id), r.Payload());
-    return *this;
-  }
-  Es2SceneWriter& Swap() {
-    Egl(m_egl.SwapBuffers(kDpy, kSurface));
-    return *this;
-  }
-  // Written to TempTracePath(name); the path.
-  std::string Write(const std::string& name) const {
-    const std::string path = qv::test::TempTracePath(name);
-    m_trace.WriteFile(path);
-    return path;
-  }
-
- private:
-  static qv::test::TraceHeader Header() {
-    qv::test::TraceHeader header;
-    header.typeSizes = qv::test::Host64TypeSizes();
-    return header;
-  }
-  void Egl(const qv::test::SEglRecord& r) { m_trace.Record(r.id, r.payload); }
-  qv::test::TraceWriter m_trace;
-  qv::test::EglRecordBuilder m_egl{qv::test::kCurrentVersion};
-};
 
 inline double SecondsOf(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
