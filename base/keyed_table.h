@@ -163,6 +163,8 @@ class TKeyedTable {
   i32 Capacity() const { return m_capacity; }
   bool Empty() const { return m_count == 0; }
 
+  // The slot of key, or -1.
+  i32 SlotOf(const KeyType& key) const { return IndexOf(key); }
   // Slot access for walking the table in slot order (null past Count()).
   Node* Slot(i32 index) const {
     return index >= 0 && index < m_capacity ? m_items[index] : nullptr;
