@@ -64,7 +64,9 @@ class TStateTable {
     ++m_count;
     return slot.record.Edit();
   }
-  bool Erase(const Key& key) {
+  // By value: the key may be one the table holds (KeyAt), which the move of
+  // the last record overwrites.
+  bool Erase(Key key) {
     const SSlot* slot = m_byKey.Find(key);
     if (!slot) return false;
     const size_t hole = slot->position, last = m_count - 1;
