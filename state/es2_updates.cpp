@@ -118,18 +118,30 @@ void DeleteProgramNow(ContextState& state, u32 name) {
   if (const SProgramRecord* p = state.m_programs->Find(name)) {
     const u32 vs = p->m_vertexShader, fs = p->m_fragmentShader;
     auto& shaders = state.m_shaders.Edit();
-    for (size_t i = 0; i < shaders.Count();) {
-      const u32 key = shaders.At(i).m_name;
-      if (key != vs && key != fs) {
-        ++i;
-        continue;
-      }
+    // The shader at position i detached; true when it is erased.
+    auto detach = [&](size_t i) {
       SShaderRecord& s = shaders.EditAt(i);
       if (s.m_attachCount <= 1 && s.m_deletePending) {
-        shaders.Erase(shaders.KeyAt(i));  // the record moved here is looked at next
-      } else {
-        if (s.m_attachCount) --s.m_attachCount;
-        ++i;
+        shaders.Erase(shaders.KeyAt(i));
+        return true;
+      }
+      if (s.m_attachCount) --s.m_attachCount;
+      return false;
+    };
+    if (vs != 0 && fs != 0) {
+      // A record carries the name it is kept under, or 0: the two are
+      // looked up, in table order, as the walk below would meet them.
+      u32 named[2] = {vs, fs};
+      if (shaders.PositionOf(fs) < shaders.PositionOf(vs)) std::swap(named[0], named[1]);
+      for (int k = 0; k < (vs == fs ? 1 : 2); ++k) {
+        const SShaderRecord* s = shaders.Find(named[k]);
+        if (s && s->m_name == named[k]) detach(shaders.PositionOf(named[k]));
+      }
+    } else {
+      // Every record without a name of its own matches a missing shader.
+      for (size_t i = 0; i < shaders.Count();) {
+        const u32 key = shaders.At(i).m_name;
+        if ((key != vs && key != fs) || !detach(i)) ++i;  // the record moved here is looked at next
       }
     }
     state.m_programs.Edit().Erase(name);

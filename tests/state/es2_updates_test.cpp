@@ -250,6 +250,42 @@ TEST(Es2State, DeletedBufferLeavesTheVertexArrayBindings) {
   EXPECT_EQ(array->m_attribs.Find(1)->m_buffer, 0u);
 }
 
+TEST(Es2State, DeletedProgramDetachesItsShadersAndErasesOnesDeletedWhileAttached) {
+  ContextState s;
+  auto shader = [&](u32 name, GLenum type) {
+    auto create = MakeCall<CEs2_glCreateShader_v1>();
+    create->m_type.value = type;
+    create->m_return.value = name;
+    create->UpdateState(s);
+  };
+  auto attach = [&](u32 program, u32 name) {
+    auto call = MakeCall<CEs2_glAttachShader_v1>();
+    call->m_program.value = program;
+    call->m_shader.value = name;
+    call->UpdateState(s);
+  };
+  shader(10, GL_FRAGMENT_SHADER);  // first in the table
+  shader(11, GL_VERTEX_SHADER);
+  shader(12, GL_FRAGMENT_SHADER);
+  attach(7, 11), attach(7, 12), attach(8, 12);
+  auto deleteShader = MakeCall<CEs2_glDeleteShader_v1>();
+  deleteShader->m_shader.value = 11;
+  deleteShader->UpdateState(s);
+  ASSERT_NE(s.m_shaders->Find(11), nullptr) << "kept while attached";
+
+  auto del = MakeCall<CEs2_glDeleteProgram_v1>();
+  del->m_program.value = 7;
+  del->UpdateState(s);
+  EXPECT_EQ(s.m_shaders->Find(11), nullptr);
+  EXPECT_EQ(s.m_shaders->Find(12)->m_attachCount, 1u);
+  EXPECT_EQ(s.m_shaders->Find(10)->m_attachCount, 0u);
+  EXPECT_EQ(s.m_programs->Find(7), nullptr);
+  // The last record took the erased one's place.
+  ASSERT_EQ(s.m_shaders->Count(), 2u);
+  EXPECT_EQ(s.m_shaders->KeyAt(0), 10u);
+  EXPECT_EQ(s.m_shaders->KeyAt(1), 12u);
+}
+
 TEST(Es2State, ProgramDeletedWhileCurrentGoesAtTheNextUse) {
   ContextState s;
   auto create = MakeCall<CEs2_glCreateProgram_v1>();
