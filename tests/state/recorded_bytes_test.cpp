@@ -1,5 +1,6 @@
 #include "state/recorded_bytes.h"
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace {
 
 using qv::state::CBufferBytes;
+using qv::state::CSubImages;
+using qv::state::SSubImage;
 using qv::state::SWrittenRange;
 
 // The bytes 0..size as the ranges give them, -1 where none wrote; the
@@ -77,6 +80,59 @@ TEST(BufferBytes, CopiesKeepTheirBytesAndAllMatchAPlainBuffer) {
   same.SetBase(blocks[0].data(), blocks[0].size());
   EXPECT_FALSE(same.SameAs(contents));
   EXPECT_EQ(Written(same, kSize), std::vector<int>(kSize, -1)) << "new contents drop the written ranges";
+}
+
+SSubImage Sub(i32 x, i32 y, i32 width, i32 height, GLenum type = GL_UNSIGNED_BYTE) {
+  SSubImage sub;
+  sub.xoffset = x, sub.yoffset = y, sub.width = width, sub.height = height;
+  sub.format = GL_RGBA, sub.type = type;
+  return sub;
+}
+
+// The x offsets of the sub-images, oldest first.
+std::vector<i32> Offsets(const CSubImages& subs) {
+  std::vector<i32> offsets;
+  subs.ForEach([&](const SSubImage& sub) { offsets.push_back(sub.xoffset); });
+  EXPECT_EQ(offsets.size(), subs.Count());
+  return offsets;
+}
+
+TEST(SubImages, OneInTheLevelsLayoutReplacesTheLatestItCoversAndOneOverTheWholeLevelAll) {
+  struct SCase {
+    const char* what;
+    std::vector<SSubImage> added;
+    std::vector<i32> kept;  // x offsets, oldest first
+  };
+  const SCase cases[] = {
+      {"apart", {Sub(0, 0, 2, 2), Sub(4, 0, 2, 2), Sub(8, 0, 2, 2)}, {0, 4, 8}},
+      {"over an earlier one", {Sub(1, 1, 1, 1), Sub(4, 0, 2, 2), Sub(0, 0, 3, 3)}, {4, 0}},
+      {"over an earlier one in another type", {Sub(1, 1, 1, 1), Sub(0, 0, 3, 3, GL_UNSIGNED_SHORT_4_4_4_4)}, {1, 0}},
+      {"in another type over an earlier one", {Sub(1, 1, 1, 1, GL_UNSIGNED_SHORT_4_4_4_4), Sub(0, 0, 3, 3)}, {1, 0}},
+      {"over the whole level", {Sub(1, 1, 1, 1), Sub(4, 0, 2, 2), Sub(0, 0, 16, 16)}, {0}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSubImages subs;
+    for (const SSubImage& sub : c.added) subs.Add(sub, 16, 16, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+    EXPECT_EQ(Offsets(subs), c.kept);
+  }
+  // Beyond the latest few, a covered one stays; a copy keeps what it held.
+  CSubImages subs;
+  subs.Add(Sub(1, 1, 1, 1), 16, 16, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+  for (i32 x = 2; x < 12; ++x) subs.Add(Sub(x, 8, 1, 1), 16, 16, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+  const CSubImages before = subs;
+  subs.Add(Sub(0, 0, 4, 4), 16, 16, 1, GL_RGBA, GL_UNSIGNED_BYTE);
+  EXPECT_EQ(Offsets(subs).front(), 1);
+  EXPECT_EQ(subs.Count(), 12u);
+  EXPECT_EQ(before.Count(), 11u);
+  EXPECT_FALSE(before.SameAs(subs));
+}
+
+TEST(SubImages, ALongListGoesWithoutARecursionAsDeepAsItIs) {
+  auto subs = std::make_unique<CSubImages>();
+  for (i32 i = 0; i < 200000; ++i) subs->Add(Sub(i % 2, 0, 1, 1), 16, 16, 1, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+  EXPECT_EQ(subs->Count(), 200000u);
+  subs.reset();
 }
 
 }  // namespace
