@@ -2,8 +2,8 @@
 // memory: eight 256 x 256 textures uploaded once, then a modelview
 // translation in each of 10,000 frames. The calls' own updates drive the
 // tracker, and each frame takes the loader's snapshot step (a copy of the
-// tracker, then MarkDataBorrowed). A flat copy of the whole state per frame
-// would hold about 60 KB a frame.
+// tracker). A flat copy of the whole state per frame would hold about 60 KB
+// a frame.
 #include <malloc.h>
 
 #include <GLES/gl.h>
@@ -53,7 +53,6 @@ int main() {
     translate->m_x.value = 0.001f;
     update(*translate);
     snapshots.push_back(std::make_shared<const Es1ContextState>(tracker));
-    tracker.MarkDataBorrowed();
   }
   const size_t after = HeapInUse();
   std::printf("frames %d, textures %u (%dx%d RGBA), a modelview change per frame\n", kFrames, kTextures, kSide, kSide);

@@ -1,8 +1,8 @@
 // Heap held by the ES 2.0 frame snapshots of a long trace kept in memory:
 // textures uploaded once, a uniform changed and a 4 KiB vertex buffer
 // streamed with glBufferSubData every frame. Each frame takes the loader's
-// snapshot step (a copy of the tracker, then MarkDataBorrowed). Prints the
-// heap bytes each frame adds.
+// snapshot step (a copy of the tracker). Prints the heap bytes each frame
+// adds.
 #include <malloc.h>
 
 #include <cstdio>
@@ -45,7 +45,6 @@ int main() {
     uniform->UpdateState(live);
     sub->UpdateState(live);
     snapshots.push_back(std::make_shared<const ContextState>(live));
-    live.MarkDataBorrowed();
   }
   const size_t after = Heap();
   std::printf("frames %d, textures %d (64x64 RGBA), streamed buffer 4096 bytes\n", kFrames, kTextures);

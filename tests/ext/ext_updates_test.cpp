@@ -68,19 +68,18 @@ TEST(ExtUpdates, UnmapGivesTheBufferItsOwnBytesAndLeavesTheRecordedBlock) {
   ASSERT_TRUE(unmap->UpdateEs2State(s.state));
   const SBufferRecord& b = s.Buffer();
   EXPECT_EQ(b.m_mapped, 0);
-  ASSERT_EQ(b.m_held, 6u);
-  EXPECT_EQ(std::vector<u8>(b.m_data.data, b.m_data.data + 6), (std::vector<u8>{9, 9, 3, 4, 5, 6}));
+  EXPECT_EQ(KnownBytes(b.m_bytes, 6), (std::vector<u8>{9, 9, 3, 4, 5, 6}));
   EXPECT_EQ(s.upload->m_data.data[0], 1) << "the glBufferData block is not written";
-  const SBufferRecord& before = *const_cast<ContextState&>(snapshot).m_buffers.Edit().Edit(4);
-  EXPECT_EQ(before.m_data.data[0], 1) << "a snapshot keeps its bytes";
+  const SBufferRecord& before = *snapshot.m_buffers->Find(4);
+  EXPECT_EQ(KnownBytes(before.m_bytes, 6), (std::vector<u8>{1, 2, 3, 4, 5, 6})) << "a snapshot keeps its bytes";
 }
 
 TEST(ExtUpdates, UnmapOfMoreBytesThanTheBufferGrowsItAndOtherTargetsChangeNothing) {
   SBufferState s({1, 2});
-  ASSERT_TRUE(Unmap({7, 7, 7, 7})->UpdateEs2State(s.state));
+  auto unmap = Unmap({7, 7, 7, 7});
+  ASSERT_TRUE(unmap->UpdateEs2State(s.state));
   EXPECT_EQ(s.Buffer().m_size, 4);
-  ASSERT_EQ(s.Buffer().m_held, 4u);
-  EXPECT_EQ(std::vector<u8>(s.Buffer().m_data.data, s.Buffer().m_data.data + 4), (std::vector<u8>{7, 7, 7, 7}));
+  EXPECT_EQ(KnownBytes(s.Buffer().m_bytes, 4), (std::vector<u8>{7, 7, 7, 7}));
 
   EXPECT_FALSE(Unmap({1}, GL_TEXTURE_2D)->UpdateEs2State(s.state));
   auto img = BuildCall<CExt_glFramebufferTexture2DMultisampleIMG_v1>(GL_RENDERBUFFER, 0, 0, 0, 0, 0);

@@ -146,14 +146,7 @@ class AnalysisOnFakeHost : public testing::Test {
   CAnalysisPlayback& Load(const Scene& scene) {
     m_path = TempTracePath("analysis_fake_test.qvt");
     EXPECT_TRUE(scene.Trace().WriteFile(m_path));
-    m_frontEnd = std::make_unique<AdvancedPlaybackInterface>();
-    testing::internal::CaptureStdout();
-    const bool loaded = m_frontEnd->LoadTrace(m_path.c_str(), 1);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(loaded);
-    CAnalysisPlayback* player = m_frontEnd->GetAnalysisPlayer();
-    player->m_windowCallbacks = {OpenDisplay, CreateWindow, DestroyWindow, ProcessEvents};
-    return *player;
+    return LoadForAnalysis(m_frontEnd, m_path, {OpenDisplay, CreateWindow, DestroyWindow, ProcessEvents});
   }
 
   // Analyses a frame; `from` receives the fake log position at its start.

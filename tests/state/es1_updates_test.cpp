@@ -15,6 +15,7 @@
 #include "state/es1_context_state.h"
 #include "support/es2_records.h"
 #include "support/record_file.h"
+#include "tests/state/es2_state_support.h"
 #include "trace/call_families.h"
 
 namespace {
@@ -161,32 +162,30 @@ TEST(Es1Updates, TexturesAndBuffers) {
   t(Es1Id::glBufferData,
     Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, 0).DataBlock(0, {})
         .Scalar(kEsGLenum, GL_STATIC_DRAW));
-  EXPECT_EQ(t.state.Buffers().Find(3)->m_data.data, nullptr);
+  EXPECT_TRUE(t.state.Buffers().Find(3)->m_bytes.Empty());
   EXPECT_EQ(t.state.Buffers().Find(3)->m_size, 0);
 
-  // A sub-data update writes a private copy: the recorded block and a
-  // snapshot taken before keep their bytes.
+  // A sub-data update writes over the recorded block without touching it:
+  // the block and a snapshot taken before keep their bytes.
   t(Es1Id::glBufferData,
     Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, 4).DataBlock(0x9000, {1, 2, 3, 4})
         .Scalar(kEsGLenum, GL_STATIC_DRAW));
-  const u8* recorded = t.state.Buffers().Find(3)->m_data.data;
+  const u8* recorded = t.state.Buffers().Find(3)->m_bytes.Base();
   const Es1ContextState snapshot = t.state;
-  t.state.MarkDataBorrowed();
   auto subData = [&](i64 offset, std::vector<u8> bytes) {
     t(Es1Id::glBufferSubData, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLintptr, offset)
                           .SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size())).DataBlock(0x9100, bytes));
   };
+  auto bytes = [](const Es1ContextState& s) { return KnownBytes(s.Buffers().Find(3)->m_bytes, 4); };
   subData(1, {9, 9});
-  const u8* written = t.state.Buffers().Find(3)->m_data.data;
-  EXPECT_NE(written, recorded);
+  EXPECT_EQ(t.state.Buffers().Find(3)->m_bytes.Base(), recorded);
   EXPECT_EQ(std::vector<u8>(recorded, recorded + 4), (std::vector<u8>{1, 2, 3, 4}));
-  EXPECT_EQ(std::vector<u8>(written, written + 4), (std::vector<u8>{1, 9, 9, 4}));
-  EXPECT_EQ(snapshot.Buffers().Find(3)->m_data.data, recorded);
-  subData(3, {7});  // held alone, no mark since: in place
-  EXPECT_EQ(t.state.Buffers().Find(3)->m_data.data, written);
-  EXPECT_EQ(written[3], 7);
+  EXPECT_EQ(bytes(t.state), (std::vector<u8>{1, 9, 9, 4}));
+  EXPECT_EQ(bytes(snapshot), (std::vector<u8>{1, 2, 3, 4}));
+  subData(3, {7});
+  EXPECT_EQ(bytes(t.state), (std::vector<u8>{1, 9, 9, 7}));
   subData(3, {7, 7});  // past the buffer's end: not applied
-  EXPECT_EQ(t.state.Buffers().Find(3)->m_held, 4u);
+  EXPECT_EQ(bytes(t.state), (std::vector<u8>{1, 9, 9, 7}));
 }
 
 }  // namespace

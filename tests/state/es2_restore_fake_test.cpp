@@ -257,7 +257,7 @@ TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   EXPECT_EQ(bindFramebuffer->args[1].u, 0u);
 }
 
-TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrackedAlignment) {
+TEST_F(Es2RestoreOnFake, VolumeSubImagesFollowTheImageAtTheTrackedAlignment) {
   ContextState saved, current;
   saved.m_clientVersion = 3;
   BindTexture(saved, GL_TEXTURE_3D, 9);
@@ -268,8 +268,7 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   auto image = BuildCall<CEs3_glTexImage3D_v1>(GL_TEXTURE_3D, 0, GL_RGB, 3, 1, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
   image->UpdateState(saved);
 
-  // Pixel 1 of slice 1, recorded as 5_6_5 red: converted into the stored
-  // RGB bytes 12-14.
+  // Pixel 1 of slice 1, recorded as 5_6_5 red at the tracked alignment.
   const u16 red = 0xF800;  // 5_6_5
   const auto subImage = [red](i32 zoffset) {
     return BuildCall<CEs3_glTexSubImage3D_v1>(GL_TEXTURE_3D, 0, 1, 0, zoffset, 1, 1, 1, GL_RGB,
@@ -277,8 +276,6 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   };
   auto sub = subImage(1);
   sub->UpdateState(saved);
-  std::vector<u8> expected = pixels;
-  expected[12] = 255, expected[13] = 0, expected[14] = 0;
   // Slice 2 is past the depth: the message, and no change.
   auto past = subImage(2);
   testing::internal::CaptureStdout();
@@ -290,10 +287,20 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   RestoreEs2ContextState(&saved, 1, &current);
   const size_t upload = fake::Find("glTexImage3D");
   ASSERT_LT(upload, fake_call_count());
-  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(expected.begin(), expected.end()));
-  const size_t alignment = fake::LastBefore("glPixelStorei", upload);
-  ASSERT_LT(alignment, upload);
-  EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(pixels.begin(), pixels.end()));
+  const auto subs = fake::Calls("glTexSubImage3D");
+  ASSERT_EQ(subs.size(), 1u) << "the one inside the volume";
+  const size_t written = fake::Find("glTexSubImage3D");
+  EXPECT_GT(written, upload);
+  EXPECT_EQ(subs[0]->args[2].i, 1);  // xoffset
+  EXPECT_EQ(subs[0]->args[4].i, 1);  // zoffset
+  EXPECT_EQ(subs[0]->args[9].u, u64(GL_UNSIGNED_SHORT_5_6_5));
+  EXPECT_EQ(fake::BlockBytes(subs[0], "data"), std::string({char(red & 0xFF), char(red >> 8)}));
+  for (size_t at : {upload, written}) {
+    const size_t alignment = fake::LastBefore("glPixelStorei", at);
+    ASSERT_LT(alignment, at);
+    EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+  }
 }
 
 TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADeletedBuffer) {

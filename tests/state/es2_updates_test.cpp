@@ -22,20 +22,20 @@ std::unique_ptr<CEs2_glBufferData_v1> BufferData(ContextState& s, std::vector<u8
 }
 
 bool SubData(ContextState& s, i32 offset, i32 size, std::vector<u8> bytes) {
-  return BuildCall<CEs2_glBufferSubData_v1>(GL_ARRAY_BUFFER, offset, size, bytes)->UpdateState(s);
+  return KeptCall<CEs2_glBufferSubData_v1>(GL_ARRAY_BUFFER, offset, size, bytes).UpdateState(s);
 }
 
 std::vector<u8> Contents(const ContextState& s, u32 buffer) {
   const SBufferRecord* b = s.m_buffers->Find(buffer);
-  if (!b || !b->m_data.data) return {};
-  return std::vector<u8>(b->m_data.data, b->m_data.data + b->m_held);
+  if (!b || b->m_bytes.Empty()) return {};
+  return KnownBytes(b->m_bytes, u64(b->m_size));
 }
 
 TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
   ContextState live;
   auto data = BufferData(live, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
   // The record borrows the call's block.
-  EXPECT_EQ(live.m_buffers->Find(5)->m_data.data, data->m_data.data.get());
+  EXPECT_EQ(live.m_buffers->Find(5)->m_bytes.Base(), data->m_data.data.get());
 
   ASSERT_TRUE(SubData(live, 4, 8, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
   const std::vector<u8> patched = {0, 1, 2, 3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 12, 13, 14, 15};
@@ -43,7 +43,6 @@ TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
   EXPECT_EQ(data->m_data.data[4], 4) << "the recorded block is never written";
 
   const ContextState snapshot(live);
-  live.MarkDataBorrowed();
   EXPECT_TRUE(snapshot.m_textures.SharesWith(live.m_textures) || live.m_textures->Empty());
   EXPECT_TRUE(snapshot.m_buffers.SharesWith(live.m_buffers));
 
@@ -71,7 +70,7 @@ TEST(Es2State, BufferSubDataStaysInsideBothBlocks) {
       {"negative offset refused", -4, 4, {9, 9, 9, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"negative size refused", 0, -1, {9}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"past the end refused", 6, 4, {9, 9, 9, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"size above the recorded block copies what was recorded", 2, 4, {9, 9}, {0, 1, 9, 9, 4, 5, 6, 7}},
+      {"size above the recorded block: what was recorded, then zeros", 2, 4, {9, 9}, {0, 1, 9, 9, 0, 0, 6, 7}},
       {"larger write from 0 replaces", 0, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -97,36 +96,53 @@ const STextureLevelRecord& Level(const ContextState& s, u32 texture) {
   return s.m_textures->Find(texture)->Find(0)->At(0);
 }
 
-TEST(Es2State, TexSubImageRowsFollowBothAlignments) {
+std::vector<qv::state::SSubImage> SubImages(const STextureLevelRecord& level) {
+  std::vector<qv::state::SSubImage> subs;
+  level.m_subImages.ForEach([&](const qv::state::SSubImage& sub) { subs.push_back(sub); });
+  return subs;
+}
+
+TEST(Es2State, SubImagesAreKeptAsRecordedAndOneOverTheWholeLevelReplacesThem) {
   ContextState s;
   auto image = RgbLevel(s, 3, 2, false);
   EXPECT_EQ(Level(s, 7).m_size, 24u);
-  EXPECT_EQ(Level(s, 7).m_data.data, nullptr);
-
-  // One 1 x 2 sub-image at (1, 0), recorded at alignment 4: its rows are 4
-  // bytes apart in the recorded block, 12 in the stored image.
-  const auto subImage = [](i32 x) {
-    return BuildCall<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, 0, x, 0, 1, 2, GL_RGB, GL_UNSIGNED_BYTE,
-                                              Block{1, 2, 3, 0, 4, 5, 6}, 4);
+  EXPECT_EQ(Level(s, 7).m_data, nullptr);
+  const u8* latest = nullptr;  // the recorded block of the latest sub-image
+  auto sub = [&](i32 x, i32 width, i32 height, GLenum type, const Block& bytes) {
+    auto& call = KeptCall<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, 0, x, 0, width, height, GL_RGB, type, bytes, 4);
+    latest = call.m_pixels.data.get();
+    testing::internal::CaptureStdout();
+    call.UpdateState(s);
+    return testing::internal::GetCapturedStdout();
   };
-  auto sub = subImage(1);
-  sub->UpdateState(s);
-  const STextureLevelRecord& level = Level(s, 7);
-  ASSERT_NE(level.m_data.data, nullptr);
-  const std::vector<u8> stored(level.m_data.data, level.m_data.data + level.m_size);
-  const std::vector<u8> expected = {0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(stored, expected);
+
+  // A 1 x 2 sub-image at (1, 0) of a level without pixels: kept with its
+  // block and the alignment it was recorded at.
+  sub(1, 1, 2, GL_UNSIGNED_BYTE, {1, 2, 3, 0, 4, 5, 6});
+  const u8* first = latest;
+  std::vector<qv::state::SSubImage> subs = SubImages(Level(s, 7));
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].xoffset, 1);
+  EXPECT_EQ(subs[0].alignment, 4);
+  EXPECT_EQ(subs[0].pixels, first);
+  EXPECT_EQ(subs[0].held, 7u);
 
   // Out of limits, negative offsets included: the message, and no change.
   for (i32 x : {-1, 3}) {
-    auto outside = subImage(x);
-    testing::internal::CaptureStdout();
-    outside->UpdateState(s);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+    EXPECT_NE(sub(x, 1, 2, GL_UNSIGNED_BYTE, {1, 2, 3}).find(
                   "QUORVANE(W) ERROR: glTexSubImage2D: trying to update a texture out of limits."),
               std::string::npos);
   }
-  EXPECT_EQ(std::vector<u8>(level.m_data.data, level.m_data.data + level.m_size), expected);
+  EXPECT_EQ(SubImages(Level(s, 7)).size(), 1u);
+
+  // Over the whole level in another type, which the library may refuse, it
+  // is kept beside the first; in the level's own type it replaces both.
+  sub(0, 3, 2, GL_UNSIGNED_SHORT_5_6_5, std::vector<u8>(16, 7));
+  EXPECT_EQ(SubImages(Level(s, 7)).size(), 2u);
+  sub(0, 3, 2, GL_UNSIGNED_BYTE, std::vector<u8>(24, 8));
+  subs = SubImages(Level(s, 7));
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].pixels, latest);
 }
 
 TEST(Es2State, UniformArraysKeepEveryRecordedElement) {
@@ -177,6 +193,28 @@ TEST(Es2State, DeletedBufferLeavesTheVertexArrayBindings) {
   EXPECT_EQ(array->m_arrayBufferBinding, 6u);
   EXPECT_EQ(array->m_elementArrayBufferBinding, 0u);
   EXPECT_EQ(array->m_attribs.Find(1)->m_buffer, 0u);
+}
+
+TEST(Es2State, DeletedProgramDetachesItsShadersAndErasesOnesDeletedWhileAttached) {
+  ContextState s;
+  auto shader = [&](u32 name, GLenum type) { BuildCall<CEs2_glCreateShader_v1>(name, type)->UpdateState(s); };
+  auto attach = [&](u32 program, u32 name) { BuildCall<CEs2_glAttachShader_v1>(program, name)->UpdateState(s); };
+  shader(10, GL_FRAGMENT_SHADER);  // first in the table
+  shader(11, GL_VERTEX_SHADER);
+  shader(12, GL_FRAGMENT_SHADER);
+  attach(7, 11), attach(7, 12), attach(8, 12);
+  BuildCall<CEs2_glDeleteShader_v1>(11)->UpdateState(s);
+  ASSERT_NE(s.m_shaders->Find(11), nullptr) << "kept while attached";
+
+  BuildCall<CEs2_glDeleteProgram_v1>(7)->UpdateState(s);
+  EXPECT_EQ(s.m_shaders->Find(11), nullptr);
+  EXPECT_EQ(s.m_shaders->Find(12)->m_attachCount, 1u);
+  EXPECT_EQ(s.m_shaders->Find(10)->m_attachCount, 0u);
+  EXPECT_EQ(s.m_programs->Find(7), nullptr);
+  // The last record took the erased one's place.
+  ASSERT_EQ(s.m_shaders->Count(), 2u);
+  EXPECT_EQ(s.m_shaders->KeyAt(0), 10u);
+  EXPECT_EQ(s.m_shaders->KeyAt(1), 12u);
 }
 
 TEST(Es2State, ProgramDeletedWhileCurrentGoesAtTheNextUse) {
