@@ -11,7 +11,8 @@
 #include "calls/call_table.h"
 #include "es1/es1_calls.h"
 #include "es1/es1_host.h"
-#include "es2/es2_play.h"  // Need, UploadBytes, Es2ImageBytes, NamesToWalk
+#include "es2/client_memory.h"
+#include "es2/es2_play.h"  // Need, UploadBytes, NamesToWalk, BoundBuffer, InvokeWithLive
 
 class CApiCall;
 class CPlayback;

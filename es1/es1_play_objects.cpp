@@ -80,8 +80,9 @@ EPlay CompressedImage(SEs1Play& play, R (*entry)(P...)) {
 // at the live unpack alignment.
 template <class Args, class R, class... P>
 EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
-  const u64 needed = Es2ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::format>(),
-                                   play.Value<Args::type>(), LiveAlignment(play, GL_UNPACK_ALIGNMENT));
+  const u64 needed = qv::client::ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
+                                            play.Value<Args::format>(), play.Value<Args::type>(),
+                                            qv::client::AlignmentOnly(LiveAlignment(play, GL_UNPACK_ALIGNMENT)));
   return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
 }
 
@@ -194,8 +195,8 @@ EPlay Play(SEs1Play& play, Es1Args::glReadPixels) {
   using A = Es1Args::glReadPixels;
   const GLsizei w = play.Value<A::width>(), h = play.Value<A::height>();
   const GLenum format = play.Value<A::format>(), type = play.Value<A::type>();
-  const u64 bytes =
-      (w < 0 || h < 0) ? ~u64{0} : Es2ImageBytes(w, h, format, type, LiveAlignment(play, GL_PACK_ALIGNMENT));
+  const qv::client::SPixelUnpack pack = qv::client::AlignmentOnly(LiveAlignment(play, GL_PACK_ALIGNMENT));
+  const u64 bytes = (w < 0 || h < 0) ? ~u64{0} : qv::client::ImageBytes(w, h, 1, format, type, pack);
   if (bytes > kMaxScratchBytes) {
     qv::LogMessage(text::kReadPixelsRefused, w, h, format, type);
     return EPlay::kFailed;

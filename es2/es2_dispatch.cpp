@@ -1,7 +1,7 @@
 // The ES 2.0 family's play policy and its one play switch (the RECORDED
 // calls made from their rows, the CUSTOM ones by their functions), the
-// after-call error check, and the upload and image sizes the hand-written
-// calls share.
+// after-call error check, and the uploads, live unpack state and limits the
+// hand-written calls share.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -105,113 +105,9 @@ bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vect
   return !refused;
 }
 
-}  // namespace qv::es2play
-
-namespace {
-
-u32 ComponentsOf(u32 format) {
-  switch (format) {
-    case GL_ALPHA:
-    case GL_LUMINANCE:
-    case GL_RED:
-    case GL_RED_INTEGER:
-    case GL_DEPTH_COMPONENT:
-    case GL_STENCIL_INDEX_OES:
-      return 1;
-    case GL_LUMINANCE_ALPHA:
-    case GL_RG:
-    case GL_RG_INTEGER:
-    case GL_DEPTH_STENCIL:
-      return 2;
-    case GL_RGB:
-    case GL_RGB_INTEGER:
-      return 3;
-    case GL_RGBA:
-    case GL_RGBA_INTEGER:
-    case GL_BGRA_EXT:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-// Bytes of one pixel; 0 when format or type is unknown.
-u32 PixelBytes(u32 format, u32 type) {
-  switch (type) {
-    case GL_UNSIGNED_SHORT_5_6_5:
-    case GL_UNSIGNED_SHORT_4_4_4_4:
-    case GL_UNSIGNED_SHORT_5_5_5_1:
-      return 2;
-    case GL_UNSIGNED_INT_24_8:
-    case GL_UNSIGNED_INT_2_10_10_10_REV:
-    case GL_UNSIGNED_INT_10F_11F_11F_REV:
-    case GL_UNSIGNED_INT_5_9_9_9_REV:
-      return 4;
-    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV:
-      return 8;
-    default:
-      break;
-  }
-  u32 componentBytes = 0;
-  switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE:
-      componentBytes = 1;
-      break;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-    case GL_HALF_FLOAT:
-    case GL_HALF_FLOAT_OES:
-      componentBytes = 2;
-      break;
-    case GL_INT:
-    case GL_UNSIGNED_INT:
-    case GL_FLOAT:
-      componentBytes = 4;
-      break;
-    default:
-      return 0;
-  }
-  return componentBytes * ComponentsOf(format);
-}
-
-}  // namespace
-
-u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment) {
-  qv::es2play::SPixelUnpack unpack;
-  unpack.alignment = alignment;
-  return qv::es2play::UnpackedImageBytes(width, height, 1, format, type, unpack);
-}
-
-namespace qv::es2play {
-
-u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack) {
-  if (width <= 0 || height <= 0 || depth <= 0) return 0;
-  auto count = [](i32 v) { return v > 0 ? static_cast<u64>(v) : u64{0}; };
-  u64 pixel = PixelBytes(format, type);
-  if (pixel == 0) pixel = 16;
-  const u64 a = unpack.alignment > 0 ? static_cast<u64>(unpack.alignment) : 4;
-  const u64 rowPixels = unpack.rowLength > 0 ? count(unpack.rowLength) : count(width);
-  const u64 row = SaturatingMul(rowPixels, pixel);
-  const u64 alignedRow = SaturatingAdd(row, a - 1) / a * a;
-  const u64 imageRows = unpack.imageHeight > 0 ? count(unpack.imageHeight) : count(height);
-  const u64 image = SaturatingMul(imageRows, alignedRow);
-  // The skipped images, rows and pixels, the full images and rows before the
-  // last, and the last row's own pixels.
-  const u64 terms[] = {SaturatingMul(count(unpack.skipImages), image),
-                       SaturatingMul(count(unpack.skipRows), alignedRow),
-                       SaturatingMul(count(unpack.skipPixels), pixel),
-                       SaturatingMul(count(depth) - 1, image),
-                       SaturatingMul(count(height) - 1, alignedRow),
-                       SaturatingMul(count(width), pixel)};
-  u64 bytes = 0;
-  for (u64 term : terms) bytes = SaturatingAdd(bytes, term);
-  return bytes;
-}
-
-SPixelUnpack LiveUnpack(SEs2Host& host) {
+qv::client::SPixelUnpack LiveUnpack(SEs2Host& host) {
   auto get = Need(host.core.glGetIntegerv, "glGetIntegerv");
-  SPixelUnpack unpack;
+  qv::client::SPixelUnpack unpack;
   get(GL_UNPACK_ALIGNMENT, &unpack.alignment);
   const i32 a = unpack.alignment;
   if (a != 1 && a != 2 && a != 4 && a != 8) unpack.alignment = 4;
@@ -233,7 +129,7 @@ namespace {
 GLint LiveLimit(SEs2Host& host, GLenum name) {
   GLint limit = 0;
   Need(host.core.glGetIntegerv, "glGetIntegerv")(name, &limit);
-  return limit <= 0 || limit > kLargestSizeLimit ? kLargestSizeLimit : limit;
+  return limit <= 0 || limit > qv::client::kLargestTextureLimit ? qv::client::kLargestTextureLimit : limit;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "calls/call_table.h"
 #include "calls/composite_types.h"
 #include "calls/draw_blocks.h"
+#include "es2/client_memory.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "es2/es2_messages.h"
@@ -42,11 +43,6 @@ inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 
 // Carries out a pending viewport rescale (the mark of ObjectNameMaps): the
 // draws of the ES 2.0 and ES 3.0 dispatchers run it first.
 void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host);
-
-// Bytes glTex(Sub)Image2D reads for a width x height image of format/type
-// at the unpack alignment and no row length or skips (UnpackedImageBytes
-// with the rest of the unpack state).
-u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment);
 
 namespace qv::es2play {
 
@@ -224,17 +220,7 @@ EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove
   return EPlay::kCheck;
 }
 
-// ---- The one rule for client memory ----
-// Every call whose arguments make the library read or write client memory
-// works out, from those arguments and the live state that shapes the access,
-// what the library will touch, and never hands it less: a short block is
-// padded or the call is refused with a line that says why. A trace is
-// outside input; a driver trusts its caller.
-
-// u64 sizes that stop at the largest value instead of wrapping: counts from
-// a record reach 2^31 each, and a saturated size is always refused.
-inline u64 SaturatingAdd(u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-inline u64 SaturatingMul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; }
+// ---- Client memory (the rule and its sizes: es2/client_memory.h) ----
 
 // Bytes of one vertex of a tightly packed array of size components of type.
 u64 VertexBytes(GLint size, GLenum type);
@@ -348,21 +334,7 @@ const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded);
 void ReleaseClientArrays(SEs2Host& host);
 
 // The unpack state the live library reads pixels by.
-struct SPixelUnpack {
-  i32 alignment = 4;
-  i32 rowLength = 0;
-  i32 skipRows = 0;
-  i32 skipPixels = 0;
-  i32 imageHeight = 0;
-  i32 skipImages = 0;
-};
-SPixelUnpack LiveUnpack(SEs2Host& host);
-
-// Bytes an upload of a width x height x depth image of format/type reads by
-// the unpack state; 0 for empty or negative sizes, saturating rather than
-// wrapping. Unknown formats count 16 bytes a pixel, so a padded copy is
-// never too short.
-u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack);
+qv::client::SPixelUnpack LiveUnpack(SEs2Host& host);
 
 // False, printed, when a level of width x height for target is larger than
 // the live GL_MAX_TEXTURE_SIZE (GL_MAX_CUBE_MAP_TEXTURE_SIZE for a cube face):
@@ -379,9 +351,6 @@ inline constexpr u64 kMaxPaddedCopy = u64{256} << 20;
 // made: the block suffices, or its zero-padded copy stays within the limit.
 // The trackers hold what the replay hands over and nothing it refuses.
 inline bool UploadAllowed(u64 held, u64 needed) { return needed <= held || needed <= kMaxPaddedCopy; }
-// The largest size limit any driver has: what a library that gives no answer
-// is held to, and what the trackers, which know no library, hold levels to.
-inline constexpr GLint kLargestSizeLimit = 32768;
 
 // A block for an upload that reads `needed` bytes: the recorded bytes when
 // they suffice, else a zero-padded copy in `padded` (with the warning), or

@@ -19,6 +19,7 @@
 #include "playback/playback.h"
 
 using namespace qv::es2play;
+using namespace qv::client;
 using A = Es2Args;
 namespace text = qv::es2_play_text;
 

@@ -12,6 +12,7 @@
 #include "es2/object_name_maps.h"
 
 using namespace qv::es2play;
+using namespace qv::client;
 using A = Es2Args;
 
 namespace {
@@ -29,10 +30,10 @@ struct SUpload {
 template <class Args>
 bool TexImagePixels(SEs2Play& play, SUpload& upload) {
   const SImage2D& image = play.Get<Args::pixels>();
-  const u64 needed = image.data ? UnpackedImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
-                                                     play.Value<Args::format>(), play.Value<Args::type>(),
-                                                     LiveUnpack(play.host))
-                                : 0;
+  const u64 needed =
+      image.data ? ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1, play.Value<Args::format>(),
+                              play.Value<Args::type>(), LiveUnpack(play.host))
+                 : 0;
   return UploadBlock(play, image.data.get(), image.size, NeededBytes(needed), upload.padded, upload.bytes);
 }
 

@@ -51,9 +51,4 @@ bool Upload(SEs3Play& play, u64 needed, std::vector<u8>& padded, const void*& by
   return qv::es2play::UploadBlock(play, block.data.get(), block.size, want, padded, bytes);
 }
 
-// Bytes glTex(Sub)Image3D reads for a width x height x depth image of
-// format/type under the live unpack state (alignment, row length, image
-// height and the skips); 0 for an empty or negative size.
-u64 Es3ImageBytes(qv::es2play::SEs2Play& play, i32 width, i32 height, i32 depth, u32 format, u32 type);
-
 }  // namespace qv::es3play

@@ -175,7 +175,8 @@ class CEs1Restore {
       // its old one for a value it refuses.
       GLint live = alignment;
       gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
-      const u64 needed = Es2ImageBytes(level.m_width, level.m_height, level.m_format, level.m_type, live);
+      const u64 needed = qv::client::ImageBytes(level.m_width, level.m_height, 1, level.m_format, level.m_type,
+                                                qv::client::AlignmentOnly(live));
       const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
       if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,

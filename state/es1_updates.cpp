@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "es1/es1_calls.h"
+#include "es2/client_memory.h"
 #include "state/es1_context_state.h"
 #include "state/pixel_transfer.h"
 
@@ -715,9 +716,9 @@ QV_ES1_UPDATE(CEs1_glBindTexture_v1) {
 }
 QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   const i32 width = static_cast<i32>(m_width.value), height = static_cast<i32>(m_height.value);
-  const u64 needed = qv::state::ReplayImageBytes(width, height, 1, m_format.value, m_type.value,
-                                                 static_cast<i32>(m_alignment.value));
-  if (!qv::state::ReplayTakesLevel(width, height, 1) ||
+  const u64 needed = qv::client::ImageBytes(width, height, 1, m_format.value, m_type.value,
+                                            qv::client::AlignmentOnly(static_cast<i32>(m_alignment.value)));
+  if (!qv::client::WithinLargestTextureLimit(width, height, 1) ||
       !qv::state::ReplayTakesUpload(m_pixels.data.get(), m_pixels.size, needed))
     return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
@@ -729,8 +730,9 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   r->m_type = m_type.value;
   r->m_unpackAlignment = static_cast<i32>(m_alignment.value);
   r->m_border = static_cast<i32>(m_border.value);
-  r->m_size = r->m_type != 0 ? GetImageSize(r->m_format, r->m_type, r->m_width, r->m_height, r->m_unpackAlignment,
-                                            r->m_border)
+  r->m_size = r->m_type != 0 ? qv::client::LevelBytes(r->m_width, r->m_height, 1,
+                                                    qv::client::PixelBytes(r->m_format, r->m_type),
+                                                    r->m_unpackAlignment, r->m_border)
                              : 0;
   const bool data = r->m_size >= 1 && m_pixels.data != nullptr;
   r->m_data = data ? m_pixels.data.get() : nullptr;
@@ -740,7 +742,7 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   const u64 imageSize = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
-  if (!qv::state::ReplayTakesLevel(m_width.value, m_height.value, 1) ||
+  if (!qv::client::WithinLargestTextureLimit(m_width.value, m_height.value, 1) ||
       !qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, imageSize))
     return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));

@@ -118,9 +118,8 @@ bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, 
 void UploadSubImages(const STextureLevelRecord& L, bool volume) {
   L.m_subImages.ForEach([&](const SSubImage& sub) {
     GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, sub.alignment > 0 ? sub.alignment : 4);
-    const qv::es2play::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
-    const u64 needed =
-        qv::es2play::UnpackedImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
+    const qv::client::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
+    const u64 needed = qv::client::ImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
     std::vector<u8> padded;
     bool refused = false;
     const char* api = volume ? "glTexSubImage3D" : "glTexSubImage2D";
@@ -144,7 +143,7 @@ void UploadLevel(const STextureLevelRecord& L) {
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, alignment);
   // The library reads by the whole live unpack state, which replayed calls
   // may have left with a row length or skips; sized as replay sizes it.
-  const qv::es2play::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
+  const qv::client::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
   std::vector<u8> padded;
   bool refused = false;
   auto bytes = [&](const char* api, u64 needed) -> const void* {
@@ -152,7 +151,7 @@ void UploadLevel(const STextureLevelRecord& L) {
     return qv::es2play::UploadBytes(api, L.m_data, L.m_held, qv::es2play::NeededBytes(needed), padded, &refused);
   };
   auto image = [&](i32 depth) {
-    return qv::es2play::UnpackedImageBytes(L.m_width, L.m_height, depth, L.m_format, L.m_type, unpack);
+    return qv::client::ImageBytes(L.m_width, L.m_height, depth, L.m_format, L.m_type, unpack);
   };
   if (L.m_compressed) {
     if (!L.m_data) return;

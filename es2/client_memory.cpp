@@ -1,0 +1,126 @@
+// The client-memory sizes of es2/client_memory.h.
+#include "es2/client_memory.h"
+
+#include <GLES3/gl32.h>
+// After a core header, which it needs.
+#include <GLES2/gl2ext.h>
+
+namespace qv::client {
+
+namespace {
+
+u32 ComponentsOf(GLenum format) {
+  switch (format) {
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_RED:
+    case GL_RED_INTEGER:
+    case GL_DEPTH_COMPONENT:
+    case GL_STENCIL_INDEX_OES:
+      return 1;
+    case GL_LUMINANCE_ALPHA:
+    case GL_RG:
+    case GL_RG_INTEGER:
+    case GL_DEPTH_STENCIL:
+      return 2;
+    case GL_RGB:
+    case GL_RGB_INTEGER:
+      return 3;
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_EXT:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+// Bytes of a whole pixel of a packed type; 0 for a type of components.
+u32 PackedPixelBytes(GLenum type) {
+  switch (type) {
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1:
+    case GL_UNSIGNED_SHORT_1_5_5_5_REV_EXT:
+    case GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT:
+      return 2;
+    case GL_UNSIGNED_INT_24_8:
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+    case GL_UNSIGNED_INT_5_9_9_9_REV:
+      return 4;
+    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+u32 ComponentBytes(GLenum type) {
+  switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+      return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
+      return 2;
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT:
+    case GL_FIXED:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+u32 PixelBytes(GLenum format, GLenum type) {
+  if (const u32 packed = PackedPixelBytes(type)) return packed;
+  return ComponentBytes(type) * ComponentsOf(format);
+}
+
+u32 PixelBytesOrWidest(GLenum format, GLenum type) {
+  const u32 pixel = PixelBytes(format, type);
+  return pixel != 0 ? pixel : 16;
+}
+
+u64 RowBytes(u64 pixels, u64 pixelBytes, i32 alignment) {
+  const u64 a = alignment > 0 ? static_cast<u64>(alignment) : 1;
+  return SaturatingAdd(SaturatingMul(pixels, pixelBytes), a - 1) / a * a;
+}
+
+u64 ImageBytes(i32 width, i32 height, i32 depth, GLenum format, GLenum type, const SPixelUnpack& unpack) {
+  if (width <= 0 || height <= 0 || depth <= 0) return 0;
+  const u64 pixel = PixelBytesOrWidest(format, type);
+  const u64 rowPixels = unpack.rowLength > 0 ? NonNegative(unpack.rowLength) : NonNegative(width);
+  const u64 alignedRow = RowBytes(rowPixels, pixel, unpack.alignment > 0 ? unpack.alignment : 4);
+  const u64 imageRows = unpack.imageHeight > 0 ? NonNegative(unpack.imageHeight) : NonNegative(height);
+  const u64 image = SaturatingMul(imageRows, alignedRow);
+  // The skipped images, rows and pixels, the full images and rows before the
+  // last, and the last row's own pixels.
+  const u64 terms[] = {SaturatingMul(NonNegative(unpack.skipImages), image),
+                       SaturatingMul(NonNegative(unpack.skipRows), alignedRow),
+                       SaturatingMul(NonNegative(unpack.skipPixels), pixel),
+                       SaturatingMul(NonNegative(depth) - 1, image),
+                       SaturatingMul(NonNegative(height) - 1, alignedRow),
+                       SaturatingMul(NonNegative(width), pixel)};
+  u64 bytes = 0;
+  for (u64 term : terms) bytes = SaturatingAdd(bytes, term);
+  return bytes;
+}
+
+u64 LevelBytes(i64 width, i64 height, i64 depth, u64 pixelBytes, i32 alignment, i32 border) {
+  const u64 row = RowBytes(NonNegative(width + 2 * i64{border}), pixelBytes, alignment);
+  return SaturatingMul(SaturatingMul(row, NonNegative(depth)), NonNegative(height + 2 * i64{border}));
+}
+
+u64 TrackedLevelBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment) {
+  if (width <= 0 || height <= 0 || depth <= 0 || !WithinLargestTextureLimit(width, height, depth)) return 0;
+  return LevelBytes(width, height, depth, PixelBytesOrWidest(format, type), alignment);
+}
+
+}  // namespace qv::client

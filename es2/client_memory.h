@@ -1,0 +1,83 @@
+#pragma once
+// The one rule for client memory, and the sizes it is made of.
+//
+// Every call whose arguments make the library read or write client memory
+// works out, from those arguments and the live state that shapes the access,
+// what the library will touch, and never hands it less: a short block is
+// padded or the call is refused with a line that says why. A trace is
+// outside input; a driver trusts its caller.
+//
+// Replay of every family, the trackers and the restores size through these
+// functions, so a restore hands the library what replay would. Nothing here
+// knows the player or a host holder: live state is asked of the library's own
+// entry points, passed in.
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+
+#include "base/types.h"
+
+namespace qv::client {
+
+// ---- Sizes that saturate ----
+
+// u64 sizes that stop at the largest value instead of wrapping: counts from
+// a record reach 2^31 each, and a saturated size is always refused.
+inline u64 SaturatingAdd(u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+inline u64 SaturatingMul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; }
+// A recorded count or side; a negative one counts as none.
+inline u64 NonNegative(i64 v) { return v > 0 ? static_cast<u64>(v) : 0; }
+
+// ---- Limits ----
+
+// The largest texture size limit drivers have: a library that answers none,
+// or more, is held to it.
+inline constexpr GLint kLargestTextureLimit = 32768;
+// False for a level with a side past kLargestTextureLimit: the replay holds
+// levels to the live limit, which is no larger, so no tracker keeps one.
+inline bool WithinLargestTextureLimit(i64 width, i64 height, i64 depth) {
+  return width <= kLargestTextureLimit && height <= kLargestTextureLimit && depth <= kLargestTextureLimit;
+}
+
+// ---- The pixel table ----
+
+// Bytes of one pixel of format/type; 0 when either is no pixel format or
+// type. A packed type is the whole pixel, whatever the format.
+u32 PixelBytes(GLenum format, GLenum type);
+// The same with an unknown pair counted as the widest pixel, 16 bytes, so
+// that a size made from it is never short.
+u32 PixelBytesOrWidest(GLenum format, GLenum type);
+
+// ---- Image sizes ----
+
+// The pixel-store state an image is read by. ES 1.1 and ES 2.0 have the
+// alignment alone; so does the pack state of glReadPixels.
+struct SPixelUnpack {
+  i32 alignment = 4;
+  i32 rowLength = 0, skipRows = 0, skipPixels = 0;
+  i32 imageHeight = 0, skipImages = 0;
+};
+inline SPixelUnpack AlignmentOnly(i32 alignment) {
+  SPixelUnpack unpack;
+  unpack.alignment = alignment;
+  return unpack;
+}
+
+// A row of `pixels` pixels of pixelBytes each, padded to the alignment
+// (1 or less: not padded).
+u64 RowBytes(u64 pixels, u64 pixelBytes, i32 alignment);
+// Bytes the library reads for a width x height x depth image of format/type
+// by the unpack state (an alignment of 0 or less counts 4): the last row ends
+// at its last pixel. 0 for an empty or negative size; unknown pairs count the
+// widest pixel.
+u64 ImageBytes(i32 width, i32 height, i32 depth, GLenum format, GLenum type, const SPixelUnpack& unpack);
+// Bytes of a level kept whole, as the trackers store it: height x depth rows,
+// each padded to the alignment (1 or less: not padded). A border widens width
+// and height, not depth; a negative side counts as none.
+u64 LevelBytes(i64 width, i64 height, i64 depth, u64 pixelBytes, i32 alignment, i32 border = 0);
+// The bytes the ES 2.0 / ES 3.0 trackers keep of a level of format/type:
+// LevelBytes with unknown pairs counted the widest pixel; 0 for an empty
+// size or a side past kLargestTextureLimit.
+u64 TrackedLevelBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment);
+
+}  // namespace qv::client

@@ -1,0 +1,74 @@
+// The client-memory sizes against hand-computed values.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdint>
+
+#include "es2/client_memory.h"
+
+namespace {
+
+using namespace qv::client;
+
+SPixelUnpack Unpack(i32 alignment, i32 rowLength = 0, i32 skipRows = 0, i32 skipPixels = 0, i32 imageHeight = 0,
+                    i32 skipImages = 0) {
+  return {alignment, rowLength, skipRows, skipPixels, imageHeight, skipImages};
+}
+
+TEST(ClientMemory, ImageSizes) {
+  constexpr i32 kMost = 0x7fffffff;
+  const struct {
+    const char* name;
+    u64 got;
+    u64 want;
+  } cases[] = {
+      {"RGB bytes", PixelBytes(GL_RGB, GL_UNSIGNED_BYTE), 3},
+      {"packed BGRA", PixelBytes(GL_BGRA_EXT, GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT), 2},
+      {"a packed type is the whole pixel", PixelBytes(GL_RGB, GL_UNSIGNED_SHORT_5_6_5), 2},
+      {"depth and stencil in 8 bytes", PixelBytes(GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV), 8},
+      {"integer RGBA shorts", PixelBytes(GL_RGBA_INTEGER, GL_UNSIGNED_SHORT), 8},
+      {"half floats, both names", PixelBytes(GL_RG, GL_HALF_FLOAT) + PixelBytes(GL_RG, GL_HALF_FLOAT_OES), 8},
+      {"unknown format", PixelBytes(GL_RGBA8, GL_UNSIGNED_BYTE), 0},
+      {"unknown type", PixelBytes(GL_RGBA, GL_RGBA), 0},
+      {"unknown counts the widest", PixelBytesOrWidest(GL_RGBA8, GL_UNSIGNED_BYTE), 16},
+      {"row rounded to 4", RowBytes(5, 3, 4), 16},
+      {"row of no pixels", RowBytes(0, 3, 8), 0},
+      // What the library reads: the last row ends at its last pixel.
+      {"rows padded, the last not", ImageBytes(5, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4)), 31},
+      {"alignment 0 counts 4", ImageBytes(5, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, Unpack(0)), 31},
+      {"two images", ImageBytes(5, 2, 2, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4)), 63},
+      {"row length", ImageBytes(5, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4, 8)), 39},
+      {"skipped rows and pixels", ImageBytes(5, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4, 0, 1, 2)), 53},
+      {"image height", ImageBytes(5, 2, 2, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4, 0, 0, 0, 4)), 95},
+      {"a skipped image", ImageBytes(5, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4, 0, 0, 0, 0, 1)), 63},
+      {"unknown pair read as the widest", ImageBytes(2, 1, 1, GL_RGBA8, GL_UNSIGNED_BYTE, Unpack(1)), 32},
+      {"negative width", ImageBytes(-5, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, Unpack(4)), 0},
+      {"read past 64 bits saturates", ImageBytes(kMost, kMost, kMost, GL_RGBA, GL_FLOAT, Unpack(4)), ~u64{0}},
+      {"skips past 64 bits saturate", ImageBytes(1, 1, 1, GL_RGBA, GL_FLOAT, Unpack(4, kMost, 0, 0, kMost, kMost)),
+       ~u64{0}},
+      // What a tracker keeps: whole rows.
+      {"level rows all padded", LevelBytes(5, 2, 1, 3, 4), 32},
+      {"alignment 1", LevelBytes(5, 2, 1, 3, 1), 30},
+      {"alignment 0", LevelBytes(5, 2, 1, 3, 0), 30},
+      {"border widens both", LevelBytes(3, 3, 1, PixelBytes(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4), 4, 1), 60},
+      {"negative height", LevelBytes(4, -3, 1, 4, 4), 0},
+      {"depth 0", LevelBytes(4, 4, 0, 4, 4), 0},
+      {"3D border leaves depth", LevelBytes(2, 2, 3, PixelBytes(GL_LUMINANCE, GL_UNSIGNED_BYTE), 1, 1), 48},
+      // Recorded sizes that wrap in 32 bits keep their real size.
+      {"past 32 bits", LevelBytes(65536, 65536, 1, PixelBytes(GL_RGBA, GL_FLOAT), 4), u64{1} << 36},
+      {"past 64 bits saturates", LevelBytes(kMost, kMost, kMost, 16, 4), ~u64{0}},
+      {"tracked level", TrackedLevelBytes(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 1, 4), 32},
+      {"tracked unknown pair", TrackedLevelBytes(GL_RGBA8, GL_UNSIGNED_BYTE, 1, 1, 1, 1), 16},
+      {"tracked side past the limit", TrackedLevelBytes(GL_RGBA, GL_UNSIGNED_BYTE, 1, kLargestTextureLimit + 1, 1, 4),
+       0},
+      {"saturating add", SaturatingAdd(UINT64_MAX - 1, 2), UINT64_MAX},
+      {"saturating product", SaturatingMul(u64{1} << 32, u64{1} << 32), UINT64_MAX},
+      {"product that fits", SaturatingMul(u64{1} << 32, u64{1} << 31), u64{1} << 63},
+      {"product with 0", SaturatingMul(0, UINT64_MAX), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+}  // namespace
