@@ -19,8 +19,8 @@
 using namespace qv::es1play;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
-using qv::es2play::IndexBytes;
-using qv::es2play::LargestIndex;
+using qv::client::IndexBytes;
+using qv::client::LargestIndex;
 
 namespace {
 
@@ -54,7 +54,7 @@ constexpr int kMostUnits = 8;
 // Bytes of one element of a tightly packed array; a size the library
 // refused at the pointer call counts 4 components.
 u64 ElementBytes(GLint size, GLenum type) {
-  return qv::es2play::VertexBytes((size >= 1 && size <= 4) ? size : 4, type);
+  return qv::client::VertexBytes((size >= 1 && size <= 4) ? size : 4, type);
 }
 
 struct SPlanned {

@@ -123,4 +123,44 @@ u64 TrackedLevelBytes(GLenum format, GLenum type, i64 width, i64 height, i64 dep
   return LevelBytes(width, height, depth, PixelBytesOrWidest(format, type), alignment);
 }
 
+u64 VertexBytes(GLint size, GLenum type) {
+  if (size <= 0) return 0;
+  switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+      return static_cast<u64>(size);
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
+      return 2 * static_cast<u64>(size);
+    case GL_INT_2_10_10_10_REV:  // one word a vertex
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+      return 4;
+    default:  // float, fixed, int
+      return 4 * static_cast<u64>(size);
+  }
+}
+
+u32 IndexBytes(GLenum type) {
+  switch (type) {
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_UNSIGNED_SHORT: return 2;
+    case GL_UNSIGNED_INT: return 4;
+    default: return 0;
+  }
+}
+
+u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart) {
+  const u64 restart = indexBytes >= 8 ? UINT64_MAX : (u64{1} << (8 * indexBytes)) - 1;
+  u64 largest = 0;
+  for (u64 i = 0; i < count; ++i) {
+    u64 v = 0;
+    for (u32 b = 0; b < indexBytes; ++b) v |= static_cast<u64>(bytes[i * indexBytes + b]) << (8 * b);
+    if (skipRestart && v == restart) continue;
+    if (v > largest) largest = v;
+  }
+  return largest;
+}
+
 }  // namespace qv::client

@@ -10,7 +10,8 @@
 // Replay of every family, the trackers and the restores size through these
 // functions, so a restore hands the library what replay would. Nothing here
 // knows the player or a host holder: live state is asked of the library's own
-// entry points, passed in.
+// entry points, passed in. The client-side vertex arrays of the ES 2.0 and
+// ES 3.0 draws are es2/client_arrays.h.
 #include <GLES2/gl2.h>
 
 #include <cstdint>
@@ -38,6 +39,12 @@ inline constexpr GLint kLargestTextureLimit = 32768;
 inline bool WithinLargestTextureLimit(i64 width, i64 height, i64 depth) {
   return width <= kLargestTextureLimit && height <= kLargestTextureLimit && depth <= kLargestTextureLimit;
 }
+// Drivers have 16 to 32 vertex attributes; a wild answer must not size the
+// walk over them.
+inline constexpr GLint kMostVertexAttribs = 256;
+// Vertices drawn when no array is enabled: they are all alike, so more of
+// them only cost time.
+inline constexpr GLsizei kMostVerticesWithoutArrays = 1 << 16;
 
 // ---- The pixel table ----
 
@@ -79,5 +86,16 @@ u64 LevelBytes(i64 width, i64 height, i64 depth, u64 pixelBytes, i32 alignment, 
 // LevelBytes with unknown pairs counted the widest pixel; 0 for an empty
 // size or a side past kLargestTextureLimit.
 u64 TrackedLevelBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment);
+
+// ---- Vertex and index sizes ----
+
+// Bytes of one vertex of a tightly packed array of size components of type.
+u64 VertexBytes(GLint size, GLenum type);
+// Bytes of one index of type; 0 for a type that is not an index type.
+u32 IndexBytes(GLenum type);
+// Largest index among the first count indices of indexBytes bytes each;
+// with skipRestart, indices of all ones (the fixed restart index) are not
+// counted.
+u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false);
 
 }  // namespace qv::client

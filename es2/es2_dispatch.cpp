@@ -113,7 +113,7 @@ qv::client::SPixelUnpack LiveUnpack(SEs2Host& host) {
   if (a != 1 && a != 2 && a != 4 && a != 8) unpack.alignment = 4;
   // The rest of the unpack state exists from OpenGL ES 3.0 on; an ES 2.0
   // library would answer each with an error.
-  if (!LiveContextIsEs3(host)) return unpack;
+  if (!qv::client::LiveContextIsEs3(host)) return unpack;
   get(GL_UNPACK_ROW_LENGTH, &unpack.rowLength);
   get(GL_UNPACK_SKIP_ROWS, &unpack.skipRows);
   get(GL_UNPACK_SKIP_PIXELS, &unpack.skipPixels);

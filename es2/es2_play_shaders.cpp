@@ -346,7 +346,7 @@ EPlay Play(SEs2Play& play, A::glVertexAttribPointer) {
   const GLuint index = LiveAttrib(play.Value<Args::index>());
   GL(glVertexAttribPointer)(index, play.Value<Args::size>(), play.Value<Args::type>(),
                             static_cast<GLboolean>(play.Value<Args::normalized>()), play.Value<Args::stride>(),
-                            AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
+                            qv::client::AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
   return EPlay::kCheck;
 }
 

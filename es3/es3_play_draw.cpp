@@ -15,6 +15,7 @@
 
 using namespace qv::es2play;
 using namespace qv::es3play;
+using namespace qv::client;
 using A = Es3Args;
 namespace text = qv::es3_play_text;
 

@@ -111,7 +111,7 @@ EPlay Play(SEs3Play& play, A::glVertexAttribIPointer) {
   const GLuint index = LiveAttrib(play.Value<Args::index>());
   play.gl.glVertexAttribIPointer(index, play.Value<Args::size>(), play.Value<Args::type>(),
                                  play.Value<Args::stride>(),
-                                 AttribPointerForLibrary(play.host, index, play.Value<Args::pointer>()));
+                                 qv::client::AttribPointerForLibrary(play.host, index, play.Value<Args::pointer>()));
   return EPlay::kCheck;
 }
 

@@ -382,7 +382,7 @@ void RestoreVertexArrays(ContextState& saved) {
         // As on replay: a client array gets null and its recorded address is
         // kept for the draws, which point it at their blocks.
         GL(glVertexAttribPointer)(index, A.m_size, A.m_type, GLboolean(A.m_normalized & 0xFF), A.m_stride,
-                                  qv::es2play::AttribPointerForLibrary(RestoreHost(), index, A.m_pointer));
+                                  qv::client::AttribPointerForLibrary(RestoreHost(), index, A.m_pointer));
       }
       ReportRestoreErrors();
       if (A.m_enabled) {

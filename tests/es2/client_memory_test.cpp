@@ -5,6 +5,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "es2/client_memory.h"
 
@@ -67,8 +68,18 @@ TEST(ClientMemory, ImageSizes) {
       {"saturating product", SaturatingMul(u64{1} << 32, u64{1} << 32), UINT64_MAX},
       {"product that fits", SaturatingMul(u64{1} << 32, u64{1} << 31), u64{1} << 63},
       {"product with 0", SaturatingMul(0, UINT64_MAX), 0},
+      {"vertex of 3 floats", VertexBytes(3, GL_FLOAT), 12},
+      {"packed vertex", VertexBytes(4, GL_INT_2_10_10_10_REV), 4},
+      {"no index type", IndexBytes(GL_FLOAT), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+TEST(ClientMemory, LargestIndexLeavesOutOnlyTheRestartIndex) {
+  const std::vector<u8> shorts = {3, 0, 0xFF, 0xFF, 9, 1};
+  EXPECT_EQ(LargestIndex(shorts.data(), 2, 3), 0xFFFFu);
+  EXPECT_EQ(LargestIndex(shorts.data(), 2, 3, true), 0x109u);
+  EXPECT_EQ(LargestIndex(shorts.data(), 1, 2), 3u);  // only the first two bytes are read
 }
 
 }  // namespace
