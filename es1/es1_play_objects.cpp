@@ -22,10 +22,10 @@ namespace {
 
 #define GL(fn) Need(play.host.core.fn, #fn)
 
-GLint LiveAlignment(SEs1Play& play, GLenum pname) {
-  GLint a = 4;
-  GL(glGetIntegerv)(pname, &a);
-  return (a == 1 || a == 2 || a == 4 || a == 8) ? a : 4;
+// The pixel-store state of pname (the unpack or pack alignment): ES 1.1 has
+// the alignment alone.
+qv::client::SPixelUnpack LivePixelStore(SEs1Play& play, GLenum pname) {
+  return qv::client::AlignmentOnly(qv::client::LiveAlignment(GL(glGetIntegerv), pname));
 }
 
 // What an upload hands the library: null without a recorded block (storage
@@ -82,7 +82,7 @@ template <class Args, class R, class... P>
 EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
   const u64 needed = qv::client::ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
                                             play.Value<Args::format>(), play.Value<Args::type>(),
-                                            qv::client::AlignmentOnly(LiveAlignment(play, GL_UNPACK_ALIGNMENT)));
+                                            LivePixelStore(play, GL_UNPACK_ALIGNMENT));
   return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
 }
 
@@ -195,8 +195,9 @@ EPlay Play(SEs1Play& play, Es1Args::glReadPixels) {
   using A = Es1Args::glReadPixels;
   const GLsizei w = play.Value<A::width>(), h = play.Value<A::height>();
   const GLenum format = play.Value<A::format>(), type = play.Value<A::type>();
-  const qv::client::SPixelUnpack pack = qv::client::AlignmentOnly(LiveAlignment(play, GL_PACK_ALIGNMENT));
-  const u64 bytes = (w < 0 || h < 0) ? ~u64{0} : qv::client::ImageBytes(w, h, 1, format, type, pack);
+  const u64 bytes = (w < 0 || h < 0)
+                        ? ~u64{0}
+                        : qv::client::ImageBytes(w, h, 1, format, type, LivePixelStore(play, GL_PACK_ALIGNMENT));
   if (bytes > kMaxScratchBytes) {
     qv::LogMessage(text::kReadPixelsRefused, w, h, format, type);
     return EPlay::kFailed;

@@ -7,7 +7,6 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "base/log.h"
 #include "es2/es2_messages.h"
@@ -21,14 +20,7 @@ using qv::Need;
 namespace qv::client {
 
 bool LiveContextIsEs3(SEs2Host& host) {
-  const GLubyte* version = Need(host.core.glGetString, "glGetString")(GL_VERSION);
-  // "OpenGL ES N.M ..."
-  constexpr char kPrefix[] = "OpenGL ES ";
-  if (!version) return false;
-  const char* text = reinterpret_cast<const char*>(version);
-  if (std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0) return false;
-  const char major = text[sizeof(kPrefix) - 1];
-  return major >= '3' && major <= '9';
+  return VersionIsEs3(Need(host.core.glGetString, "glGetString")(GL_VERSION));
 }
 
 u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count) {

@@ -19,6 +19,13 @@ namespace qv::client {
 
 // True when the live context is OpenGL ES 3.0 or later.
 bool LiveContextIsEs3(SEs2Host& host);
+// The holder's glGetIntegerv, for the live state and limits of
+// es2/client_memory.h.
+inline TGetIntegerv LiveGetIntegerv(SEs2Host& host) { return Need(host.core.glGetIntegerv, "glGetIntegerv"); }
+// The unpack state the holder's live context reads pixels by.
+inline SPixelUnpack LiveUnpack(SEs2Host& host) {
+  return LiveUnpack(LiveGetIntegerv(host), Need(host.core.glGetString, "glGetString"));
+}
 
 // The vertices a draw reads from its arrays: first + count of an array
 // draw, largest index + 1 of an indexed one; unknown for indices in an

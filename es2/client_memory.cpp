@@ -5,6 +5,13 @@
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
 
+#include <cstring>
+
+#include "base/log.h"
+#include "es2/es2_messages.h"
+
+namespace text = qv::es2_play_text;
+
 namespace qv::client {
 
 namespace {
@@ -121,6 +128,58 @@ u64 LevelBytes(i64 width, i64 height, i64 depth, u64 pixelBytes, i32 alignment, 
 u64 TrackedLevelBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment) {
   if (width <= 0 || height <= 0 || depth <= 0 || !WithinLargestTextureLimit(width, height, depth)) return 0;
   return LevelBytes(width, height, depth, PixelBytesOrWidest(format, type), alignment);
+}
+
+i32 LiveAlignment(TGetIntegerv get, GLenum pname) {
+  GLint a = 4;
+  get(pname, &a);
+  return (a == 1 || a == 2 || a == 4 || a == 8) ? a : 4;
+}
+
+bool VersionIsEs3(const GLubyte* version) {
+  constexpr char kPrefix[] = "OpenGL ES ";
+  if (!version) return false;
+  const char* text = reinterpret_cast<const char*>(version);
+  if (std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0) return false;
+  const char major = text[sizeof(kPrefix) - 1];
+  return major >= '3' && major <= '9';
+}
+
+SPixelUnpack LiveUnpack(TGetIntegerv get, TGetString getString) {
+  SPixelUnpack unpack = AlignmentOnly(LiveAlignment(get, GL_UNPACK_ALIGNMENT));
+  if (!VersionIsEs3(getString(GL_VERSION))) return unpack;
+  get(GL_UNPACK_ROW_LENGTH, &unpack.rowLength);
+  get(GL_UNPACK_SKIP_ROWS, &unpack.skipRows);
+  get(GL_UNPACK_SKIP_PIXELS, &unpack.skipPixels);
+  get(GL_UNPACK_IMAGE_HEIGHT, &unpack.imageHeight);
+  get(GL_UNPACK_SKIP_IMAGES, &unpack.skipImages);
+  return unpack;
+}
+
+GLint LiveTextureLimit(TGetIntegerv get, GLenum name) {
+  GLint limit = 0;
+  get(name, &limit);
+  return limit <= 0 || limit > kLargestTextureLimit ? kLargestTextureLimit : limit;
+}
+
+bool TextureSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GLint width, GLint height) {
+  const bool face = target == GL_TEXTURE_CUBE_MAP ||
+                    (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z);
+  const GLint limit = LiveTextureLimit(get, face ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE);
+  if (width <= limit && height <= limit) return true;
+  qv::LogMessage(text::kTextureTooLarge, apiName, width, height, limit);
+  return false;
+}
+
+bool VolumeSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GLint width, GLint height,
+                       GLint depth) {
+  // A 2D array's layers have their own limit; its levels the 2D one.
+  const bool array = target == GL_TEXTURE_2D_ARRAY;
+  const GLint side = LiveTextureLimit(get, array ? GL_MAX_TEXTURE_SIZE : GL_MAX_3D_TEXTURE_SIZE);
+  const GLint layers = array ? LiveTextureLimit(get, GL_MAX_ARRAY_TEXTURE_LAYERS) : side;
+  if (width <= side && height <= side && depth <= layers) return true;
+  qv::LogMessage(text::kVolumeTooLarge, apiName, width, height, depth, side, layers);
+  return false;
 }
 
 u64 VertexBytes(GLint size, GLenum type) {

@@ -87,6 +87,35 @@ u64 LevelBytes(i64 width, i64 height, i64 depth, u64 pixelBytes, i32 alignment, 
 // size or a side past kLargestTextureLimit.
 u64 TrackedLevelBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment);
 
+// ---- The live pixel-store state ----
+
+using TGetIntegerv = void (*)(GLenum, GLint*);
+using TGetString = const GLubyte* (*)(GLenum);
+
+// The live GL_UNPACK_ALIGNMENT or GL_PACK_ALIGNMENT; a value no library
+// takes counts 4.
+i32 LiveAlignment(TGetIntegerv get, GLenum pname);
+// True for the GL_VERSION of OpenGL ES 3.0 or later ("OpenGL ES N.M ...").
+bool VersionIsEs3(const GLubyte* version);
+// The unpack state the live library reads pixels by: the alignment, and from
+// ES 3.0 on the row length, image height and skips (an ES 2.0 library would
+// answer each with an error).
+SPixelUnpack LiveUnpack(TGetIntegerv get, TGetString getString);
+
+// ---- Texture limits ----
+
+// A live size limit (GL_MAX_TEXTURE_SIZE ...), at most kLargestTextureLimit.
+GLint LiveTextureLimit(TGetIntegerv get, GLenum name);
+// False, printed, when a level of width x height for target is larger than
+// the live GL_MAX_TEXTURE_SIZE (GL_MAX_CUBE_MAP_TEXTURE_SIZE for a cube face):
+// some drivers abort the process on such a size, even without pixels.
+bool TextureSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GLint width, GLint height);
+// The same for a volume or 2D-array level of width x height x depth
+// (GL_MAX_3D_TEXTURE_SIZE; GL_MAX_TEXTURE_SIZE and GL_MAX_ARRAY_TEXTURE_LAYERS
+// for a 2D array).
+bool VolumeSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GLint width, GLint height,
+                       GLint depth);
+
 // ---- Vertex and index sizes ----
 
 // Bytes of one vertex of a tightly packed array of size components of type.

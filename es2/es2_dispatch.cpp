@@ -1,6 +1,6 @@
 // The ES 2.0 family's play policy and its one play switch (the RECORDED
 // calls made from their rows, the CUSTOM ones by their functions), the
-// after-call error check, and the uploads, live unpack state and limits the
+// after-call error check, and the uploads and parameter vectors the
 // hand-written calls share.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
@@ -103,54 +103,6 @@ bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vect
   bool refused = false;
   bytes = UploadBytes(play.ApiName(), data, held, needed, padded, &refused);
   return !refused;
-}
-
-qv::client::SPixelUnpack LiveUnpack(SEs2Host& host) {
-  auto get = Need(host.core.glGetIntegerv, "glGetIntegerv");
-  qv::client::SPixelUnpack unpack;
-  get(GL_UNPACK_ALIGNMENT, &unpack.alignment);
-  const i32 a = unpack.alignment;
-  if (a != 1 && a != 2 && a != 4 && a != 8) unpack.alignment = 4;
-  // The rest of the unpack state exists from OpenGL ES 3.0 on; an ES 2.0
-  // library would answer each with an error.
-  if (!qv::client::LiveContextIsEs3(host)) return unpack;
-  get(GL_UNPACK_ROW_LENGTH, &unpack.rowLength);
-  get(GL_UNPACK_SKIP_ROWS, &unpack.skipRows);
-  get(GL_UNPACK_SKIP_PIXELS, &unpack.skipPixels);
-  get(GL_UNPACK_IMAGE_HEIGHT, &unpack.imageHeight);
-  get(GL_UNPACK_SKIP_IMAGES, &unpack.skipImages);
-  return unpack;
-}
-
-namespace {
-
-// A live size limit; a library that gives no answer is held to the largest
-// limit drivers have.
-GLint LiveLimit(SEs2Host& host, GLenum name) {
-  GLint limit = 0;
-  Need(host.core.glGetIntegerv, "glGetIntegerv")(name, &limit);
-  return limit <= 0 || limit > qv::client::kLargestTextureLimit ? qv::client::kLargestTextureLimit : limit;
-}
-
-}  // namespace
-
-bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height) {
-  const bool face = target == GL_TEXTURE_CUBE_MAP ||
-                    (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z);
-  const GLint limit = LiveLimit(host, face ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE);
-  if (width <= limit && height <= limit) return true;
-  qv::LogMessage(text::kTextureTooLarge, apiName, width, height, limit);
-  return false;
-}
-
-bool VolumeSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height, GLint depth) {
-  // A 2D array's layers have their own limit; its levels the 2D one.
-  const bool array = target == GL_TEXTURE_2D_ARRAY;
-  const GLint side = LiveLimit(host, array ? GL_MAX_TEXTURE_SIZE : GL_MAX_3D_TEXTURE_SIZE);
-  const GLint layers = array ? LiveLimit(host, GL_MAX_ARRAY_TEXTURE_LAYERS) : side;
-  if (width <= side && height <= side && depth <= layers) return true;
-  qv::LogMessage(text::kVolumeTooLarge, apiName, width, height, depth, side, layers);
-  return false;
 }
 
 u32 TexParameterValues(GLenum pname) { return pname == GL_TEXTURE_BORDER_COLOR ? 4 : 1; }

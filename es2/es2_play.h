@@ -239,18 +239,6 @@ u32 BoundBuffer(Core& core, GLenum target) {
   return static_cast<u32>(buffer);
 }
 
-// The unpack state the live library reads pixels by.
-qv::client::SPixelUnpack LiveUnpack(SEs2Host& host);
-
-// False, printed, when a level of width x height for target is larger than
-// the live GL_MAX_TEXTURE_SIZE (GL_MAX_CUBE_MAP_TEXTURE_SIZE for a cube face):
-// some drivers abort the process on such a size, even without pixels.
-bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height);
-// The same for a volume or 2D-array level of width x height x depth
-// (GL_MAX_3D_TEXTURE_SIZE; GL_MAX_TEXTURE_SIZE and GL_MAX_ARRAY_TEXTURE_LAYERS
-// for a 2D array).
-bool VolumeSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height, GLint depth);
-
 // A padded copy larger than this is a damaged record, not an upload.
 inline constexpr u64 kMaxPaddedCopy = u64{256} << 20;
 // Whether an upload that reads `needed` bytes of a block holding `held` is

@@ -40,8 +40,8 @@ bool TexImagePixels(SEs2Play& play, SUpload& upload) {
 // The level sizes of a glTexImage2D-like call, checked before the call.
 template <class Args>
 bool LevelSizeAllowed(SEs2Play& play) {
-  return TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                            play.Value<Args::height>());
+  return TextureSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
+                            play.Value<Args::width>(), play.Value<Args::height>());
 }
 
 // glTexParameterfv / glTexParameteriv: as many values as the name reads,

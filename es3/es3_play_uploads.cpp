@@ -35,8 +35,8 @@ u64 ImageSizeOf(SEs3Play& play) {
 // drivers may abort on such a size, even without pixels.
 template <class Args>
 bool VolumeAllowed(SEs3Play& play) {
-  return VolumeSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                           play.Value<Args::height>(), play.Value<Args::depth>());
+  return VolumeSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
+                           play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::depth>());
 }
 
 // The call made with `needed` bytes of its block Block (or a padded copy);
@@ -56,8 +56,8 @@ namespace qv::es3play {
 
 EPlay Play(SEs3Play& play, A::glTexStorage2D) {
   using Args = A::glTexStorage2D;
-  if (!TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                          play.Value<Args::height>()))
+  if (!TextureSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
+                          play.Value<Args::width>(), play.Value<Args::height>()))
     return EPlay::kFailed;
   qv::InvokeRecorded<Args>(play.gl.glTexStorage2D, play.info);
   return EPlay::kCheck;

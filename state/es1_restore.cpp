@@ -173,10 +173,9 @@ class CEs1Restore {
       gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
       // Sized by the alignment the library took, as replay sizes it: it keeps
       // its old one for a value it refuses.
-      GLint live = alignment;
-      gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
-      const u64 needed = qv::client::ImageBytes(level.m_width, level.m_height, 1, level.m_format, level.m_type,
-                                                qv::client::AlignmentOnly(live));
+      const qv::client::SPixelUnpack live =
+          qv::client::AlignmentOnly(qv::client::LiveAlignment(gl.glGetIntegerv, GL_UNPACK_ALIGNMENT));
+      const u64 needed = qv::client::ImageBytes(level.m_width, level.m_height, 1, level.m_format, level.m_type, live);
       const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
       if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,

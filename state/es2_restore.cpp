@@ -118,7 +118,7 @@ bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, 
 void UploadSubImages(const STextureLevelRecord& L, bool volume) {
   L.m_subImages.ForEach([&](const SSubImage& sub) {
     GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, sub.alignment > 0 ? sub.alignment : 4);
-    const qv::client::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
+    const qv::client::SPixelUnpack unpack = qv::client::LiveUnpack(RestoreHost());
     const u64 needed = qv::client::ImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
     std::vector<u8> padded;
     bool refused = false;
@@ -143,7 +143,7 @@ void UploadLevel(const STextureLevelRecord& L) {
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, alignment);
   // The library reads by the whole live unpack state, which replayed calls
   // may have left with a row length or skips; sized as replay sizes it.
-  const qv::client::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
+  const qv::client::SPixelUnpack unpack = qv::client::LiveUnpack(RestoreHost());
   std::vector<u8> padded;
   bool refused = false;
   auto bytes = [&](const char* api, u64 needed) -> const void* {

@@ -1,10 +1,12 @@
-// The client-memory sizes against hand-computed values.
+// The client-memory sizes against hand-computed values, and the live state
+// and limits read through a stand-in glGetIntegerv.
 #include <gtest/gtest.h>
 
 #include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "es2/client_memory.h"
@@ -80,6 +82,71 @@ TEST(ClientMemory, LargestIndexLeavesOutOnlyTheRestartIndex) {
   EXPECT_EQ(LargestIndex(shorts.data(), 2, 3), 0xFFFFu);
   EXPECT_EQ(LargestIndex(shorts.data(), 2, 3, true), 0x109u);
   EXPECT_EQ(LargestIndex(shorts.data(), 1, 2), 3u);  // only the first two bytes are read
+}
+
+// A library's answers, and the names it was asked.
+std::map<GLenum, GLint>& Answers() {
+  static std::map<GLenum, GLint> answers;
+  return answers;
+}
+std::vector<GLenum>& Asked() {
+  static std::vector<GLenum> asked;
+  return asked;
+}
+const char* g_version = "";
+void GetIntegerv(GLenum name, GLint* value) {
+  Asked().push_back(name);
+  if (auto it = Answers().find(name); it != Answers().end()) *value = it->second;
+}
+const GLubyte* GetString(GLenum) { return reinterpret_cast<const GLubyte*>(g_version); }
+
+TEST(ClientMemory, LiveUnpackStateByVersion) {
+  Answers() = {{GL_UNPACK_ALIGNMENT, 1}, {GL_UNPACK_ROW_LENGTH, 8}, {GL_UNPACK_SKIP_ROWS, 2},
+               {GL_UNPACK_SKIP_PIXELS, 3}, {GL_UNPACK_IMAGE_HEIGHT, 4}, {GL_UNPACK_SKIP_IMAGES, 5}};
+  Asked().clear();
+  g_version = "OpenGL ES 2.0 Mesa";
+  SPixelUnpack u = LiveUnpack(GetIntegerv, GetString);
+  EXPECT_EQ(u.alignment, 1);
+  EXPECT_EQ(u.rowLength + u.skipRows + u.skipPixels + u.imageHeight + u.skipImages, 0);
+  // An ES 2.0 library is asked for nothing it would answer with an error.
+  EXPECT_EQ(Asked(), std::vector<GLenum>{GL_UNPACK_ALIGNMENT});
+
+  g_version = "OpenGL ES 3.2 Mesa";
+  u = LiveUnpack(GetIntegerv, GetString);
+  EXPECT_EQ((std::vector<i32>{u.alignment, u.rowLength, u.skipRows, u.skipPixels, u.imageHeight, u.skipImages}),
+            (std::vector<i32>{1, 8, 2, 3, 4, 5}));
+
+  EXPECT_FALSE(VersionIsEs3(reinterpret_cast<const GLubyte*>("OpenGL ES-CM 1.1")));
+  EXPECT_FALSE(VersionIsEs3(nullptr));
+  // An alignment no library takes counts 4.
+  Answers()[GL_PACK_ALIGNMENT] = 3;
+  EXPECT_EQ(LiveAlignment(GetIntegerv, GL_PACK_ALIGNMENT), 4);
+}
+
+TEST(ClientMemory, TextureLimitsByTarget) {
+  Answers() = {{GL_MAX_TEXTURE_SIZE, 2048}, {GL_MAX_CUBE_MAP_TEXTURE_SIZE, 1024}, {GL_MAX_3D_TEXTURE_SIZE, 256},
+               {GL_MAX_ARRAY_TEXTURE_LAYERS, 64}};
+  const struct {
+    const char* name;
+    bool got;
+    bool want;
+  } cases[] = {
+      {"2D at the limit", TextureSizeAllowed(GetIntegerv, "glTexImage2D", GL_TEXTURE_2D, 2048, 1), true},
+      {"2D past it", TextureSizeAllowed(GetIntegerv, "glTexImage2D", GL_TEXTURE_2D, 1, 2049), false},
+      {"cube face past its own limit",
+       TextureSizeAllowed(GetIntegerv, "glTexImage2D", GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 2048, 2048), false},
+      {"cube storage", TextureSizeAllowed(GetIntegerv, "glTexStorage2D", GL_TEXTURE_CUBE_MAP, 1024, 1024), true},
+      {"3D past its side", VolumeSizeAllowed(GetIntegerv, "glTexImage3D", GL_TEXTURE_3D, 257, 1, 1), false},
+      {"array of 2D sides", VolumeSizeAllowed(GetIntegerv, "glTexImage3D", GL_TEXTURE_2D_ARRAY, 2048, 2048, 64),
+       true},
+      {"array past its layers", VolumeSizeAllowed(GetIntegerv, "glTexImage3D", GL_TEXTURE_2D_ARRAY, 1, 1, 65),
+       false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+  // A library that answers no limit is held to the largest drivers have.
+  Answers().clear();
+  EXPECT_EQ(LiveTextureLimit(GetIntegerv, GL_MAX_TEXTURE_SIZE), kLargestTextureLimit);
+  EXPECT_FALSE(TextureSizeAllowed(GetIntegerv, "glTexImage2D", GL_TEXTURE_2D, kLargestTextureLimit + 1, 1));
 }
 
 }  // namespace
