@@ -14,7 +14,6 @@
 using namespace qv::es1play;
 using qv::es2play::BoundBuffer;
 using qv::es2play::NamesToWalk;
-using qv::es2play::UploadBytes;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
 
@@ -22,18 +21,13 @@ namespace {
 
 #define GL(fn) Need(play.host.core.fn, #fn)
 
+using qv::client::SUpload;
+
 // The pixel-store state of pname (the unpack or pack alignment): ES 1.1 has
 // the alignment alone.
 qv::client::SPixelUnpack LivePixelStore(SEs1Play& play, GLenum pname) {
   return qv::client::AlignmentOnly(qv::client::LiveAlignment(GL(glGetIntegerv), pname));
 }
-
-// What an upload hands the library: null without a recorded block (storage
-// only), the block, or its zero-padded copy when the library reads more.
-struct SUpload {
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-};
 
 // The call made with `needed` bytes of its block Block, the rest of its
 // arguments as recorded; false when the padded copy is refused and the call
@@ -42,11 +36,7 @@ struct SUpload {
 template <auto Block, class R, class... P>
 bool UploadCall(SEs1Play& play, i64 needed, R (*entry)(P...), SUpload& upload) {
   const auto& block = play.Arg<Block>();
-  if (block.data) {
-    bool refused = false;
-    upload.bytes = UploadBytes(play.ApiName(), block.data.get(), block.size, needed, upload.padded, &refused);
-    if (refused) return false;
-  }
+  if (!upload.Take(play.ApiName(), block.data.get(), block.size, needed)) return false;
   qv::es2play::InvokeWithLive<decltype(ArgsOf(Block)), Block>(Need(entry, play.ApiName()), upload.bytes, play.info);
   return true;
 }

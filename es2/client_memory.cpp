@@ -182,6 +182,24 @@ bool VolumeSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GLi
   return false;
 }
 
+bool SUpload::Take(const char* apiName, const u8* data, u64 held, i64 needed) {
+  bytes = data;
+  if (!data || needed <= 0 || static_cast<u64>(needed) <= held) return true;
+  const u64 want = static_cast<u64>(needed);
+  if (!UploadTaken(data, held, want)) {
+    qv::LogWarning(text::kUploadTooLarge, apiName, static_cast<unsigned long long>(held),
+                   static_cast<unsigned long long>(want));
+    bytes = nullptr;
+    return false;
+  }
+  padded.assign(want, 0);
+  if (held) std::memcpy(padded.data(), data, held);
+  qv::LogWarning(text::kPaddedUpload, apiName, static_cast<unsigned long long>(held),
+                 static_cast<unsigned long long>(want));
+  bytes = padded.data();
+  return true;
+}
+
 u64 VertexBytes(GLint size, GLenum type) {
   if (size <= 0) return 0;
   switch (type) {

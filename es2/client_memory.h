@@ -15,6 +15,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "base/types.h"
 
@@ -31,6 +32,9 @@ inline u64 NonNegative(i64 v) { return v > 0 ? static_cast<u64>(v) : 0; }
 
 // ---- Limits ----
 
+// A padded copy (or a scratch buffer a call writes into) larger than this is
+// a damaged record, not an upload.
+inline constexpr u64 kMostPaddedBytes = u64{256} << 20;
 // The largest texture size limit drivers have: a library that answers none,
 // or more, is held to it.
 inline constexpr GLint kLargestTextureLimit = 32768;
@@ -115,6 +119,30 @@ bool TextureSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GL
 // for a 2D array).
 bool VolumeSizeAllowed(TGetIntegerv get, const char* apiName, GLenum target, GLint width, GLint height,
                        GLint depth);
+
+// ---- Padded uploads ----
+
+// A byte count for SUpload: sizes past the signed range are refused there.
+inline i64 NeededBytes(u64 bytes) { return bytes > u64{INT64_MAX} ? INT64_MAX : static_cast<i64>(bytes); }
+
+// Whether an upload of `needed` bytes from a recorded block (null: none)
+// holding `held` is made: no block is read, the block holds them, or its
+// zero-padded copy stays within kMostPaddedBytes. The trackers keep nothing
+// the replay refuses.
+inline bool UploadTaken(const u8* data, u64 held, u64 needed) {
+  return !data || needed <= held || needed <= kMostPaddedBytes;
+}
+
+// What an upload hands the library from a recorded block that must hold
+// `needed` bytes: the block itself when it holds them (or none are needed),
+// else a zero-padded copy, with the warning; null without a block.
+struct SUpload {
+  std::vector<u8> padded;
+  const void* bytes = nullptr;
+  // False, printed, when the copy would be larger than kMostPaddedBytes: the
+  // call must not be made.
+  bool Take(const char* apiName, const u8* data, u64 held, i64 needed);
+};
 
 // ---- Vertex and index sizes ----
 

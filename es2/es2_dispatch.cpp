@@ -1,7 +1,7 @@
 // The ES 2.0 family's play policy and its one play switch (the RECORDED
 // calls made from their rows, the CUSTOM ones by their functions), the
-// after-call error check, and the uploads and parameter vectors the
-// hand-written calls share.
+// after-call error check, and the parameter vectors the hand-written calls
+// share.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -77,33 +77,6 @@ const SFamilyPlay kEs2FamilyPlay{
 };
 
 namespace qv::es2play {
-
-const void* UploadBytes(const char* apiName, const u8* data, u64 held, i64 needed, std::vector<u8>& padded,
-                        bool* refused) {
-  *refused = false;
-  if (needed <= 0 || static_cast<u64>(needed) <= held) return data;
-  const u64 want = static_cast<u64>(needed);
-  if (!UploadAllowed(held, want)) {
-    qv::LogWarning(text::kUploadTooLarge, apiName, static_cast<unsigned long long>(held),
-                   static_cast<unsigned long long>(want));
-    *refused = true;
-    return nullptr;
-  }
-  padded.assign(want, 0);
-  if (held) std::memcpy(padded.data(), data, held);
-  qv::LogWarning(text::kPaddedUpload, apiName, static_cast<unsigned long long>(held),
-                 static_cast<unsigned long long>(want));
-  return padded.data();
-}
-
-bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vector<u8>& padded,
-                 const void*& bytes) {
-  bytes = nullptr;
-  if (!data) return true;
-  bool refused = false;
-  bytes = UploadBytes(play.ApiName(), data, held, needed, padded, &refused);
-  return !refused;
-}
 
 u32 TexParameterValues(GLenum pname) { return pname == GL_TEXTURE_BORDER_COLOR ? 4 : 1; }
 

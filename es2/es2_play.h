@@ -239,25 +239,6 @@ u32 BoundBuffer(Core& core, GLenum target) {
   return static_cast<u32>(buffer);
 }
 
-// A padded copy larger than this is a damaged record, not an upload.
-inline constexpr u64 kMaxPaddedCopy = u64{256} << 20;
-// Whether an upload that reads `needed` bytes of a block holding `held` is
-// made: the block suffices, or its zero-padded copy stays within the limit.
-// The trackers hold what the replay hands over and nothing it refuses.
-inline bool UploadAllowed(u64 held, u64 needed) { return needed <= held || needed <= kMaxPaddedCopy; }
-
-// A block for an upload that reads `needed` bytes: the recorded bytes when
-// they suffice, else a zero-padded copy in `padded` (with the warning), or
-// null with *refused set when the copy would be unreasonably large.
-const void* UploadBytes(const char* apiName, const u8* data, u64 held, i64 needed,
-                        std::vector<u8>& padded, bool* refused);
-// The same for a recorded block at data (null: none, and bytes is null);
-// false when the block is refused and the call must not be made.
-bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vector<u8>& padded,
-                 const void*& bytes);
-// A byte count for UploadBlock: sizes past the signed range are refused there.
-inline i64 NeededBytes(u64 bytes) { return bytes > u64{INT64_MAX} ? INT64_MAX : static_cast<i64>(bytes); }
-
 // Parameter vectors whose length comes from the parameter name: the library
 // reads at most kMostNamedValues of them.
 inline constexpr u32 kMostNamedValues = 4;

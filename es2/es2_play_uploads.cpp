@@ -17,13 +17,6 @@ using A = Es2Args;
 
 namespace {
 
-// What an upload hands the library: the recorded block, its zero-padded
-// copy, or null for none.
-struct SUpload {
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-};
-
 // glTexImage2D / glTexSubImage2D: the pixels feed a width x height image
 // read by the whole unpack state; a short block is padded so the library
 // never reads past it.
@@ -34,7 +27,7 @@ bool TexImagePixels(SEs2Play& play, SUpload& upload) {
       image.data ? ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1, play.Value<Args::format>(),
                               play.Value<Args::type>(), LiveUnpack(play.host))
                  : 0;
-  return UploadBlock(play, image.data.get(), image.size, NeededBytes(needed), upload.padded, upload.bytes);
+  return upload.Take(play.ApiName(), image.data.get(), image.size, NeededBytes(needed));
 }
 
 // The level sizes of a glTexImage2D-like call, checked before the call.
@@ -60,7 +53,7 @@ EPlay TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
 template <class Args, auto Block>
 bool CompressedBytes(SEs2Play& play, SUpload& upload) {
   const SImage2D& image = play.Get<Block>();
-  return UploadBlock(play, image.data.get(), image.size, play.Value<Args::imageSize>(), upload.padded, upload.bytes);
+  return upload.Take(play.ApiName(), image.data.get(), image.size, play.Value<Args::imageSize>());
 }
 
 // glBufferData / glBufferSubData: `size` bytes of the block. GLintptr and
@@ -68,7 +61,7 @@ bool CompressedBytes(SEs2Play& play, SUpload& upload) {
 template <class Args>
 bool BufferBytes(SEs2Play& play, SUpload& upload) {
   const SDataPtr& data = play.Get<Args::data>();
-  return UploadBlock(play, data.data.get(), data.size, play.Value<Args::size>(), upload.padded, upload.bytes);
+  return upload.Take(play.ApiName(), data.data.get(), data.size, play.Value<Args::size>());
 }
 
 }  // namespace

@@ -43,10 +43,9 @@ bool VolumeAllowed(SEs3Play& play) {
 // not made when the copy is refused.
 template <auto Block, class R, class... P>
 EPlay UploadCall(SEs3Play& play, u64 needed, R (*fn)(P...)) {
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-  if (!Upload<Block>(play, needed, padded, bytes)) return EPlay::kFailed;
-  InvokeWithLive<decltype(ArgsOf(Block)), Block>(fn, bytes, play.info);
+  SUpload upload;
+  if (!Upload<Block>(play, needed, upload)) return EPlay::kFailed;
+  InvokeWithLive<decltype(ArgsOf(Block)), Block>(fn, upload.bytes, play.info);
   return EPlay::kCheck;
 }
 

@@ -719,7 +719,7 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   const u64 needed = qv::client::ImageBytes(width, height, 1, m_format.value, m_type.value,
                                             qv::client::AlignmentOnly(static_cast<i32>(m_alignment.value)));
   if (!qv::client::WithinLargestTextureLimit(width, height, 1) ||
-      !qv::state::ReplayTakesUpload(m_pixels.data.get(), m_pixels.size, needed))
+      !qv::client::UploadTaken(m_pixels.data.get(), m_pixels.size, needed))
     return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
@@ -743,7 +743,7 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   const u64 imageSize = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
   if (!qv::client::WithinLargestTextureLimit(m_width.value, m_height.value, 1) ||
-      !qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, imageSize))
+      !qv::client::UploadTaken(m_data.data.get(), m_data.size, imageSize))
     return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
@@ -785,7 +785,7 @@ QV_ES1_UPDATE(CEs1_glBufferData_v1) {
   const i64 name = BoundBuffer(s, m_target.value);
   if (name < 0) return false;
   const i64 size = static_cast<i64>(m_size.value);
-  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, size > 0 ? static_cast<u64>(size) : 0)) return false;
+  if (!qv::client::UploadTaken(m_data.data.get(), m_data.size, size > 0 ? static_cast<u64>(size) : 0)) return false;
   SEs1BufferRecord& r = s.EditBuffers().FindOrInsert(static_cast<u32>(name));
   r.m_name = static_cast<u32>(name);
   r.m_target = m_target.value;
@@ -805,7 +805,7 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   const i64 size = static_cast<i64>(m_size.value);
   SEs1BufferRecord* r = s.EditBuffers().Edit(static_cast<u32>(name));
   if (r == nullptr || m_data.data == nullptr || offset < 0 || size <= 0 || offset > r->m_size - size) return false;
-  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, static_cast<u64>(size))) return false;
+  if (!qv::client::UploadTaken(m_data.data.get(), m_data.size, static_cast<u64>(size))) return false;
   r->m_bytes.Write(static_cast<u64>(offset), static_cast<u64>(size), m_data.data.get(), m_data.size);
   return true;
 }

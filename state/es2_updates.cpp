@@ -205,8 +205,7 @@ bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord 
                                         : ImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
                                                      level.m_format, level.m_type,
                                                      AlignmentOnly(level.m_unpackAlignment));
-  if (!WithinLargestTextureLimit(level.m_width, level.m_height, level.m_depth) ||
-      !ReplayTakesUpload(bytes, held, needed))
+  if (!WithinLargestTextureLimit(level.m_width, level.m_height, level.m_depth) || !UploadTaken(bytes, held, needed))
     return false;
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
@@ -231,7 +230,7 @@ bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub) {
   if (level.m_size == 0) return true;
   const u64 needed =
       ImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, AlignmentOnly(sub.alignment));
-  if (!ReplayTakesUpload(sub.pixels, sub.held, needed)) return true;
+  if (!UploadTaken(sub.pixels, sub.held, needed)) return true;
   level.m_subImages.Add(sub, level.m_width, level.m_height, i32(levelDepth), level.m_format, level.m_type);
   return true;
 }
@@ -623,7 +622,7 @@ bool CEs2_glBufferData_v1::UpdateState(ContextState& s) {
   const u32* slot = s.BoundBufferSlot(m_target.value);
   if (!slot) return false;
   const u32 name = *slot;
-  if (!ReplayTakesUpload(m_data.data.get(), m_data.size, m_size.value > 0 ? u64(m_size.value) : 0)) return false;
+  if (!UploadTaken(m_data.data.get(), m_data.size, m_size.value > 0 ? u64(m_size.value) : 0)) return false;
   SBufferRecord& b = s.m_buffers.Edit().FindOrInsert(name);
   b.m_name = name;
   b.m_target = m_target.value;
@@ -644,7 +643,7 @@ bool CEs2_glBufferSubData_v1::UpdateState(ContextState& s) {
   const i64 offset = m_offset.value, size = m_size.value;
   if (offset < 0 || size < 0) return true;
   const u64 held = std::min<u64>(u64(size), m_data.size);
-  if (!ReplayTakesUpload(m_data.data.get(), held, u64(size))) return true;
+  if (!UploadTaken(m_data.data.get(), held, u64(size))) return true;
   if (offset == 0 && size > b->m_size) {
     // A larger write from the start replaces the contents.
     b->m_bytes.SetBase(m_data.data.get(), held);

@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "es2/es2_play.h"
-
 namespace qv::state {
-
-bool ReplayTakesUpload(const u8* block, u64 held, u64 needed) {
-  return !block || qv::es2play::UploadAllowed(held, needed);
-}
 
 const u8* ZeroBlock() {
   static const u8 zeros[kZeroBlockBytes] = {};

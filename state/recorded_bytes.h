@@ -17,12 +17,6 @@
 
 namespace qv::state {
 
-// What the replay refuses, and so no tracker keeps: an upload of `needed`
-// bytes from a recorded block it would have to pad past its padded-copy
-// limit (no block: nothing is read, nothing refused). Levels past the
-// largest size limit: qv::client::WithinLargestTextureLimit.
-bool ReplayTakesUpload(const u8* block, u64 held, u64 needed);
-
 // A range written over a buffer's base: `size` bytes of a recorded block,
 // or zeros (bytes null) where the replay padded a short block.
 struct SWrittenRange {

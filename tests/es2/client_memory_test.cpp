@@ -84,6 +84,29 @@ TEST(ClientMemory, LargestIndexLeavesOutOnlyTheRestartIndex) {
   EXPECT_EQ(LargestIndex(shorts.data(), 1, 2), 3u);  // only the first two bytes are read
 }
 
+TEST(ClientMemory, UploadsArePaddedOrRefused) {
+  const std::vector<u8> block = {1, 2, 3};
+  SUpload whole;
+  ASSERT_TRUE(whole.Take("glBufferData", block.data(), block.size(), 3));
+  EXPECT_EQ(whole.bytes, block.data());
+  SUpload none;
+  ASSERT_TRUE(none.Take("glBufferData", nullptr, 0, 64));
+  EXPECT_EQ(none.bytes, nullptr);
+  SUpload padded;
+  ASSERT_TRUE(padded.Take("glBufferData", block.data(), block.size(), 5));
+  ASSERT_NE(padded.bytes, block.data());
+  const u8* bytes = static_cast<const u8*>(padded.bytes);
+  EXPECT_EQ(std::vector<u8>(bytes, bytes + 5), (std::vector<u8>{1, 2, 3, 0, 0}));
+  SUpload huge;
+  EXPECT_FALSE(huge.Take("glBufferData", block.data(), block.size(), NeededBytes(kMostPaddedBytes + 1)));
+  EXPECT_EQ(huge.bytes, nullptr);
+  EXPECT_FALSE(huge.Take("glBufferData", block.data(), block.size(), NeededBytes(UINT64_MAX)));
+  // The trackers ask the same rule: what is refused here is not kept.
+  EXPECT_TRUE(UploadTaken(nullptr, 0, UINT64_MAX));
+  EXPECT_TRUE(UploadTaken(block.data(), kMostPaddedBytes + 1, kMostPaddedBytes + 1));
+  EXPECT_FALSE(UploadTaken(block.data(), block.size(), kMostPaddedBytes + 1));
+}
+
 // A library's answers, and the names it was asked.
 std::map<GLenum, GLint>& Answers() {
   static std::map<GLenum, GLint> answers;
