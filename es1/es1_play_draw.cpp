@@ -241,20 +241,13 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
   using A = Es1Args::glDrawElements;
   SEs1Play& play = d.play;
   const GLsizei count = play.Value<A::count>();
-  const u32 indexBytes = IndexBytes(play.Value<A::type>());
+  const GLenum type = play.Value<A::type>();
+  const u32 indexBytes = IndexBytes(type);
   const u64 read = count > 0 ? static_cast<u64>(count) * indexBytes : 0;
   d.verticesKnown = indexBytes != 0 || count <= 0;
   if (elementBuffer == 0) {
     const SDataPtr& indices = play.Arg<A::indices>();
-    if (!indices.data) {
-      qv::LogMessage(qv::es2_play_text::kNoIndices, "glDrawElements");
-      return false;
-    }
-    if (read > indices.size) {
-      qv::LogMessage(qv::es2_play_text::kShortIndices, "glDrawElements", static_cast<unsigned long long>(indices.size),
-                     static_cast<unsigned long long>(read));
-      return false;
-    }
+    if (!qv::client::ClientIndicesHeld("glDrawElements", indices.data.get(), indices.size, count, type)) return false;
     *clientIndices = indices.data.get();
     if (read) d.vertices = LargestIndex(indices.data.get(), indexBytes, static_cast<u64>(count)) + 1;
     return true;

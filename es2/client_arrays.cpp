@@ -46,18 +46,9 @@ bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVer
 
 bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
                       SDrawVertices& vertices) {
-  if (!indexBlock.data) {
-    qv::LogMessage(text::kNoIndices, apiName);
-    return false;
-  }
+  if (!ClientIndicesHeld(apiName, indexBlock.data.get(), indexBlock.size, count, type)) return false;
   const u32 indexBytes = IndexBytes(type);
   if (indexBytes && count > 0) {
-    const u64 needed = static_cast<u64>(count) * indexBytes;
-    if (needed > indexBlock.size) {
-      qv::LogMessage(text::kShortIndices, apiName, static_cast<unsigned long long>(indexBlock.size),
-                     static_cast<unsigned long long>(needed));
-      return false;
-    }
     vertices.count = IndexedVertices(host, indexBlock.data.get(), indexBytes, static_cast<u64>(count));
     vertices.known = true;
   }

@@ -240,4 +240,16 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart) {
   return largest;
 }
 
+bool ClientIndicesHeld(const char* apiName, const u8* data, u64 held, GLsizei count, GLenum type) {
+  if (!data) {
+    qv::LogMessage(text::kNoIndices, apiName);
+    return false;
+  }
+  const u64 needed = count > 0 ? static_cast<u64>(count) * IndexBytes(type) : 0;
+  if (needed <= held) return true;
+  qv::LogMessage(text::kShortIndices, apiName, static_cast<unsigned long long>(held),
+                 static_cast<unsigned long long>(needed));
+  return false;
+}
+
 }  // namespace qv::client

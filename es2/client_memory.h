@@ -154,5 +154,9 @@ u32 IndexBytes(GLenum type);
 // with skipRestart, indices of all ones (the fixed restart index) are not
 // counted.
 u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false);
+// Client-side indices of an element draw: the recorded block (null: none)
+// must hold the count indices of type the draw reads. False, printed, when
+// the draw must not be issued.
+bool ClientIndicesHeld(const char* apiName, const u8* data, u64 held, GLsizei count, GLenum type);
 
 }  // namespace qv::client

@@ -107,6 +107,16 @@ TEST(ClientMemory, UploadsArePaddedOrRefused) {
   EXPECT_FALSE(UploadTaken(block.data(), block.size(), kMostPaddedBytes + 1));
 }
 
+TEST(ClientMemory, ClientIndicesMustHoldWhatTheDrawReads) {
+  const std::vector<u8> indices(6, 0);
+  EXPECT_TRUE(ClientIndicesHeld("glDrawElements", indices.data(), indices.size(), 3, GL_UNSIGNED_SHORT));
+  EXPECT_FALSE(ClientIndicesHeld("glDrawElements", indices.data(), indices.size(), 4, GL_UNSIGNED_SHORT));
+  EXPECT_FALSE(ClientIndicesHeld("glDrawElements", nullptr, 0, 0, GL_UNSIGNED_SHORT));
+  // A count or type the library refuses reads nothing.
+  EXPECT_TRUE(ClientIndicesHeld("glDrawElements", indices.data(), indices.size(), -1, GL_UNSIGNED_SHORT));
+  EXPECT_TRUE(ClientIndicesHeld("glDrawElements", indices.data(), indices.size(), 100, GL_FLOAT));
+}
+
 // A library's answers, and the names it was asked.
 std::map<GLenum, GLint>& Answers() {
   static std::map<GLenum, GLint> answers;
