@@ -1,6 +1,8 @@
 // The client-memory sizes of es2/client_memory.h.
 #include "es2/client_memory.h"
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -250,6 +252,29 @@ bool ClientIndicesHeld(const char* apiName, const u8* data, u64 held, GLsizei co
   qv::LogMessage(text::kShortIndices, apiName, static_cast<unsigned long long>(held),
                  static_cast<unsigned long long>(needed));
   return false;
+}
+
+u32 NamedValues(ENamedVector vector, GLenum pname) {
+  switch (vector) {
+    case ENamedVector::kFog: return pname == GL_FOG_COLOR ? 4 : 1;
+    case ENamedVector::kLightModel: return pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1;
+    case ENamedVector::kLight:
+      switch (pname) {
+        case GL_AMBIENT: case GL_DIFFUSE: case GL_SPECULAR: case GL_POSITION: return 4;
+        case GL_SPOT_DIRECTION: return 3;
+        default: return 1;
+      }
+    case ENamedVector::kMaterial:
+      switch (pname) {
+        case GL_AMBIENT: case GL_DIFFUSE: case GL_SPECULAR: case GL_EMISSION: case GL_AMBIENT_AND_DIFFUSE: return 4;
+        default: return 1;
+      }
+    case ENamedVector::kPointParameter: return pname == GL_POINT_DISTANCE_ATTENUATION ? 3 : 1;
+    case ENamedVector::kTexEnv: return pname == GL_TEXTURE_ENV_COLOR ? 4 : 1;
+    case ENamedVector::kEs1TexParameter: return pname == GL_TEXTURE_CROP_RECT_OES ? 4 : 1;
+    case ENamedVector::kTexParameter: return pname == GL_TEXTURE_BORDER_COLOR ? 4 : 1;
+  }
+  return 1;
 }
 
 }  // namespace qv::client

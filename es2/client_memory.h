@@ -14,6 +14,7 @@
 // ES 3.0 draws are es2/client_arrays.h.
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,9 @@ inline constexpr GLint kMostVertexAttribs = 256;
 // Vertices drawn when no array is enabled: they are all alike, so more of
 // them only cost time.
 inline constexpr GLsizei kMostVerticesWithoutArrays = 1 << 16;
+// Parameter vectors whose length comes from the parameter name: the library
+// reads at most this many values.
+inline constexpr u32 kMostNamedValues = 4;
 
 // ---- The pixel table ----
 
@@ -158,5 +162,28 @@ u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = 
 // must hold the count indices of type the draw reads. False, printed, when
 // the draw must not be issued.
 bool ClientIndicesHeld(const char* apiName, const u8* data, u64 held, GLsizei count, GLenum type);
+
+// ---- Parameter value counts ----
+
+// The vector calls whose value count comes from the parameter name:
+// glFog*v, glLightModel*v, glLight*v, glMaterial*v, glPointParameter*v,
+// glTexEnv*v, the ES 1.1 glTexParameter*v and the ES 2.0 / ES 3.0
+// glTexParameter*v and glSamplerParameter*v.
+enum class ENamedVector { kFog, kLightModel, kLight, kMaterial, kPointParameter, kTexEnv, kEs1TexParameter,
+                          kTexParameter };
+// Values such a call reads for pname, at most kMostNamedValues.
+u32 NamedValues(ENamedVector vector, GLenum pname);
+// The recorded values (null: none) in a zero-padded local of the largest
+// length any name reads, since a library may read that many before it
+// refuses a name; false, with local zeroed, when fewer than wanted were
+// recorded.
+template <class T>
+bool PadNamedValues(const T* values, u64 held, u32 wanted, std::array<T, kMostNamedValues>& local) {
+  local.fill(T{});
+  if (!values) held = 0;
+  if (held < wanted) return false;
+  for (u64 i = 0; i < held && i < kMostNamedValues; ++i) local[i] = values[i];
+  return true;
+}
 
 }  // namespace qv::client

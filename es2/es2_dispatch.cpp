@@ -1,7 +1,6 @@
 // The ES 2.0 family's play policy and its one play switch (the RECORDED
-// calls made from their rows, the CUSTOM ones by their functions), the
-// after-call error check, and the parameter vectors the hand-written calls
-// share.
+// calls made from their rows, the CUSTOM ones by their functions) and the
+// after-call error check.
 #include <GLES3/gl32.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
@@ -75,9 +74,3 @@ const SFamilyPlay kEs2FamilyPlay{
     .missingEntryPointLine = text::kMissingEntryPoint,
     .check = CheckEs2Call,
 };
-
-namespace qv::es2play {
-
-u32 TexParameterValues(GLenum pname) { return pname == GL_TEXTURE_BORDER_COLOR ? 4 : 1; }
-
-}  // namespace qv::es2play

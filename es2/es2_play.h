@@ -221,8 +221,8 @@ EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove
   return EPlay::kCheck;
 }
 
-// ---- Client memory (the rule and its sizes: es2/client_memory.h, the
-// draws' client-side arrays: es2/client_arrays.h) ----
+// ---- Buffer bindings and named vectors (the client memory rule and
+// sizes: es2/client_memory.h, es2/client_arrays.h) ----
 
 // The binding query name of a buffer target (GL_ARRAY_BUFFER_BINDING for
 // GL_ARRAY_BUFFER ...); 0 for a name that is no buffer target.
@@ -239,27 +239,15 @@ u32 BoundBuffer(Core& core, GLenum target) {
   return static_cast<u32>(buffer);
 }
 
-// Parameter vectors whose length comes from the parameter name: the library
-// reads at most kMostNamedValues of them.
-inline constexpr u32 kMostNamedValues = 4;
-// Values a glTexParameter*v (or glSamplerParameter*v) of pname reads, for
-// the names that read more than one.
-u32 TexParameterValues(GLenum pname);
-// The recorded values of a named vector in a zero-padded local of the
-// largest length any name reads; false, printed, when fewer were recorded
-// than `wanted`.
+// The recorded values of a named vector (qv::client::PadNamedValues); false,
+// printed, when fewer were recorded than `wanted`.
 template <class T>
 bool NamedVector(const char* apiName, GLenum pname, const T* values, u64 held, u32 wanted,
-                 std::array<T, kMostNamedValues>& local) {
-  local.fill(T{});
-  if (!values) held = 0;
-  if (held < wanted) {
-    qv::LogMessage(es2_play_text::kShortParameterVector, apiName, static_cast<unsigned>(pname), wanted,
-                   static_cast<unsigned long long>(held));
-    return false;
-  }
-  for (u64 i = 0; i < held && i < kMostNamedValues; ++i) local[i] = values[i];
-  return true;
+                 std::array<T, qv::client::kMostNamedValues>& local) {
+  if (qv::client::PadNamedValues(values, held, wanted, local)) return true;
+  qv::LogMessage(es2_play_text::kShortParameterVector, apiName, static_cast<unsigned>(pname), wanted,
+                 static_cast<unsigned long long>(values ? held : 0));
+  return false;
 }
 
 // Room for whatever a glGet* of one name writes (GL_COMPUTE_WORK_GROUP_SIZE

@@ -44,7 +44,8 @@ EPlay TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
   if (!values) return EPlay::kCheck;
   const GLenum pname = play.Value<Args::pname>();
   std::array<T, kMostNamedValues> local;
-  if (!NamedVector(play.ApiName(), pname, values, held, TexParameterValues(pname), local)) return EPlay::kFailed;
+  const u32 wanted = NamedValues(ENamedVector::kTexParameter, pname);
+  if (!NamedVector(play.ApiName(), pname, values, held, wanted, local)) return EPlay::kFailed;
   fn(play.Value<Args::target>(), pname, local.data());
   return EPlay::kCheck;
 }

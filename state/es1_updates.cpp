@@ -12,7 +12,6 @@
 #include "es1/es1_calls.h"
 #include "es2/client_memory.h"
 #include "state/es1_context_state.h"
-#include "state/pixel_transfer.h"
 
 namespace {
 
@@ -251,7 +250,7 @@ template <typename Call>
 bool MaterialVector(Es1ContextState& s, const Call& c) {
   const GLenum pname = c.m_pname.value;
   if (c.m_params.ElementCount() == 0) return false;
-  const u32 count = GetMaterialParamCount(pname);
+  const u32 count = qv::client::NamedValues(qv::client::ENamedVector::kMaterial, pname);
   if (pname == GL_AMBIENT_AND_DIFFUSE) {
     for (GLenum colour : {GL_AMBIENT, GL_DIFFUSE})
       Values(c.m_params, s.EditFixed().m_material[Es1TableIndex(kEs1MaterialParams, colour)], count);

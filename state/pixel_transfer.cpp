@@ -1,7 +1,6 @@
 #include "state/pixel_transfer.h"
 
 #include <GLES2/gl2.h>
-#include <GLES/gl.h>
 
 #include <cstring>
 
@@ -132,17 +131,4 @@ bool ConvertPixelRect(i32 width, i32 height, i32 border, GLenum sourceType, GLen
     }
   }
   return true;
-}
-
-u32 GetMaterialParamCount(GLenum pname) {
-  switch (pname) {
-    case GL_AMBIENT:
-    case GL_DIFFUSE:
-    case GL_SPECULAR:
-    case GL_EMISSION:
-    case GL_AMBIENT_AND_DIFFUSE:
-      return 4;
-    default:
-      return 1;
-  }
 }

@@ -22,6 +22,3 @@ bool ConvertPixelRect(i32 width, i32 height, i32 border, GLenum sourceType, GLen
                       i32 sourceAlignment, const u8* source, size_t sourceBytes, GLenum destinationType,
                       GLenum destinationFormat, i32 destinationAlignment, u8* destination,
                       size_t destinationBytes);
-
-// Values of a glMaterial parameter: 4 for the colours, 1 for the others.
-u32 GetMaterialParamCount(GLenum pname);

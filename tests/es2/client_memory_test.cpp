@@ -2,6 +2,8 @@
 // and limits read through a stand-in glGetIntegerv.
 #include <gtest/gtest.h>
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <GLES3/gl32.h>
 #include <GLES2/gl2ext.h>
 
@@ -73,6 +75,12 @@ TEST(ClientMemory, ImageSizes) {
       {"vertex of 3 floats", VertexBytes(3, GL_FLOAT), 12},
       {"packed vertex", VertexBytes(4, GL_INT_2_10_10_10_REV), 4},
       {"no index type", IndexBytes(GL_FLOAT), 0},
+      {"material colour", NamedValues(ENamedVector::kMaterial, GL_AMBIENT_AND_DIFFUSE), 4},
+      {"material shininess", NamedValues(ENamedVector::kMaterial, GL_SHININESS), 1},
+      {"spot direction", NamedValues(ENamedVector::kLight, GL_SPOT_DIRECTION), 3},
+      {"ES 1.1 crop rectangle", NamedValues(ENamedVector::kEs1TexParameter, GL_TEXTURE_CROP_RECT_OES), 4},
+      {"no border colour on ES 1.1", NamedValues(ENamedVector::kEs1TexParameter, GL_TEXTURE_BORDER_COLOR), 1},
+      {"border colour", NamedValues(ENamedVector::kTexParameter, GL_TEXTURE_BORDER_COLOR), 4},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }

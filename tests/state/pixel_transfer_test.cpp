@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
-#include <GLES/gl.h>
 
 #include <cstring>
 #include <vector>
@@ -11,11 +10,6 @@
 #include "state/pixel_transfer.h"
 
 namespace {
-
-TEST(PixelTransfer, MaterialValueCounts) {
-  EXPECT_EQ(GetMaterialParamCount(GL_AMBIENT_AND_DIFFUSE), 4u);
-  EXPECT_EQ(GetMaterialParamCount(GL_SHININESS), 1u);
-}
 
 u16 Word(const u8* p) {
   u16 v = 0;
