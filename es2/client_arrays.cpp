@@ -1,14 +1,18 @@
 // The client memory of the ES 2.0 and ES 3.0 draws: their vertex range and
 // indices, the walk that points the enabled client-side arrays at the
-// recorded vertex blocks (and at null again after the draw).
+// recorded vertex blocks (and at null again after the draw), and the
+// viewport rescale of a draw to the window.
 #include "es2/client_arrays.h"
 
+#include <EGL/egl.h>
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/log.h"
+#include "egl/egl_object_maps.h"
 #include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
 #include "calls/call_table.h"
@@ -427,6 +431,40 @@ const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded) 
   }
   M::SetRecordedClientPointer(index, recorded);
   return nullptr;
+}
+
+bool WindowRescaleNeeded(GLint bound, u32 defaultFramebuffer, SWindowScale& scale) {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  SyncWindowGeometry(scale.liveWidth, scale.liveHeight, scale.recordedWidth, scale.recordedHeight, display);
+  if (static_cast<u32>(bound) != defaultFramebuffer) return false;
+  if (scale.recordedWidth == scale.liveWidth && scale.recordedHeight == scale.liveHeight) return false;
+  // A size of 0 would divide by zero or collapse the viewport.
+  return scale.recordedWidth > 0 && scale.recordedHeight > 0 && scale.liveWidth > 0 && scale.liveHeight > 0;
+}
+
+GLint ViewportValue(double value) {
+  value = std::trunc(value);
+  if (value > 2147483647.0) return 2147483647;
+  if (value < -2147483648.0) return -2147483647 - 1;
+  return static_cast<GLint>(value);
+}
+
+void ApplyPendingViewportRescale(SEs2Host& host, u32 defaultFramebuffer) {
+  if (!M::m_viewportChanged) return;
+  M::m_viewportChanged = 0;
+  // Also called from the ES 3.0 draws: reports nothing, throws nothing.
+  if (!host.core.glGetIntegerv || !host.core.glViewport) return;
+  GLint bound = 0;
+  host.core.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  SWindowScale s;
+  if (!WindowRescaleNeeded(bound, defaultFramebuffer, s)) return;
+  i32 v[4];
+  if (!M::GetRecordedViewport(v)) return;
+  const double sx = static_cast<double>(s.liveWidth) / s.recordedWidth;
+  const double sy = static_cast<double>(s.liveHeight) / s.recordedHeight;
+  host.core.glViewport(ViewportValue(sx * v[0]), ViewportValue(sy * v[1]),
+                       ViewportValue(static_cast<double>(v[2]) / s.recordedWidth * s.liveWidth),
+                       ViewportValue(static_cast<double>(v[3]) / s.recordedHeight * s.liveHeight));
 }
 
 }  // namespace qv::client

@@ -2,7 +2,8 @@
 // The client memory of the ES 2.0 and ES 3.0 draws (es2/client_memory.h is
 // the rule and the sizes): the vertices a draw reads, its indices, the
 // client-side vertex arrays pointed at the recorded vertex blocks for the
-// draw and released after it.
+// draw and released after it, and the viewport rescale a draw to the window
+// runs first (the ES 1.1 draws share its rule).
 #include <GLES3/gl3.h>
 
 #include <functional>
@@ -106,5 +107,22 @@ void ReleaseClientArrays(SEs2Host& host);
 // recorded offset, zero-extended; without one, null, as the recorded value
 // is an address of the recording. The player keeps that value for the draws.
 const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded);
+
+// ---- The viewport rescale ----
+// After a glViewport, the first draw issued to the window scales the
+// viewport by live / recorded window size.
+
+struct SWindowScale {
+  i32 liveWidth = -1, liveHeight = -1, recordedWidth = -1, recordedHeight = -1;
+};
+// Syncs the window geometry into `scale`; false when the draw is not to the
+// window (bound is not defaultFramebuffer), the sizes are alike, or one is
+// not positive (it would divide by zero or collapse the viewport).
+bool WindowRescaleNeeded(GLint bound, u32 defaultFramebuffer, SWindowScale& scale);
+// A scaled viewport value, truncated and held within the GLint range.
+GLint ViewportValue(double value);
+// Carries out a pending rescale (the mark of ObjectNameMaps) of the recorded
+// viewport: the draws of the ES 2.0 and ES 3.0 families run it first.
+void ApplyPendingViewportRescale(SEs2Host& host, u32 defaultFramebuffer);
 
 }  // namespace qv::client

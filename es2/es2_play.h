@@ -41,10 +41,6 @@ class CPlayback;
 u32 CheckEs2Error(CPlayback& player);
 inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 0; }
 
-// Carries out a pending viewport rescale (the mark of ObjectNameMaps): the
-// draws of the ES 2.0 and ES 3.0 dispatchers run it first.
-void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host);
-
 namespace qv::es2play {
 
 using qv::Need;

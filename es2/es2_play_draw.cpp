@@ -79,7 +79,7 @@ EPlay Play(SEs2Play& play, A::glDrawArrays) {
   SDrawVertices vertices;
   if (!ArrayDrawVertices(play.ApiName(), first, count, vertices)) return EPlay::kFailed;
 
-  ApplyPendingViewportRescale(play.player, play.host);
+  ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
   GLint arrayBuffer = 0;
   GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
   GL(glGetError)();
@@ -117,7 +117,7 @@ EPlay Play(SEs2Play& play, A::glDrawElements) {
   const GLenum type = play.Value<Args::type>();
   const u64 offset = indexArg->offset.value;
 
-  ApplyPendingViewportRescale(play.player, play.host);
+  ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
   GLint elementBuffer = 0, arrayBuffer = 0;
   GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
   GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
