@@ -11,7 +11,8 @@
 #include "calls/call_table.h"
 #include "es1/es1_calls.h"
 #include "es1/es1_host.h"
-#include "es2/es2_play.h"  // Need, UploadBytes, Es2ImageBytes, NamesToWalk
+#include "es2/client_memory.h"
+#include "es2/es2_play.h"  // Need, NamesToWalk, BoundBuffer, InvokeWithLive
 
 class CApiCall;
 class CPlayback;
@@ -20,9 +21,10 @@ namespace qv::es1play {
 
 using qv::es2play::Need;
 
-// The largest scratch buffer glReadPixels gets: the padded-copy limit of
-// UploadBytes, beyond which a size is a damaged record.
-inline constexpr u64 kMaxScratchBytes = u64{256} << 20;
+// The largest scratch buffer glReadPixels gets, and the largest buffer copy
+// the name maps keep: beyond the padded-copy limit a size is a damaged
+// record.
+inline constexpr u64 kMaxScratchBytes = qv::client::kMostPaddedBytes;
 
 // One call being replayed.
 struct SEs1Play {
