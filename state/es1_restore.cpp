@@ -420,16 +420,20 @@ class CEs1Restore {
         gl.glGenRenderbuffersOES(1, &live);
         names.SetRenderbuffer(r.m_name, live);
       }
-      if (r.m_bound && gl.glBindRenderbufferOES && gl.glRenderbufferStorageOES) {
+      // One bound but never given storage has none to make.
+      if (r.m_bound && r.m_internalFormat != 0 && gl.glBindRenderbufferOES && gl.glRenderbufferStorageOES) {
         gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, live);
         gl.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, r.m_internalFormat, r.m_width, r.m_height);
       }
     });
   }
 
+  // A live framebuffer outlives the frames: restored for an earlier frame,
+  // it must lose what a later one attached, so an empty attachment point
+  // is detached.
   void Attach(GLenum attachment, const SEs1FramebufferAttachment& a) {
-    if (a.m_type == GL_RENDERBUFFER_OES && gl.glFramebufferRenderbufferOES) {
-      u32 live = names.GetLiveRenderbuffer(a.m_object);
+    if (a.m_type != GL_TEXTURE && gl.glFramebufferRenderbufferOES) {
+      u32 live = a.m_type == GL_RENDERBUFFER_OES ? names.GetLiveRenderbuffer(a.m_object) : 0;
       if (live == IEs1RestoreNames::kUnknown) live = 0;
       gl.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, attachment, GL_RENDERBUFFER_OES, live);
     } else if (a.m_type == GL_TEXTURE && gl.glFramebufferTexture2DOES) {

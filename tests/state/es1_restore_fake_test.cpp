@@ -1,19 +1,25 @@
 // The ES 1.1 tracker and its restore on the fake libGLES_CM: what a snapshot
-// pushes, what it skips, and what the library is handed to read.
+// pushes, what it skips, and what the library is handed to read; and what
+// the restore makes of state that recorded calls left through the
+// trackers' hooks.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "state/es1_context_state.h"
 #include "state/es1_restore.h"
+#include "support/call_records.h"
 #include "tests/fakes/fake_host.h"
 
 namespace {
+
+using namespace qv::test;
 
 // The name tables as plain maps: buffer, framebuffer and renderbuffer 0 are
 // known as 0, as the family's tables start.
@@ -342,6 +348,136 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
     c.build(saved, current);
     CTestNames names;
     names.matrixPalette = c.matrixPalette;
+    fake_clear_log();
+    RestoreEs1ContextState(saved, 1, current, gl, names);
+    c.check(names);
+  }
+}
+
+// Recorded calls applied to a tracker through their hooks, as the loader
+// applies them; the calls stay alive, as in a loaded trace, because the
+// tracker borrows their blocks.
+class CRecorded {
+ public:
+  template <class Call, class... V>
+  CRecorded& Ext(const V&... values) {
+    return Keep(BuildCallWith<Call>(RecordedOn(CExtCall::kEs1Api), values...));
+  }
+  template <class Call, class... V>
+  CRecorded& Es1(const V&... values) {
+    return Keep(BuildCall<Call>(values...));
+  }
+  void ApplyTo(Es1ContextState& state) const {
+    for (const auto& call : m_calls) UpdateCallTracker(call.get(), {nullptr, &state, nullptr});
+  }
+
+ private:
+  template <class Call>
+  CRecorded& Keep(std::unique_ptr<Call> call) {
+    m_calls.emplace_back(std::move(call));
+    return *this;
+  }
+  std::vector<std::unique_ptr<CApiCall>> m_calls;
+};
+
+// Texture 5 with a 2 x 2 RGBA image, bound.
+CRecorded& Texture5(CRecorded& r) {
+  return r.Es1<CEs1_glBindTexture_v1>(GL_TEXTURE_2D, 5)
+      .Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, Block(16, 9), 4);
+}
+
+struct SRecordedCase {
+  const char* name;
+  std::function<void(CRecorded&)> record;
+  std::function<void(CTestNames&)> check;
+};
+
+// The argument list of each call of that name, as unsigned values.
+std::vector<std::vector<u64>> Args(const char* name, size_t count) {
+  std::vector<std::vector<u64>> all;
+  for (const FakeCall* call : fake::Calls(name)) {
+    std::vector<u64> args;
+    for (size_t i = 0; i < count; ++i) args.push_back(call->args[i].u);
+    all.push_back(args);
+  }
+  return all;
+}
+
+TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
+  using A = std::vector<std::vector<u64>>;
+  const std::vector<SRecordedCase> cases = {
+      {"a framebuffer is made with its attachments and its renderbuffer with storage, both bound",
+       [](CRecorded& r) {
+         Texture5(r)
+             .Ext<CExt_glGenFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glBindFramebufferOES_v1>(GL_FRAMEBUFFER_OES, 7)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 5, 0)
+             .Ext<CExt_glGenRenderbuffersOES_v1>(1, std::vector<u32>{8})
+             .Ext<CExt_glBindRenderbufferOES_v1>(GL_RENDERBUFFER_OES, 8)
+             .Ext<CExt_glRenderbufferStorageOES_v1>(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 16, 32)
+             .Ext<CExt_glFramebufferRenderbufferOES_v1>(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES,
+                                                        GL_RENDERBUFFER_OES, 8);
+       },
+       [](CTestNames& names) {
+         const u64 fb = names.GetLiveFramebuffer(7), rb = names.GetLiveRenderbuffer(8);
+         const u64 texture = names.GetLiveTexture(5);
+         ASSERT_NE(fb, IEs1RestoreNames::kUnknown);
+         ASSERT_NE(rb, IEs1RestoreNames::kUnknown);
+         EXPECT_EQ(Args("glRenderbufferStorageOES", 4), (A{{GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 16, 32}}));
+         EXPECT_EQ(Args("glFramebufferTexture2DOES", 5),
+                   (A{{GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0}}));
+         // The stencil point has nothing: whatever a later frame attached goes.
+         EXPECT_EQ(Args("glFramebufferRenderbufferOES", 4),
+                   (A{{GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, rb},
+                      {GL_FRAMEBUFFER_OES, GL_STENCIL_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0}}));
+         EXPECT_EQ(fake::Last("glBindFramebufferOES")->args[1].u, fb);
+         EXPECT_EQ(fake::Last("glBindRenderbufferOES")->args[1].u, rb);
+         EXPECT_LT(fake::Find("glTexImage2D"), fake::Find("glFramebufferTexture2DOES"));
+       }},
+      {"deleted while bound: no record, bound 0",
+       [](CRecorded& r) {
+         r.Ext<CExt_glGenFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glBindFramebufferOES_v1>(GL_FRAMEBUFFER_OES, 7)
+             .Ext<CExt_glGenRenderbuffersOES_v1>(1, std::vector<u32>{8})
+             .Ext<CExt_glBindRenderbufferOES_v1>(GL_RENDERBUFFER_OES, 8)
+             .Ext<CExt_glDeleteFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glDeleteRenderbuffersOES_v1>(1, std::vector<u32>{8});
+       },
+       [](CTestNames&) {
+         for (const char* name : {"glGenFramebuffersOES", "glBindFramebufferOES", "glGenRenderbuffersOES",
+                                  "glBindRenderbufferOES", "glCheckFramebufferStatusOES"})
+           EXPECT_EQ(Count(name), 0u) << name;
+       }},
+      {"what GL refuses leaves no storage or attachment to make",
+       [](CRecorded& r) {
+         Texture5(r)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 5, 0)
+             .Ext<CExt_glRenderbufferStorageOES_v1>(GL_RENDERBUFFER_OES, GL_RGB565_OES, 16, 16)
+             .Ext<CExt_glGenFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glBindFramebufferOES_v1>(GL_FRAMEBUFFER_OES, 7)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES + 1, GL_TEXTURE_2D,
+                                                     5, 0)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_TEXTURE_2D, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 5, 0)
+             .Ext<CExt_glBindRenderbufferOES_v1>(GL_RENDERBUFFER_OES, 8)
+             .Ext<CExt_glRenderbufferStorageOES_v1>(GL_RENDERBUFFER_OES, GL_RGB565_OES, -1, 16);
+       },
+       [](CTestNames&) {
+         EXPECT_EQ(Count("glRenderbufferStorageOES"), 0u);
+         EXPECT_EQ(Count("glFramebufferTexture2DOES"), 0u);
+         EXPECT_EQ(Count("glGenFramebuffersOES"), 1u);
+         EXPECT_EQ(Count("glGenRenderbuffersOES"), 1u);
+       }},
+  };
+  for (const SRecordedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_reset();
+    const SEs1RestoreEntries gl = FakeEntries();
+    CRecorded recorded;
+    c.record(recorded);
+    Es1ContextState saved;
+    recorded.ApplyTo(saved);
+    const Es1ContextState current;
+    CTestNames names;
     fake_clear_log();
     RestoreEs1ContextState(saved, 1, current, gl, names);
     c.check(names);
