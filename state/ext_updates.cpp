@@ -124,11 +124,42 @@ bool CExt_glRenderbufferStorageOES_v1::UpdateState(Es1ContextState& s) {
   return true;
 }
 
-// Not tracked yet: the vertex array binding, the palette and its arrays.
-bool CExt_glBindVertexArrayOES_v1::UpdateState(Es1ContextState&) { return false; }
-bool CExt_glCurrentPaletteMatrixOES_v1::UpdateState(Es1ContextState&) { return false; }
-bool CExt_glMatrixIndexPointerOES_v1::UpdateState(Es1ContextState&) { return false; }
-bool CExt_glWeightPointerOES_v1::UpdateState(Es1ContextState&) { return false; }
+bool CExt_glBindVertexArrayOES_v1::UpdateState(Es1ContextState& s) {
+  s.EditFixed().m_vertexArrayBinding = m_vertexarray.value;
+  return true;
+}
+
+// A palette matrix past the model's stacks is refused, as by a library
+// with no more than GL's least number of them.
+bool CExt_glCurrentPaletteMatrixOES_v1::UpdateState(Es1ContextState& s) {
+  const u32 index = m_matrixpaletteindex.value;
+  if (index >= kEs1MaxPaletteMatrices) return false;
+  SEs1FixedState& f = s.EditFixed();
+  f.m_currentPaletteMatrix = index;
+  f.m_paletteMatrixCount = std::max(f.m_paletteMatrixCount, index + 1);
+  return true;
+}
+
+namespace {
+
+// The array a palette pointer call sets, with the array buffer bound at the
+// call, which GL takes the pointer as an offset into.
+template <class Call>
+SEs1ClientArray PaletteArray(const Es1ContextState& s, const Call& c) {
+  return {s.Fixed().m_arrayBufferBinding, c.m_size.value, c.m_type.value, c.m_stride.value,
+          static_cast<u64>(c.pointerPlayback.value)};
+}
+
+}  // namespace
+
+bool CExt_glMatrixIndexPointerOES_v1::UpdateState(Es1ContextState& s) {
+  s.EditCurrentVertexArray().m_matrixIndex = PaletteArray(s, *this);
+  return true;
+}
+bool CExt_glWeightPointerOES_v1::UpdateState(Es1ContextState& s) {
+  s.EditCurrentVertexArray().m_weight = PaletteArray(s, *this);
+  return true;
+}
 
 // ---- ES 2.0 ------------------------------------------------------------------
 

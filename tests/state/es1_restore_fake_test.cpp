@@ -467,6 +467,43 @@ TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
          EXPECT_EQ(Count("glGenFramebuffersOES"), 1u);
          EXPECT_EQ(Count("glGenRenderbuffersOES"), 1u);
        }},
+      {"palette matrices: the stacks of those selected, the arrays in the buffer bound at the call",
+       [](CRecorded& r) {
+         r.Es1<CEs1_glBindBuffer_v1>(GL_ARRAY_BUFFER, 4)
+             .Es1<CEs1_glBufferData_v1>(GL_ARRAY_BUFFER, 8, Block(8, 1), GL_STATIC_DRAW)
+             .Ext<CExt_glCurrentPaletteMatrixOES_v1>(2)
+             .Ext<CExt_glCurrentPaletteMatrixOES_v1>(40)  // past the model: refused
+             .Ext<CExt_glMatrixIndexPointerOES_v1>(2, GL_UNSIGNED_BYTE, 0, 16)
+             .Es1<CEs1_glBindBuffer_v1>(GL_ARRAY_BUFFER, 0)
+             .Ext<CExt_glWeightPointerOES_v1>(2, GL_FLOAT, 8, 0x7000);
+       },
+       [](CTestNames& names) {
+         size_t paletteModes = 0;
+         for (const FakeCall* call : fake::Calls("glMatrixMode"))
+           paletteModes += call->args[0].u == GL_MATRIX_PALETTE_OES;
+         EXPECT_EQ(paletteModes, 3u);
+         EXPECT_EQ(fake::Last("glCurrentPaletteMatrixOES")->args[0].u, 2u);
+         EXPECT_EQ(Args("glMatrixIndexPointerOES", 4), (A{{2, GL_UNSIGNED_BYTE, 0, 16}}));
+         EXPECT_EQ(Args("glWeightPointerOES", 4), (A{{2, GL_FLOAT, 8, 0x7000}}));
+         auto bufferBefore = [](const char* pointer) {
+           return fake_call(fake::LastBefore("glBindBuffer", fake::Find(pointer)))->args[1].u;
+         };
+         EXPECT_EQ(bufferBefore("glMatrixIndexPointerOES"), names.GetLiveBuffer(4));
+         EXPECT_EQ(bufferBefore("glWeightPointerOES"), 0u);
+       }},
+      {"a bound vertex array: its arrays set on it, bound again last",
+       [](CRecorded& r) {
+         r.Ext<CExt_glBindVertexArrayOES_v1>(6).Es1<CEs1_glEnableClientState_v1>(GL_VERTEX_ARRAY);
+       },
+       [](CTestNames& names) {
+         const u64 live = names.GetLiveVertexArray(6);
+         ASSERT_NE(live, IEs1RestoreNames::kUnknown);
+         EXPECT_EQ(fake::Last("glBindVertexArrayOES")->args[0].u, live);
+         const size_t enable = fake::Find("glEnableClientState");
+         ASSERT_LT(enable, fake_call_count());
+         EXPECT_EQ(fake_call(enable)->args[0].u, static_cast<u64>(GL_VERTEX_ARRAY));
+         EXPECT_EQ(fake_call(fake::LastBefore("glBindVertexArrayOES", enable))->args[0].u, live);
+       }},
   };
   for (const SRecordedCase& c : cases) {
     SCOPED_TRACE(c.name);
