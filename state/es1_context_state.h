@@ -264,6 +264,16 @@ class Es1ContextState {
   SEs1VertexArrayRecord& EditCurrentVertexArray();
   // The same record for reading; the defaults when it was never made.
   const SEs1VertexArrayRecord& CurrentVertexArray() const;
+  // The client arrays as a library without vertex array objects holds
+  // them in its one array: what every client-array call left there,
+  // whichever vertex array the trace had bound.
+  const SEs1VertexArrayRecord& SingleVertexArray() const { return *m_singleArray; }
+  // A client-array change: f on the current record and on the single one.
+  template <class F>
+  void EditClientArrays(F&& f) {
+    f(EditCurrentVertexArray());
+    f(m_singleArray.Edit());
+  }
 
 
  private:
@@ -275,6 +285,7 @@ class Es1ContextState {
   TPart<TEs1BufferTable> m_buffers;
   TPart<TEs1TextureTable> m_textures;
   TPart<TEs1VertexArrayTable> m_vertexArrays;
+  TPart<SEs1VertexArrayRecord> m_singleArray;
   TPart<TEs1FramebufferTable> m_framebuffers;
   TPart<TEs1RenderbufferTable> m_renderbuffers;
 };

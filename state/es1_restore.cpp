@@ -344,9 +344,8 @@ class CEs1Restore {
 
   void ArrayBuffer(const SEs1ClientArray& array) { gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(array.m_buffer)); }
 
-  // Whether vertex arrays other than 0 take part: a library may refuse every
-  // vertex-array call (Mesa's ES 1.1 raises GL_INVALID_OPERATION even for
-  // glBindVertexArrayOES(0)), so a frame that never left 0 makes none.
+  // Whether vertex arrays other than 0 take part: a frame that never left
+  // array 0 makes no vertex-array call.
   bool UsesVertexArrays() const {
     if (F.m_vertexArrayBinding != 0 || C.Fixed().m_vertexArrayBinding != 0) return true;
     bool other = false;
@@ -355,23 +354,23 @@ class CEs1Restore {
   }
 
   void ClientArrays() {
-    if (!UsesVertexArrays()) {
-      const SEs1VertexArrayRecord* only = S.VertexArrays().Find(0);
-      ClientArrays(only ? *only : SEs1VertexArrayRecord());
-      gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
-      gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(S.CurrentVertexArray().m_elementArrayBufferBinding));
-      gl.glClientActiveTexture(F.m_clientActiveTexture);
-      return;
+    // A library without vertex array objects played every client-array call
+    // into its one array.
+    const bool single = gl.glBindVertexArrayOES == nullptr || !UsesVertexArrays();
+    if (single) {
+      ClientArrays(S.SingleVertexArray());
+    } else {
+      // The default array is restored too when the snapshot never touched
+      // it: it then holds GL's defaults, whatever an earlier frame left live.
+      if (S.VertexArrays().Find(0) == nullptr && BindVertexArray(0)) ClientArrays(SEs1VertexArrayRecord());
+      S.VertexArrays().ForEach([&](u32 name, const SEs1VertexArrayRecord& v) {
+        if (BindVertexArray(name)) ClientArrays(v);
+      });
+      BindVertexArray(F.m_vertexArrayBinding);
     }
-    // The default array is restored too when the snapshot never touched it:
-    // it then holds GL's defaults, whatever an earlier frame left live.
-    if (S.VertexArrays().Find(0) == nullptr && BindVertexArray(0)) ClientArrays(SEs1VertexArrayRecord());
-    S.VertexArrays().ForEach([&](u32 name, const SEs1VertexArrayRecord& v) {
-      if (BindVertexArray(name)) ClientArrays(v);
-    });
-    BindVertexArray(F.m_vertexArrayBinding);
+    const SEs1VertexArrayRecord& bound = single ? S.SingleVertexArray() : S.CurrentVertexArray();
     gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(S.CurrentVertexArray().m_elementArrayBufferBinding));
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(bound.m_elementArrayBufferBinding));
     gl.glClientActiveTexture(F.m_clientActiveTexture);
   }
 

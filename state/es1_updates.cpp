@@ -382,12 +382,12 @@ bool EnableClient(Es1ContextState& s, const Call& c, u8 on) {
   if (array == GL_TEXTURE_COORD_ARRAY) {
     const i32 u = UnitOf(s.Fixed().m_clientActiveTexture);
     if (u < 0) return false;
-    s.EditCurrentVertexArray().m_texCoordArrayEnabled[u] = on;
+    s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_texCoordArrayEnabled[u] = on; });
     return true;
   }
   const i32 k = Es1TableIndex(kEs1ClientStates, array);
   if (k < 0) return false;
-  s.EditCurrentVertexArray().m_arrayEnabled[k] = on;
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_arrayEnabled[k] = on; });
   return true;
 }
 
@@ -773,7 +773,7 @@ QV_ES1_UPDATE(CEs1_glBindBuffer_v1) {
   if (m_target.value == GL_ARRAY_BUFFER) {
     s.EditFixed().m_arrayBufferBinding = m_buffer.value;
   } else if (m_target.value == GL_ELEMENT_ARRAY_BUFFER) {
-    s.EditCurrentVertexArray().m_elementArrayBufferBinding = m_buffer.value;
+    s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_elementArrayBufferBinding = m_buffer.value; });
   } else {
     return false;
   }
@@ -809,29 +809,30 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
 }
 
 QV_ES1_UPDATE(CEs1_glColorPointer_v1) {
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_color = ClientArray(*this, static_cast<i32>(m_size.value), buffer);
+  const SEs1ClientArray a = ClientArray(*this, static_cast<i32>(m_size.value), s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_color = a; });
   return true;
 }
 QV_ES1_UPDATE(CEs1_glVertexPointer_v1) {
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_vertex = ClientArray(*this, static_cast<i32>(m_size.value), buffer);
+  const SEs1ClientArray a = ClientArray(*this, static_cast<i32>(m_size.value), s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_vertex = a; });
   return true;
 }
 QV_ES1_UPDATE(CEs1_glNormalPointer_v1) {
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_normal = ClientArray(*this, 0, buffer);
+  const SEs1ClientArray a = ClientArray(*this, 0, s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_normal = a; });
   return true;
 }
 QV_ES1_UPDATE(CEs1_glTexCoordPointer_v1) {
   const i32 u = UnitOf(s.Fixed().m_clientActiveTexture);
   if (u < 0) return false;
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_texCoordArrays[u] = ClientArray(*this, static_cast<i32>(m_size.value), buffer);
+  const SEs1ClientArray a = ClientArray(*this, static_cast<i32>(m_size.value), s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_texCoordArrays[u] = a; });
   return true;
 }
 // The point-size array does not record the bound array buffer.
 QV_ES1_UPDATE(CEs1_glPointSizePointerOES_v1) {
-  s.EditCurrentVertexArray().m_pointSizeArray = ClientArray(*this, 0, 0);
+  const SEs1ClientArray a = ClientArray(*this, 0, 0);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_pointSizeArray = a; });
   return true;
 }

@@ -153,11 +153,13 @@ SEs1ClientArray PaletteArray(const Es1ContextState& s, const Call& c) {
 }  // namespace
 
 bool CExt_glMatrixIndexPointerOES_v1::UpdateState(Es1ContextState& s) {
-  s.EditCurrentVertexArray().m_matrixIndex = PaletteArray(s, *this);
+  const SEs1ClientArray a = PaletteArray(s, *this);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_matrixIndex = a; });
   return true;
 }
 bool CExt_glWeightPointerOES_v1::UpdateState(Es1ContextState& s) {
-  s.EditCurrentVertexArray().m_weight = PaletteArray(s, *this);
+  const SEs1ClientArray a = PaletteArray(s, *this);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_weight = a; });
   return true;
 }
 

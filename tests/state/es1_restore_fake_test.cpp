@@ -390,6 +390,7 @@ struct SRecordedCase {
   const char* name;
   std::function<void(CRecorded&)> record;
   std::function<void(CTestNames&)> check;
+  bool vertexArrays = true;  // the library has OES vertex array objects
 };
 
 // The argument list of each call of that name, as unsigned values.
@@ -504,11 +505,25 @@ TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
          EXPECT_EQ(fake_call(enable)->args[0].u, static_cast<u64>(GL_VERTEX_ARRAY));
          EXPECT_EQ(fake_call(fake::LastBefore("glBindVertexArrayOES", enable))->args[0].u, live);
        }},
+      {"without vertex array objects live, the one array gets what every client-array call left",
+       [](CRecorded& r) {
+         r.Ext<CExt_glBindVertexArrayOES_v1>(6)
+             .Es1<CEs1_glEnableClientState_v1>(GL_VERTEX_ARRAY)
+             .Ext<CExt_glBindVertexArrayOES_v1>(0)
+             .Es1<CEs1_glEnableClientState_v1>(GL_COLOR_ARRAY);
+       },
+       [](CTestNames&) {
+         EXPECT_EQ(Count("glBindVertexArrayOES"), 0u);
+         EXPECT_EQ(Count("glGenVertexArraysOES"), 0u);
+         EXPECT_EQ(Args("glEnableClientState", 1), (A{{GL_COLOR_ARRAY}, {GL_VERTEX_ARRAY}}));
+       },
+       false},
   };
   for (const SRecordedCase& c : cases) {
     SCOPED_TRACE(c.name);
     fake_reset();
-    const SEs1RestoreEntries gl = FakeEntries();
+    SEs1RestoreEntries gl = FakeEntries();
+    if (!c.vertexArrays) gl.glBindVertexArrayOES = nullptr, gl.glGenVertexArraysOES = nullptr;
     CRecorded recorded;
     c.record(recorded);
     Es1ContextState saved;
