@@ -42,6 +42,7 @@ enum class EScene {
   kEs1,
   kEs3,
   kEs1Framebuffer,
+  kEs1VertexArray,
 };
 
 struct SEs1StateRow {
@@ -51,6 +52,7 @@ struct SEs1StateRow {
 };
 constexpr SEs1StateRow kEs1StateRows[] = {
     {EScene::kEs1Framebuffer, EEs1StateScene::kFramebuffer, "Es1Framebuffer"},
+    {EScene::kEs1VertexArray, EEs1StateScene::kVertexArray, "Es1VertexArray"},
 };
 const SEs1StateRow* Es1StateRow(EScene scene) {
   for (const SEs1StateRow& row : kEs1StateRows)
@@ -171,7 +173,7 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture,
                          testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3,
-                                         EScene::kEs1Framebuffer),
+                                         EScene::kEs1Framebuffer, EScene::kEs1VertexArray),
                          [](const testing::TestParamInfo<EScene>& info) { return SceneName(info.param); });
 
 }  // namespace
