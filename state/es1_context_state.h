@@ -183,6 +183,7 @@ struct SEs1TextureLevelRecord {
   // or glCompressedTexImage2D's imageSize.
   u64 m_size = 0;
   u8 m_compressed = 0;
+  qv::state::CSubImages m_subImages;  // written into the image since
 };
 using TEs1LevelTable = qv::state::TStateTable<i32, SEs1TextureLevelRecord>;
 

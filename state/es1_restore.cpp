@@ -68,6 +68,7 @@ bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b)
          a.m_held == b.m_held && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
          a.m_height == b.m_height && a.m_type == b.m_type && a.m_unpackAlignment == b.m_unpackAlignment &&
          a.m_border == b.m_border && a.m_size == b.m_size && a.m_compressed == b.m_compressed &&
+         a.m_subImages.SameAs(b.m_subImages) &&
          std::equal(std::begin(a.m_params), std::end(a.m_params), std::begin(b.m_params));
 }
 
@@ -168,23 +169,44 @@ class CEs1Restore {
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
                                 level.m_border, static_cast<GLsizei>(level.m_size), data.data);
     } else {
-      // The library reads rows padded to the alignment the image was made with.
-      const i32 alignment = level.m_unpackAlignment > 0 ? level.m_unpackAlignment : 4;
-      gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-      // Sized by the alignment the library took, as replay sizes it: it keeps
-      // its old one for a value it refuses.
-      GLint live = alignment;
-      gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
-      const u64 needed = Es2ImageBytes(level.m_width, level.m_height, level.m_format, level.m_type, live);
-      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
-      if (data.refused) return;
-      gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
-                      level.m_height, level.m_border, level.m_format, level.m_type, data.data);
+      const bool made = Pixels("glTexImage2D", level.m_unpackAlignment, level.m_width, level.m_height, level.m_format,
+                               level.m_type, level.m_data, level.m_held, [&](const void* pixels) {
+                                 gl.glTexImage2D(GL_TEXTURE_2D, level.m_level,
+                                                 static_cast<GLint>(level.m_internalFormat), level.m_width,
+                                                 level.m_height, level.m_border, level.m_format, level.m_type, pixels);
+                               });
+      if (!made) return;
+      level.m_subImages.ForEach([&](const qv::state::SSubImage& sub) {
+        Pixels("glTexSubImage2D", sub.alignment, sub.width, sub.height, sub.format, sub.type, sub.pixels, sub.held,
+               [&](const void* pixels) {
+                 gl.glTexSubImage2D(GL_TEXTURE_2D, level.m_level, sub.xoffset, sub.yoffset, sub.width, sub.height,
+                                    sub.format, sub.type, pixels);
+               });
+      });
     }
     if (level.m_level == 0) {
       for (size_t k = 0; k < std::size(kEs1TexParams); ++k)
         gl.glTexParameterf(GL_TEXTURE_2D, kEs1TexParams[k], static_cast<GLfloat>(level.m_params[k]));
     }
+  }
+
+  // upload(pixels) with the recorded rows of a width x height image: the
+  // library reads them padded to the alignment they were recorded with, and
+  // they are sized as replay sizes them, by the alignment the library took
+  // (it keeps its old one for a value it refuses). False when the padded
+  // copy is refused and nothing is uploaded.
+  template <class Upload>
+  bool Pixels(const char* api, i32 alignment, i32 width, i32 height, GLenum format, GLenum type, const u8* block,
+              u64 held, Upload upload) {
+    alignment = alignment > 0 ? alignment : 4;
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    GLint live = alignment;
+    gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
+    const u64 needed = Es2ImageBytes(width, height, format, type, live);
+    const SUploadData data(api, block, held, qv::es2play::NeededBytes(needed));
+    if (data.refused) return false;
+    upload(data.data);
+    return true;
   }
 
   void TextureUnits() {

@@ -736,6 +736,25 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   r->m_data = data ? m_pixels.data.get() : nullptr;
   r->m_held = data ? m_pixels.size : 0;
   r->m_compressed = 0;
+  r->m_subImages = {};
+  return true;
+}
+// Kept as recorded, in the call's own block; one outside the level, into a
+// compressed one or one the replay refuses is not.
+QV_ES1_UPDATE(CEs1_glTexSubImage2D_v1) {
+  const i64 bound = BoundTexture(s);
+  const u32 texture = static_cast<u32>(bound);
+  const i32 at = static_cast<i32>(m_level.value);
+  const TEs1LevelTable* levels = bound >= 0 ? s.Textures().Find(texture) : nullptr;
+  const SEs1TextureLevelRecord* level = levels ? levels->Find(at) : nullptr;
+  if (!level || level->m_compressed || level->m_size == 0 || !m_pixels.data) return false;
+  const qv::state::SSubImage sub = qv::state::RecordedSubImage2D(*this);
+  const i64 x = sub.xoffset, y = sub.yoffset, w = sub.width, h = sub.height;
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > level->m_width || y + h > level->m_height) return false;
+  const u64 needed = qv::state::ReplayImageBytes(sub.width, sub.height, 1, sub.format, sub.type, sub.alignment);
+  if (!qv::state::ReplayTakesUpload(sub.pixels, sub.held, needed)) return false;
+  SEs1TextureLevelRecord& edit = *s.EditTextures().Edit(texture)->Edit(at);
+  edit.m_subImages.Add(sub, edit.m_width, edit.m_height, 1, edit.m_format, edit.m_type);
   return true;
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
@@ -755,6 +774,7 @@ QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   r->m_data = m_data.data.get();
   r->m_held = m_data.data != nullptr ? m_data.size : 0;
   r->m_compressed = 1;
+  r->m_subImages = {};
   return true;
 }
 // The live texture stays mapped; its records keep the last upload.

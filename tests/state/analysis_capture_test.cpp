@@ -43,6 +43,7 @@ enum class EScene {
   kEs3,
   kEs1Framebuffer,
   kEs1VertexArray,
+  kEs1SubImage,
 };
 
 struct SEs1StateRow {
@@ -53,6 +54,7 @@ struct SEs1StateRow {
 constexpr SEs1StateRow kEs1StateRows[] = {
     {EScene::kEs1Framebuffer, EEs1StateScene::kFramebuffer, "Es1Framebuffer"},
     {EScene::kEs1VertexArray, EEs1StateScene::kVertexArray, "Es1VertexArray"},
+    {EScene::kEs1SubImage, EEs1StateScene::kSubImage, "Es1SubImage"},
 };
 const SEs1StateRow* Es1StateRow(EScene scene) {
   for (const SEs1StateRow& row : kEs1StateRows)
@@ -173,7 +175,8 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture,
                          testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3,
-                                         EScene::kEs1Framebuffer, EScene::kEs1VertexArray),
+                                         EScene::kEs1Framebuffer, EScene::kEs1VertexArray,
+                                         EScene::kEs1SubImage),
                          [](const testing::TestParamInfo<EScene>& info) { return SceneName(info.param); });
 
 }  // namespace

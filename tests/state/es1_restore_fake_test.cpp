@@ -505,6 +505,29 @@ TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
          EXPECT_EQ(fake_call(enable)->args[0].u, static_cast<u64>(GL_VERTEX_ARRAY));
          EXPECT_EQ(fake_call(fake::LastBefore("glBindVertexArrayOES", enable))->args[0].u, live);
        }},
+      {"sub-images go in after their image, each at its own alignment; a new image drops those before it",
+       [](CRecorded& r) {
+         auto sub = [&](i32 x, i32 w, i32 alignment, Block pixels) {
+           r.Es1<CEs1_glTexSubImage2D_v1>(GL_TEXTURE_2D, 0, x, 0, w, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels, alignment);
+         };
+         Texture5(r);
+         sub(0, 1, 1, Block(4, 1));
+         r.Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, Block(16, 9), 4);
+         sub(1, 1, 2, Block(4, 2));
+         sub(0, 3, 4, Block(12, 3));  // past the level's width: not kept
+         sub(0, 2, 8, Block{});       // no recorded pixels: none to write
+         r.Es1<CEs1_glTexSubImage2D_v1>(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Block(4, 4), 4);
+       },
+       [](CTestNames&) {
+         EXPECT_EQ(Count("glTexImage2D"), 1u);
+         EXPECT_EQ(Args("glTexSubImage2D", 8), (A{{GL_TEXTURE_2D, 0, 1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE}}));
+         const size_t at = fake::Find("glTexSubImage2D");
+         ASSERT_LT(at, fake_call_count());
+         EXPECT_GT(at, fake::Find("glTexImage2D"));
+         EXPECT_EQ(fake::BlockBytes(fake_call(at), "data"), std::string(4, '\2'));
+         const FakeCall* store = fake_call(fake::LastBefore("glPixelStorei", at));
+         EXPECT_EQ(store->args[1].i, 2);
+       }},
       {"without vertex array objects live, the one array gets what every client-array call left",
        [](CRecorded& r) {
          r.Ext<CExt_glBindVertexArrayOES_v1>(6)
