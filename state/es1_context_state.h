@@ -184,6 +184,11 @@ struct SEs1TextureLevelRecord {
   u64 m_size = 0;
   u8 m_compressed = 0;
   qv::state::CSubImages m_subImages;  // written into the image since
+  // Level 0's record only, as m_params: GL_GENERATE_MIPMAP, and whether GL
+  // made the levels above from this image (GL_GENERATE_MIPMAP was on when
+  // it or a sub-image was given, or glGenerateMipmapOES ran since).
+  u8 m_generateMipmap = 0;
+  u8 m_mipmapsGenerated = 0;
 };
 using TEs1LevelTable = qv::state::TStateTable<i32, SEs1TextureLevelRecord>;
 
@@ -259,6 +264,11 @@ class Es1ContextState {
   TEs1FramebufferTable& EditFramebuffers() { return m_framebuffers.Edit(); }
   const TEs1RenderbufferTable& Renderbuffers() const { return *m_renderbuffers; }
   TEs1RenderbufferTable& EditRenderbuffers() { return m_renderbuffers.Edit(); }
+
+  // GL made the levels above 0 of the texture bound to the active unit from
+  // its level 0: they are no images of their own any more. False when that
+  // texture has no level-0 image.
+  bool GenerateMipmapsOfBoundTexture();
 
   // The record of the bound vertex array, made with the defaults on first
   // use (a trace without vertex array objects works on the record of 0).

@@ -68,7 +68,8 @@ bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b)
          a.m_held == b.m_held && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
          a.m_height == b.m_height && a.m_type == b.m_type && a.m_unpackAlignment == b.m_unpackAlignment &&
          a.m_border == b.m_border && a.m_size == b.m_size && a.m_compressed == b.m_compressed &&
-         a.m_subImages.SameAs(b.m_subImages) &&
+         a.m_subImages.SameAs(b.m_subImages) && a.m_generateMipmap == b.m_generateMipmap &&
+         a.m_mipmapsGenerated == b.m_mipmapsGenerated &&
          std::equal(std::begin(a.m_params), std::end(a.m_params), std::begin(b.m_params));
 }
 
@@ -156,12 +157,19 @@ class CEs1Restore {
       const TEs1LevelTable& levels = saved.At(i);
       if (levels.Empty()) continue;
       if (i < current.Count() && current.KeyAt(i) == saved.KeyAt(i) && SameLevels(levels, current.At(i))) continue;
-      for (size_t l = 0; l < levels.Count(); ++l) Upload(levels.At(l));
+      // Level 0 first: GL may make the levels above from it, and a level
+      // given after that goes in over what it made.
+      if (const SEs1TextureLevelRecord* base = levels.Find(0)) Upload(*base);
+      for (size_t l = 0; l < levels.Count(); ++l) {
+        if (levels.KeyAt(l) != 0) Upload(levels.At(l));
+      }
     }
   }
 
   void Upload(const SEs1TextureLevelRecord& level) {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
+    // The image makes the levels above as it made them when given.
+    if (level.m_level == 0 && level.m_mipmapsGenerated) gl.glTexParameterf(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1.0f);
     if (level.m_compressed) {
       const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
                              qv::es2play::NeededBytes(level.m_size));
@@ -187,6 +195,7 @@ class CEs1Restore {
     if (level.m_level == 0) {
       for (size_t k = 0; k < std::size(kEs1TexParams); ++k)
         gl.glTexParameterf(GL_TEXTURE_2D, kEs1TexParams[k], static_cast<GLfloat>(level.m_params[k]));
+      gl.glTexParameterf(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, level.m_generateMipmap ? 1.0f : 0.0f);
     }
   }
 

@@ -327,7 +327,12 @@ bool TexParameter(Es1ContextState& s, GLenum target, GLenum pname, const Value& 
   const i32 k = Es1TableIndex(kEs1TexParams, pname);
   // The sampler parameters live in the level-0 record only.
   SEs1TextureLevelRecord* level0 = s.EditTextures().FindOrInsert(static_cast<u32>(bound)).Edit(0);
-  if (level0 == nullptr || k < 0) return false;
+  if (level0 == nullptr) return false;
+  if (pname == GL_GENERATE_MIPMAP) {
+    level0->m_generateMipmap = Whole(value) != 0;
+    return true;
+  }
+  if (k < 0) return false;
   level0->m_params[k] = static_cast<GLenum>(Whole(value));
   return true;
 }
@@ -336,6 +341,15 @@ template <typename Call>
 bool TexParameterVector(Es1ContextState& s, const Call& c) {
   if (c.m_params.ElementCount() == 0) return false;
   return TexParameter(s, c.m_target.value, c.m_pname.value, c.m_params.elements[0]);
+}
+
+// After a new image of a level: one of level 0 given with GL_GENERATE_MIPMAP
+// on makes the levels above it, one given with it off does not.
+bool MadeLevel(Es1ContextState& s, SEs1TextureLevelRecord& level) {
+  if (level.m_level != 0) return true;
+  level.m_mipmapsGenerated = 0;
+  if (level.m_generateMipmap) s.GenerateMipmapsOfBoundTexture();
+  return true;
 }
 
 SEs1TextureLevelRecord* LevelOfBound(Es1ContextState& s, i32 level) {
@@ -737,7 +751,7 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   r->m_held = data ? m_pixels.size : 0;
   r->m_compressed = 0;
   r->m_subImages = {};
-  return true;
+  return MadeLevel(s, *r);
 }
 // Kept as recorded, in the call's own block; one outside the level, into a
 // compressed one or one the replay refuses is not.
@@ -755,6 +769,7 @@ QV_ES1_UPDATE(CEs1_glTexSubImage2D_v1) {
   if (!qv::state::ReplayTakesUpload(sub.pixels, sub.held, needed)) return false;
   SEs1TextureLevelRecord& edit = *s.EditTextures().Edit(texture)->Edit(at);
   edit.m_subImages.Add(sub, edit.m_width, edit.m_height, 1, edit.m_format, edit.m_type);
+  if (at == 0 && edit.m_generateMipmap) s.GenerateMipmapsOfBoundTexture();
   return true;
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
@@ -775,7 +790,7 @@ QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   r->m_held = m_data.data != nullptr ? m_data.size : 0;
   r->m_compressed = 1;
   r->m_subImages = {};
-  return true;
+  return MadeLevel(s, *r);
 }
 // The live texture stays mapped; its records keep the last upload.
 QV_ES1_UPDATE(CEs1_glDeleteTextures_v1) {

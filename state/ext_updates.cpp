@@ -124,6 +124,10 @@ bool CExt_glRenderbufferStorageOES_v1::UpdateState(Es1ContextState& s) {
   return true;
 }
 
+bool CExt_glGenerateMipmapOES_v1::UpdateState(Es1ContextState& s) {
+  return m_target.value == GL_TEXTURE_2D && s.GenerateMipmapsOfBoundTexture();
+}
+
 bool CExt_glBindVertexArrayOES_v1::UpdateState(Es1ContextState& s) {
   s.EditFixed().m_vertexArrayBinding = m_vertexarray.value;
   return true;

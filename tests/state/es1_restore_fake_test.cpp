@@ -404,6 +404,26 @@ std::vector<std::vector<u64>> Args(const char* name, size_t count) {
   return all;
 }
 
+// The levels uploaded, in order, level 0 first with GL_GENERATE_MIPMAP on,
+// then off again.
+void ExpectGeneratedFromLevel0(const std::vector<u64>& levels) {
+  std::vector<u64> uploaded;
+  for (const FakeCall* call : fake::Calls("glTexImage2D")) uploaded.push_back(call->args[1].u);
+  EXPECT_EQ(uploaded, levels);
+  std::vector<std::pair<size_t, float>> generate;  // (log position, value)
+  for (size_t i = 0; i < fake_call_count(); ++i) {
+    const FakeCall* call = fake_call(i);
+    if (std::string(call->name) == "glTexParameterf" && call->args[1].u == GL_GENERATE_MIPMAP)
+      generate.push_back({i, static_cast<float>(call->args[2].f)});
+  }
+  const size_t base = fake::Find("glTexImage2D");
+  ASSERT_EQ(generate.size(), 2u);
+  EXPECT_LT(generate[0].first, base);
+  EXPECT_EQ(generate[0].second, 1.0f);
+  EXPECT_GT(generate[1].first, base);
+  EXPECT_EQ(generate[1].second, 0.0f);
+}
+
 TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
   using A = std::vector<std::vector<u64>>;
   const std::vector<SRecordedCase> cases = {
@@ -528,6 +548,27 @@ TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
          const FakeCall* store = fake_call(fake::LastBefore("glPixelStorei", at));
          EXPECT_EQ(store->args[1].i, 2);
        }},
+      {"GL_GENERATE_MIPMAP is on for the level-0 image that made the levels above, a level given after goes in after",
+       [](CRecorded& r) {
+         auto image = [&](i32 level, i32 size) {
+           r.Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, level, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                       Block(static_cast<size_t>(4 * size * size), static_cast<u8>(level + 1)), 4);
+         };
+         r.Es1<CEs1_glBindTexture_v1>(GL_TEXTURE_2D, 5);
+         image(1, 1);  // replaced by the generation
+         r.Es1<CEs1_glTexParameteri_v1>(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+         image(0, 2);
+         image(1, 1);
+         r.Es1<CEs1_glTexParameteri_v1>(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+       },
+       [](CTestNames&) { ExpectGeneratedFromLevel0({0, 1}); }},
+      {"glGenerateMipmapOES makes the levels above level 0 from it",
+       [](CRecorded& r) {
+         Texture5(r)
+             .Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, 1, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, Block(4, 1), 4)
+             .Ext<CExt_glGenerateMipmapOES_v1>(GL_TEXTURE_2D);
+       },
+       [](CTestNames&) { ExpectGeneratedFromLevel0({0}); }},
       {"without vertex array objects live, the one array gets what every client-array call left",
        [](CRecorded& r) {
          r.Ext<CExt_glBindVertexArrayOES_v1>(6)
