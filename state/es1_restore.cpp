@@ -274,8 +274,6 @@ class CEs1Restore {
     gl.glClearColor(F.m_clearColor[0], F.m_clearColor[1], F.m_clearColor[2], F.m_clearColor[3]);
     gl.glClearDepthf(F.m_clearDepth);
     gl.glClearStencil(F.m_clearStencil);
-    const GLint planes = std::min<GLint>(Query(GL_MAX_CLIP_PLANES), kEs1MaxClipPlanes);
-    for (GLint p = 0; p < planes; ++p) gl.glClipPlanef(GL_CLIP_PLANE0 + p, F.m_clipPlanes[p]);
     const float* c = F.m_currentColor;
     gl.glColor4f(c[0], c[1], c[2], c[3]);
     gl.glColorMask(F.m_colorMask[0], F.m_colorMask[1], F.m_colorMask[2], F.m_colorMask[3]);
@@ -289,10 +287,12 @@ class CEs1Restore {
     for (size_t k = 0; k < std::size(kEs1Hints); ++k) gl.glHint(kEs1Hints[k], F.m_hints[k]);
     gl.glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, F.m_lightModelTwoSide ? 1.0f : 0.0f);
     gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, F.m_lightModelAmbient);
-    // The tracked positions and directions are in eye coordinates; the
-    // stacks are restored afterwards.
+    // The tracked light positions and directions and the clip planes are in
+    // eye coordinates; the stacks are restored afterwards.
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
+    const GLint planes = std::min<GLint>(Query(GL_MAX_CLIP_PLANES), kEs1MaxClipPlanes);
+    for (GLint p = 0; p < planes; ++p) gl.glClipPlanef(GL_CLIP_PLANE0 + p, F.m_clipPlanes[p]);
     const GLint lights = std::min<GLint>(Query(GL_MAX_LIGHTS), kEs1MaxLights);
     for (GLint l = 0; l < lights; ++l) {
       for (size_t j = 0; j < std::size(kEs1LightParams); ++j)

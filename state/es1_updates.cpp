@@ -85,6 +85,37 @@ bool MultiplyTop(Es1ContextState& s, const float (&x)[16]) {
   return true;
 }
 
+// The inverse of a column-major matrix; the identity for a singular one,
+// as GL takes it.
+void Invert(const float* m, float (&inverse)[16]) {
+  double a[4][8];
+  for (int r = 0; r < 4; ++r) {
+    for (int col = 0; col < 4; ++col) {
+      a[r][col] = m[4 * col + r];
+      a[r][4 + col] = r == col ? 1.0 : 0.0;
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    if (!(std::fabs(a[pivot][col]) > 1e-30)) {
+      std::copy(std::begin(kIdentity), std::end(kIdentity), inverse);
+      return;
+    }
+    std::swap(a[col], a[pivot]);
+    const double scale = 1.0 / a[col][col];
+    for (double& v : a[col]) v *= scale;
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double factor = a[r][col];
+      for (int k = 0; k < 8; ++k) a[r][k] -= factor * a[col][k];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int col = 0; col < 4; ++col) inverse[4 * col + r] = static_cast<float>(a[r][4 + col]);
+}
+
 template <typename M>
 void MatrixValues(const M& m, float (&out)[16]) {
   for (int i = 0; i < 16; ++i) out[i] = Real(m.elements[i]);
@@ -423,11 +454,22 @@ bool ClearDepth(Es1ContextState& s, const Call& c) {
   s.EditFixed().m_clearDepth = Real(c.m_depth);
   return true;
 }
+// GL keeps a clip plane in eye coordinates: the equation times the inverse
+// of the modelview matrix of the moment (the restore sets it with an
+// identity modelview).
 template <typename Call>
 bool ClipPlane(Es1ContextState& s, const Call& c) {
   const u32 p = c.m_plane.value - GL_CLIP_PLANE0;
   if (p >= kEs1MaxClipPlanes) return false;
-  for (int i = 0; i < 4; ++i) s.EditFixed().m_clipPlanes[p][i] = Real(c.m_equation.elements[i]);
+  float equation[4];
+  for (int i = 0; i < 4; ++i) equation[i] = Real(c.m_equation.elements[i]);
+  float inverse[16];
+  Invert(s.Stack(kEs1ModelviewStack).Top(), inverse);
+  float* eye = s.EditFixed().m_clipPlanes[p];
+  for (int col = 0; col < 4; ++col) {
+    eye[col] = 0;
+    for (int row = 0; row < 4; ++row) eye[col] += equation[row] * inverse[4 * col + row];
+  }
   return true;
 }
 template <typename Call>

@@ -45,6 +45,7 @@ enum class EScene {
   kEs1VertexArray,
   kEs1SubImage,
   kEs1GenerateMipmap,
+  kEs1ClipPlane,
 };
 
 struct SEs1StateRow {
@@ -57,6 +58,7 @@ constexpr SEs1StateRow kEs1StateRows[] = {
     {EScene::kEs1VertexArray, EEs1StateScene::kVertexArray, "Es1VertexArray"},
     {EScene::kEs1SubImage, EEs1StateScene::kSubImage, "Es1SubImage"},
     {EScene::kEs1GenerateMipmap, EEs1StateScene::kGenerateMipmap, "Es1GenerateMipmap"},
+    {EScene::kEs1ClipPlane, EEs1StateScene::kClipPlane, "Es1ClipPlane"},
 };
 const SEs1StateRow* Es1StateRow(EScene scene) {
   for (const SEs1StateRow& row : kEs1StateRows)
@@ -178,7 +180,7 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
 INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture,
                          testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3,
                                          EScene::kEs1Framebuffer, EScene::kEs1VertexArray,
-                                         EScene::kEs1SubImage, EScene::kEs1GenerateMipmap),
+                                         EScene::kEs1SubImage, EScene::kEs1GenerateMipmap, EScene::kEs1ClipPlane),
                          [](const testing::TestParamInfo<EScene>& info) { return SceneName(info.param); });
 
 }  // namespace

@@ -569,6 +569,22 @@ TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
              .Ext<CExt_glGenerateMipmapOES_v1>(GL_TEXTURE_2D);
        },
        [](CTestNames&) { ExpectGeneratedFromLevel0({0}); }},
+      {"clip planes are set under an identity modelview, as their eye coordinates",
+       [](CRecorded& r) {
+         const int32_t planes = 1;
+         fake_set_integers(GL_MAX_CLIP_PLANES, &planes, 1);
+         r.Es1<CEs1_glTranslatef_v1>(-0.5f, 0.0f, 0.0f)
+             .Es1<CEs1_glClipPlanef_v1>(GL_CLIP_PLANE0, std::vector<float>{1, 0, 0, 0});
+       },
+       [](CTestNames&) {
+         const size_t plane = fake::Find("glClipPlanef");
+         ASSERT_LT(plane, fake_call_count());
+         EXPECT_EQ(fake::BlockValues<float>(fake_call(plane), "values"), (std::vector<float>{1, 0, 0, 0.5f}));
+         const size_t identity = fake::LastBefore("glLoadIdentity", plane);
+         ASSERT_LT(identity, plane);
+         EXPECT_EQ(fake_call(fake::LastBefore("glMatrixMode", identity))->args[0].u, static_cast<u64>(GL_MODELVIEW));
+         EXPECT_EQ(fake::LastBefore("glLoadMatrixf", plane), fake_call_count()) << "no matrix loaded between";
+       }},
       {"without vertex array objects live, the one array gets what every client-array call left",
        [](CRecorded& r) {
          r.Ext<CExt_glBindVertexArrayOES_v1>(6)
