@@ -118,6 +118,19 @@ void FillSlots(const char* extensions, std::span<const SExtGroup> groups, void* 
 
 const char* ExtensionString(const GLubyte* s) { return reinterpret_cast<const char*>(s); }
 
+// Mesa's ES 1.1 names GL_OES_vertex_array_object yet refuses its entry
+// points, glBindVertexArrayOES(0) too, with GL_INVALID_OPERATION: there the
+// extension counts as absent, and its calls are not made.
+void DropRefusedVertexArrays(SEs1Host& es1) {
+  auto bind = reinterpret_cast<decltype(&::glBindVertexArrayOES)>(es1.ext[Es1Slot(ExtId::glBindVertexArrayOES)]);
+  if (!bind || !es1.core.glGetError) return;
+  // A pending error would hide the answer.
+  es1.core.glGetError();
+  bind(0);
+  if (es1.core.glGetError() == GL_NO_ERROR) return;
+  for (ExtId id : kVertexArrayObject) es1.ext[Es1Slot(id)] = nullptr;
+}
+
 }  // namespace
 
 bool Es2NamesImgMultisample() { return g_es2NamesImgMultisample; }
@@ -129,6 +142,7 @@ bool LoadExtensionEntryPoints(u8* api) {
     const char* s1 = ExtensionString(es1->core.glGetString(GL_EXTENSIONS));
     if (!s1) return false;
     FillSlots(s1, kEs1Groups, es1->ext, Es1Slot);
+    DropRefusedVertexArrays(*es1);
   }
   SEs2Host* es2 = GetEs2Host();
   const char* s2 = ExtensionString(es2->core.glGetString(GL_EXTENSIONS));

@@ -1,5 +1,7 @@
 #include "state/es1_context_state.h"
 
+#include <vector>
+
 namespace {
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -52,6 +54,23 @@ i32 Es1ContextState::CurrentStack() const {
     default:
       return kNoStack;
   }
+}
+
+bool Es1ContextState::GenerateMipmapsOfBoundTexture() {
+  const u32 unit = m_fixed->m_activeTexture - GL_TEXTURE0;
+  if (unit >= kEs1MaxTextureUnits) return false;
+  const u32 texture = m_fixed->m_textureBinding2D[unit];
+  const TEs1LevelTable* found = m_textures->Find(texture);
+  const SEs1TextureLevelRecord* base = found ? found->Find(0) : nullptr;
+  if (!base || base->m_width <= 0 || base->m_height <= 0) return false;
+  TEs1LevelTable& levels = *EditTextures().Edit(texture);
+  levels.Edit(0)->m_mipmapsGenerated = 1;
+  std::vector<i32> above;
+  levels.ForEach([&](i32 level, const SEs1TextureLevelRecord&) {
+    if (level != 0) above.push_back(level);
+  });
+  for (i32 level : above) levels.Erase(level);
+  return true;
 }
 
 SEs1VertexArrayRecord& Es1ContextState::EditCurrentVertexArray() {

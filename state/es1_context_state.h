@@ -183,6 +183,12 @@ struct SEs1TextureLevelRecord {
   // or glCompressedTexImage2D's imageSize.
   u64 m_size = 0;
   u8 m_compressed = 0;
+  qv::state::CSubImages m_subImages;  // written into the image since
+  // Level 0's record only, as m_params: GL_GENERATE_MIPMAP, and whether GL
+  // made the levels above from this image (GL_GENERATE_MIPMAP was on when
+  // it or a sub-image was given, or glGenerateMipmapOES ran since).
+  u8 m_generateMipmap = 0;
+  u8 m_mipmapsGenerated = 0;
 };
 using TEs1LevelTable = qv::state::TStateTable<i32, SEs1TextureLevelRecord>;
 
@@ -259,11 +265,26 @@ class Es1ContextState {
   const TEs1RenderbufferTable& Renderbuffers() const { return *m_renderbuffers; }
   TEs1RenderbufferTable& EditRenderbuffers() { return m_renderbuffers.Edit(); }
 
+  // GL made the levels above 0 of the texture bound to the active unit from
+  // its level 0: they are no images of their own any more. False when that
+  // texture has no level-0 image.
+  bool GenerateMipmapsOfBoundTexture();
+
   // The record of the bound vertex array, made with the defaults on first
   // use (a trace without vertex array objects works on the record of 0).
   SEs1VertexArrayRecord& EditCurrentVertexArray();
   // The same record for reading; the defaults when it was never made.
   const SEs1VertexArrayRecord& CurrentVertexArray() const;
+  // The client arrays as a library without vertex array objects holds
+  // them in its one array: what every client-array call left there,
+  // whichever vertex array the trace had bound.
+  const SEs1VertexArrayRecord& SingleVertexArray() const { return *m_singleArray; }
+  // A client-array change: f on the current record and on the single one.
+  template <class F>
+  void EditClientArrays(F&& f) {
+    f(EditCurrentVertexArray());
+    f(m_singleArray.Edit());
+  }
 
 
  private:
@@ -275,6 +296,7 @@ class Es1ContextState {
   TPart<TEs1BufferTable> m_buffers;
   TPart<TEs1TextureTable> m_textures;
   TPart<TEs1VertexArrayTable> m_vertexArrays;
+  TPart<SEs1VertexArrayRecord> m_singleArray;
   TPart<TEs1FramebufferTable> m_framebuffers;
   TPart<TEs1RenderbufferTable> m_renderbuffers;
 };

@@ -67,6 +67,8 @@ bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b)
          a.m_held == b.m_held && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
          a.m_height == b.m_height && a.m_type == b.m_type && a.m_unpackAlignment == b.m_unpackAlignment &&
          a.m_border == b.m_border && a.m_size == b.m_size && a.m_compressed == b.m_compressed &&
+         a.m_subImages.SameAs(b.m_subImages) && a.m_generateMipmap == b.m_generateMipmap &&
+         a.m_mipmapsGenerated == b.m_mipmapsGenerated &&
          std::equal(std::begin(a.m_params), std::end(a.m_params), std::begin(b.m_params));
 }
 
@@ -154,12 +156,19 @@ class CEs1Restore {
       const TEs1LevelTable& levels = saved.At(i);
       if (levels.Empty()) continue;
       if (i < current.Count() && current.KeyAt(i) == saved.KeyAt(i) && SameLevels(levels, current.At(i))) continue;
-      for (size_t l = 0; l < levels.Count(); ++l) Upload(levels.At(l));
+      // Level 0 first: GL may make the levels above from it, and a level
+      // given after that goes in over what it made.
+      if (const SEs1TextureLevelRecord* base = levels.Find(0)) Upload(*base);
+      for (size_t l = 0; l < levels.Count(); ++l) {
+        if (levels.KeyAt(l) != 0) Upload(levels.At(l));
+      }
     }
   }
 
   void Upload(const SEs1TextureLevelRecord& level) {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
+    // The image makes the levels above as it made them when given.
+    if (level.m_level == 0 && level.m_mipmapsGenerated) gl.glTexParameterf(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1.0f);
     if (level.m_compressed) {
       const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
                              qv::client::NeededBytes(level.m_size));
@@ -167,23 +176,45 @@ class CEs1Restore {
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
                                 level.m_border, static_cast<GLsizei>(level.m_size), data.data);
     } else {
-      // The library reads rows padded to the alignment the image was made with.
-      const i32 alignment = level.m_unpackAlignment > 0 ? level.m_unpackAlignment : 4;
-      gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-      // Sized by the alignment the library took, as replay sizes it: it keeps
-      // its old one for a value it refuses.
-      const qv::client::SPixelUnpack live =
-          qv::client::AlignmentOnly(qv::client::LiveAlignment(gl.glGetIntegerv, GL_UNPACK_ALIGNMENT));
-      const u64 needed = qv::client::ImageBytes(level.m_width, level.m_height, 1, level.m_format, level.m_type, live);
-      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::client::NeededBytes(needed));
-      if (data.refused) return;
-      gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
-                      level.m_height, level.m_border, level.m_format, level.m_type, data.data);
+      const bool made = Pixels("glTexImage2D", level.m_unpackAlignment, level.m_width, level.m_height, level.m_format,
+                               level.m_type, level.m_data, level.m_held, [&](const void* pixels) {
+                                 gl.glTexImage2D(GL_TEXTURE_2D, level.m_level,
+                                                 static_cast<GLint>(level.m_internalFormat), level.m_width,
+                                                 level.m_height, level.m_border, level.m_format, level.m_type, pixels);
+                               });
+      if (!made) return;
+      level.m_subImages.ForEach([&](const qv::state::SSubImage& sub) {
+        Pixels("glTexSubImage2D", sub.alignment, sub.width, sub.height, sub.format, sub.type, sub.pixels, sub.held,
+               [&](const void* pixels) {
+                 gl.glTexSubImage2D(GL_TEXTURE_2D, level.m_level, sub.xoffset, sub.yoffset, sub.width, sub.height,
+                                    sub.format, sub.type, pixels);
+               });
+      });
     }
     if (level.m_level == 0) {
       for (size_t k = 0; k < std::size(kEs1TexParams); ++k)
         gl.glTexParameterf(GL_TEXTURE_2D, kEs1TexParams[k], static_cast<GLfloat>(level.m_params[k]));
+      gl.glTexParameterf(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, level.m_generateMipmap ? 1.0f : 0.0f);
     }
+  }
+
+  // upload(pixels) with the recorded rows of a width x height image: the
+  // library reads them padded to the alignment they were recorded with, and
+  // they are sized as replay sizes them, by the alignment the library took
+  // (it keeps its old one for a value it refuses). False when the padded
+  // copy is refused and nothing is uploaded.
+  template <class Upload>
+  bool Pixels(const char* api, i32 alignment, i32 width, i32 height, GLenum format, GLenum type, const u8* block,
+              u64 held, Upload upload) {
+    alignment = alignment > 0 ? alignment : 4;
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    const qv::client::SPixelUnpack live =
+        qv::client::AlignmentOnly(qv::client::LiveAlignment(gl.glGetIntegerv, GL_UNPACK_ALIGNMENT));
+    const u64 needed = qv::client::ImageBytes(width, height, 1, format, type, live);
+    const SUploadData data(api, block, held, qv::client::NeededBytes(needed));
+    if (data.refused) return false;
+    upload(data.data);
+    return true;
   }
 
   void TextureUnits() {
@@ -242,8 +273,6 @@ class CEs1Restore {
     gl.glClearColor(F.m_clearColor[0], F.m_clearColor[1], F.m_clearColor[2], F.m_clearColor[3]);
     gl.glClearDepthf(F.m_clearDepth);
     gl.glClearStencil(F.m_clearStencil);
-    const GLint planes = std::min<GLint>(Query(GL_MAX_CLIP_PLANES), kEs1MaxClipPlanes);
-    for (GLint p = 0; p < planes; ++p) gl.glClipPlanef(GL_CLIP_PLANE0 + p, F.m_clipPlanes[p]);
     const float* c = F.m_currentColor;
     gl.glColor4f(c[0], c[1], c[2], c[3]);
     gl.glColorMask(F.m_colorMask[0], F.m_colorMask[1], F.m_colorMask[2], F.m_colorMask[3]);
@@ -257,10 +286,12 @@ class CEs1Restore {
     for (size_t k = 0; k < std::size(kEs1Hints); ++k) gl.glHint(kEs1Hints[k], F.m_hints[k]);
     gl.glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, F.m_lightModelTwoSide ? 1.0f : 0.0f);
     gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, F.m_lightModelAmbient);
-    // The tracked positions and directions are in eye coordinates; the
-    // stacks are restored afterwards.
+    // The tracked light positions and directions and the clip planes are in
+    // eye coordinates; the stacks are restored afterwards.
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
+    const GLint planes = std::min<GLint>(Query(GL_MAX_CLIP_PLANES), kEs1MaxClipPlanes);
+    for (GLint p = 0; p < planes; ++p) gl.glClipPlanef(GL_CLIP_PLANE0 + p, F.m_clipPlanes[p]);
     const GLint lights = std::min<GLint>(Query(GL_MAX_LIGHTS), kEs1MaxLights);
     for (GLint l = 0; l < lights; ++l) {
       for (size_t j = 0; j < std::size(kEs1LightParams); ++j)
@@ -343,9 +374,8 @@ class CEs1Restore {
 
   void ArrayBuffer(const SEs1ClientArray& array) { gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(array.m_buffer)); }
 
-  // Whether vertex arrays other than 0 take part: a library may refuse every
-  // vertex-array call (Mesa's ES 1.1 raises GL_INVALID_OPERATION even for
-  // glBindVertexArrayOES(0)), so a frame that never left 0 makes none.
+  // Whether vertex arrays other than 0 take part: a frame that never left
+  // array 0 makes no vertex-array call.
   bool UsesVertexArrays() const {
     if (F.m_vertexArrayBinding != 0 || C.Fixed().m_vertexArrayBinding != 0) return true;
     bool other = false;
@@ -354,23 +384,23 @@ class CEs1Restore {
   }
 
   void ClientArrays() {
-    if (!UsesVertexArrays()) {
-      const SEs1VertexArrayRecord* only = S.VertexArrays().Find(0);
-      ClientArrays(only ? *only : SEs1VertexArrayRecord());
-      gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
-      gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(S.CurrentVertexArray().m_elementArrayBufferBinding));
-      gl.glClientActiveTexture(F.m_clientActiveTexture);
-      return;
+    // A library without vertex array objects played every client-array call
+    // into its one array.
+    const bool single = gl.glBindVertexArrayOES == nullptr || !UsesVertexArrays();
+    if (single) {
+      ClientArrays(S.SingleVertexArray());
+    } else {
+      // The default array is restored too when the snapshot never touched
+      // it: it then holds GL's defaults, whatever an earlier frame left live.
+      if (S.VertexArrays().Find(0) == nullptr && BindVertexArray(0)) ClientArrays(SEs1VertexArrayRecord());
+      S.VertexArrays().ForEach([&](u32 name, const SEs1VertexArrayRecord& v) {
+        if (BindVertexArray(name)) ClientArrays(v);
+      });
+      BindVertexArray(F.m_vertexArrayBinding);
     }
-    // The default array is restored too when the snapshot never touched it:
-    // it then holds GL's defaults, whatever an earlier frame left live.
-    if (S.VertexArrays().Find(0) == nullptr && BindVertexArray(0)) ClientArrays(SEs1VertexArrayRecord());
-    S.VertexArrays().ForEach([&](u32 name, const SEs1VertexArrayRecord& v) {
-      if (BindVertexArray(name)) ClientArrays(v);
-    });
-    BindVertexArray(F.m_vertexArrayBinding);
+    const SEs1VertexArrayRecord& bound = single ? S.SingleVertexArray() : S.CurrentVertexArray();
     gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(S.CurrentVertexArray().m_elementArrayBufferBinding));
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(bound.m_elementArrayBufferBinding));
     gl.glClientActiveTexture(F.m_clientActiveTexture);
   }
 
@@ -419,16 +449,20 @@ class CEs1Restore {
         gl.glGenRenderbuffersOES(1, &live);
         names.SetRenderbuffer(r.m_name, live);
       }
-      if (r.m_bound && gl.glBindRenderbufferOES && gl.glRenderbufferStorageOES) {
+      // One bound but never given storage has none to make.
+      if (r.m_bound && r.m_internalFormat != 0 && gl.glBindRenderbufferOES && gl.glRenderbufferStorageOES) {
         gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, live);
         gl.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, r.m_internalFormat, r.m_width, r.m_height);
       }
     });
   }
 
+  // A live framebuffer outlives the frames: restored for an earlier frame,
+  // it must lose what a later one attached, so an empty attachment point
+  // is detached.
   void Attach(GLenum attachment, const SEs1FramebufferAttachment& a) {
-    if (a.m_type == GL_RENDERBUFFER_OES && gl.glFramebufferRenderbufferOES) {
-      u32 live = names.GetLiveRenderbuffer(a.m_object);
+    if (a.m_type != GL_TEXTURE && gl.glFramebufferRenderbufferOES) {
+      u32 live = a.m_type == GL_RENDERBUFFER_OES ? names.GetLiveRenderbuffer(a.m_object) : 0;
       if (live == IEs1RestoreNames::kUnknown) live = 0;
       gl.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, attachment, GL_RENDERBUFFER_OES, live);
     } else if (a.m_type == GL_TEXTURE && gl.glFramebufferTexture2DOES) {

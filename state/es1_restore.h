@@ -30,6 +30,7 @@ class Es1ContextState;
   X(glPointParameterfv) X(glPointSize) X(glPolygonOffset) X(glPopMatrix) X(glPushMatrix)                  \
   X(glSampleCoverage) X(glScissor) X(glShadeModel) X(glStencilFunc) X(glStencilMask) X(glStencilOp)       \
   X(glTexCoordPointer) X(glTexEnvf) X(glTexEnvfv) X(glTexEnvi) X(glTexImage2D) X(glTexParameterf)         \
+  X(glTexSubImage2D)                                                                                       \
   X(glVertexPointer) X(glViewport) X(glPointSizePointerOES)
 
 // The OES extension entry points it calls when the library has them.

@@ -85,6 +85,37 @@ bool MultiplyTop(Es1ContextState& s, const float (&x)[16]) {
   return true;
 }
 
+// The inverse of a column-major matrix; the identity for a singular one,
+// as GL takes it.
+void Invert(const float* m, float (&inverse)[16]) {
+  double a[4][8];
+  for (int r = 0; r < 4; ++r) {
+    for (int col = 0; col < 4; ++col) {
+      a[r][col] = m[4 * col + r];
+      a[r][4 + col] = r == col ? 1.0 : 0.0;
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    if (!(std::fabs(a[pivot][col]) > 1e-30)) {
+      std::copy(std::begin(kIdentity), std::end(kIdentity), inverse);
+      return;
+    }
+    std::swap(a[col], a[pivot]);
+    const double scale = 1.0 / a[col][col];
+    for (double& v : a[col]) v *= scale;
+    for (int r = 0; r < 4; ++r) {
+      if (r == col) continue;
+      const double factor = a[r][col];
+      for (int k = 0; k < 8; ++k) a[r][k] -= factor * a[col][k];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int col = 0; col < 4; ++col) inverse[4 * col + r] = static_cast<float>(a[r][4 + col]);
+}
+
 template <typename M>
 void MatrixValues(const M& m, float (&out)[16]) {
   for (int i = 0; i < 16; ++i) out[i] = Real(m.elements[i]);
@@ -327,7 +358,12 @@ bool TexParameter(Es1ContextState& s, GLenum target, GLenum pname, const Value& 
   const i32 k = Es1TableIndex(kEs1TexParams, pname);
   // The sampler parameters live in the level-0 record only.
   SEs1TextureLevelRecord* level0 = s.EditTextures().FindOrInsert(static_cast<u32>(bound)).Edit(0);
-  if (level0 == nullptr || k < 0) return false;
+  if (level0 == nullptr) return false;
+  if (pname == GL_GENERATE_MIPMAP) {
+    level0->m_generateMipmap = Whole(value) != 0;
+    return true;
+  }
+  if (k < 0) return false;
   level0->m_params[k] = static_cast<GLenum>(Whole(value));
   return true;
 }
@@ -336,6 +372,15 @@ template <typename Call>
 bool TexParameterVector(Es1ContextState& s, const Call& c) {
   if (c.m_params.ElementCount() == 0) return false;
   return TexParameter(s, c.m_target.value, c.m_pname.value, c.m_params.elements[0]);
+}
+
+// After a new image of a level: one of level 0 given with GL_GENERATE_MIPMAP
+// on makes the levels above it, one given with it off does not.
+bool MadeLevel(Es1ContextState& s, SEs1TextureLevelRecord& level) {
+  if (level.m_level != 0) return true;
+  level.m_mipmapsGenerated = 0;
+  if (level.m_generateMipmap) s.GenerateMipmapsOfBoundTexture();
+  return true;
 }
 
 SEs1TextureLevelRecord* LevelOfBound(Es1ContextState& s, i32 level) {
@@ -382,12 +427,12 @@ bool EnableClient(Es1ContextState& s, const Call& c, u8 on) {
   if (array == GL_TEXTURE_COORD_ARRAY) {
     const i32 u = UnitOf(s.Fixed().m_clientActiveTexture);
     if (u < 0) return false;
-    s.EditCurrentVertexArray().m_texCoordArrayEnabled[u] = on;
+    s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_texCoordArrayEnabled[u] = on; });
     return true;
   }
   const i32 k = Es1TableIndex(kEs1ClientStates, array);
   if (k < 0) return false;
-  s.EditCurrentVertexArray().m_arrayEnabled[k] = on;
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_arrayEnabled[k] = on; });
   return true;
 }
 
@@ -409,11 +454,22 @@ bool ClearDepth(Es1ContextState& s, const Call& c) {
   s.EditFixed().m_clearDepth = Real(c.m_depth);
   return true;
 }
+// GL keeps a clip plane in eye coordinates: the equation times the inverse
+// of the modelview matrix of the moment (the restore sets it with an
+// identity modelview).
 template <typename Call>
 bool ClipPlane(Es1ContextState& s, const Call& c) {
   const u32 p = c.m_plane.value - GL_CLIP_PLANE0;
   if (p >= kEs1MaxClipPlanes) return false;
-  for (int i = 0; i < 4; ++i) s.EditFixed().m_clipPlanes[p][i] = Real(c.m_equation.elements[i]);
+  float equation[4];
+  for (int i = 0; i < 4; ++i) equation[i] = Real(c.m_equation.elements[i]);
+  float inverse[16];
+  Invert(s.Stack(kEs1ModelviewStack).Top(), inverse);
+  float* eye = s.EditFixed().m_clipPlanes[p];
+  for (int col = 0; col < 4; ++col) {
+    eye[col] = 0;
+    for (int row = 0; row < 4; ++row) eye[col] += equation[row] * inverse[4 * col + row];
+  }
   return true;
 }
 template <typename Call>
@@ -737,6 +793,27 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   r->m_data = data ? m_pixels.data.get() : nullptr;
   r->m_held = data ? m_pixels.size : 0;
   r->m_compressed = 0;
+  r->m_subImages = {};
+  return MadeLevel(s, *r);
+}
+// Kept as recorded, in the call's own block; one outside the level, into a
+// compressed one or one the replay refuses is not.
+QV_ES1_UPDATE(CEs1_glTexSubImage2D_v1) {
+  const i64 bound = BoundTexture(s);
+  const u32 texture = static_cast<u32>(bound);
+  const i32 at = static_cast<i32>(m_level.value);
+  const TEs1LevelTable* levels = bound >= 0 ? s.Textures().Find(texture) : nullptr;
+  const SEs1TextureLevelRecord* level = levels ? levels->Find(at) : nullptr;
+  if (!level || level->m_compressed || level->m_size == 0 || !m_pixels.data) return false;
+  const qv::state::SSubImage sub = qv::state::RecordedSubImage2D(*this);
+  const i64 x = sub.xoffset, y = sub.yoffset, w = sub.width, h = sub.height;
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > level->m_width || y + h > level->m_height) return false;
+  const u64 needed = qv::client::ImageBytes(sub.width, sub.height, 1, sub.format, sub.type,
+                                            qv::client::AlignmentOnly(sub.alignment));
+  if (!qv::client::UploadTaken(sub.pixels, sub.held, needed)) return false;
+  SEs1TextureLevelRecord& edit = *s.EditTextures().Edit(texture)->Edit(at);
+  edit.m_subImages.Add(sub, edit.m_width, edit.m_height, 1, edit.m_format, edit.m_type);
+  if (at == 0 && edit.m_generateMipmap) s.GenerateMipmapsOfBoundTexture();
   return true;
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
@@ -756,7 +833,8 @@ QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   r->m_data = m_data.data.get();
   r->m_held = m_data.data != nullptr ? m_data.size : 0;
   r->m_compressed = 1;
-  return true;
+  r->m_subImages = {};
+  return MadeLevel(s, *r);
 }
 // The live texture stays mapped; its records keep the last upload.
 QV_ES1_UPDATE(CEs1_glDeleteTextures_v1) {
@@ -774,7 +852,7 @@ QV_ES1_UPDATE(CEs1_glBindBuffer_v1) {
   if (m_target.value == GL_ARRAY_BUFFER) {
     s.EditFixed().m_arrayBufferBinding = m_buffer.value;
   } else if (m_target.value == GL_ELEMENT_ARRAY_BUFFER) {
-    s.EditCurrentVertexArray().m_elementArrayBufferBinding = m_buffer.value;
+    s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_elementArrayBufferBinding = m_buffer.value; });
   } else {
     return false;
   }
@@ -810,29 +888,30 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
 }
 
 QV_ES1_UPDATE(CEs1_glColorPointer_v1) {
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_color = ClientArray(*this, static_cast<i32>(m_size.value), buffer);
+  const SEs1ClientArray a = ClientArray(*this, static_cast<i32>(m_size.value), s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_color = a; });
   return true;
 }
 QV_ES1_UPDATE(CEs1_glVertexPointer_v1) {
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_vertex = ClientArray(*this, static_cast<i32>(m_size.value), buffer);
+  const SEs1ClientArray a = ClientArray(*this, static_cast<i32>(m_size.value), s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_vertex = a; });
   return true;
 }
 QV_ES1_UPDATE(CEs1_glNormalPointer_v1) {
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_normal = ClientArray(*this, 0, buffer);
+  const SEs1ClientArray a = ClientArray(*this, 0, s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_normal = a; });
   return true;
 }
 QV_ES1_UPDATE(CEs1_glTexCoordPointer_v1) {
   const i32 u = UnitOf(s.Fixed().m_clientActiveTexture);
   if (u < 0) return false;
-  const u32 buffer = s.Fixed().m_arrayBufferBinding;
-  s.EditCurrentVertexArray().m_texCoordArrays[u] = ClientArray(*this, static_cast<i32>(m_size.value), buffer);
+  const SEs1ClientArray a = ClientArray(*this, static_cast<i32>(m_size.value), s.Fixed().m_arrayBufferBinding);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_texCoordArrays[u] = a; });
   return true;
 }
 // The point-size array does not record the bound array buffer.
 QV_ES1_UPDATE(CEs1_glPointSizePointerOES_v1) {
-  s.EditCurrentVertexArray().m_pointSizeArray = ClientArray(*this, 0, 0);
+  const SEs1ClientArray a = ClientArray(*this, 0, 0);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_pointSizeArray = a; });
   return true;
 }

@@ -452,17 +452,7 @@ bool CEs2_glTexSubImage2D_v1::UpdateState(ContextState& s) {
   u32 texture, face;
   ImageTexture2D(s, m_target.value, texture, face);
   STextureLevelRecord& level = LevelRecord(s, texture, face, m_level.value);
-  SSubImage sub;
-  sub.xoffset = m_xoffset.value;
-  sub.yoffset = m_yoffset.value;
-  sub.width = m_width.value;
-  sub.height = m_height.value;
-  sub.format = m_format.value;
-  sub.type = m_type.value;
-  sub.alignment = m_alignment.value;
-  sub.pixels = m_pixels.data.get();
-  sub.held = m_pixels.size;
-  return AddSubImage(level, sub);
+  return AddSubImage(level, RecordedSubImage2D(*this));
 }
 
 namespace {

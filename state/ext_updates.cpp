@@ -13,17 +13,159 @@ using namespace qv::state;
 
 // ---- ES 1.1 ------------------------------------------------------------------
 
-// The ES 1.1 tracker keeps no framebuffer, palette or client-array state
-// yet: the classes whose row names the ES 1.1 hook record nothing.
-#define QV_EXT_ES1_HOOK_0(cls)
-#define QV_EXT_ES1_HOOK_ES2(cls)
-#define QV_EXT_ES1_HOOK_ES1(cls) \
-  bool cls::UpdateState(Es1ContextState&) { return false; }
-#define QV_EXT_ES1_HOOK_BOTH QV_EXT_ES1_HOOK_ES1
-#define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(kind, id, fn, layout, from, host, cat, ret, state, ...) \
-  QV_CT_CAT(QV_EXT_ES1_HOOK_, state)(QV_CT_CLASS_NAME(CExt_, fn, layout))
-#include "calls/call_table_expand.inc"
+namespace {
+
+// The framebuffer or renderbuffer table, through the tracker's accessor of
+// its own copy, and the binding of its kind.
+template <class Table>
+struct SEs1Objects {
+  Table& (Es1ContextState::*edit)();
+  u32 SEs1FixedState::*binding;
+  GLenum target;
+};
+constexpr SEs1Objects<TEs1FramebufferTable> kEs1Framebuffers{&Es1ContextState::EditFramebuffers,
+                                                             &SEs1FixedState::m_framebufferBinding, GL_FRAMEBUFFER_OES};
+constexpr SEs1Objects<TEs1RenderbufferTable> kEs1Renderbuffers{
+    &Es1ContextState::EditRenderbuffers, &SEs1FixedState::m_renderbufferBinding, GL_RENDERBUFFER_OES};
+
+// The table as the shared gen and delete updates take one: Edit() gives
+// the tracker's own copy.
+template <class Table>
+struct SEs1TableEdit {
+  Es1ContextState& state;
+  const SEs1Objects<Table>& objects;
+  Table& Edit() { return (state.*objects.edit)(); }
+};
+
+template <class Table, class List>
+bool GenEs1(Es1ContextState& s, const SEs1Objects<Table>& objects, GLsizei n, const List& names) {
+  SEs1TableEdit<Table> table{s, objects};
+  return GenRecords(table, n, names);
+}
+
+template <class Table, class List>
+bool DeleteEs1(Es1ContextState& s, const SEs1Objects<Table>& objects, GLsizei n, const List& names) {
+  SEs1TableEdit<Table> table{s, objects};
+  return DeleteRecords(table, s.EditFixed().*objects.binding, n, names);
+}
+
+template <class Table>
+bool BindEs1(Es1ContextState& s, const SEs1Objects<Table>& objects, GLenum target, u32 name) {
+  if (target != objects.target) return false;
+  s.EditFixed().*objects.binding = name;
+  if (name == 0) return true;
+  auto& record = (s.*objects.edit)().FindOrInsert(name);
+  record.m_name = name;
+  record.m_bound = 1;
+  return true;
+}
+
+// The attachment of the bound framebuffer that a call names; null where GL
+// refuses the call and changes nothing (another target or attachment, or
+// framebuffer 0, which has none).
+SEs1FramebufferAttachment* Es1Attachment(Es1ContextState& s, GLenum target, GLenum attachment) {
+  const u32 bound = s.Fixed().m_framebufferBinding;
+  if (target != GL_FRAMEBUFFER_OES || bound == 0) return nullptr;
+  if (attachment != GL_COLOR_ATTACHMENT0_OES && attachment != GL_DEPTH_ATTACHMENT_OES &&
+      attachment != GL_STENCIL_ATTACHMENT_OES)
+    return nullptr;
+  SEs1FramebufferRecord& fb = s.EditFramebuffers().FindOrInsert(bound);
+  fb.m_name = bound;
+  if (attachment == GL_DEPTH_ATTACHMENT_OES) return &fb.m_depthAttachment;
+  if (attachment == GL_STENCIL_ATTACHMENT_OES) return &fb.m_stencilAttachment;
+  return &fb.m_colorAttachment;
+}
+
+}  // namespace
+
+bool CExt_glGenFramebuffersOES_v1::UpdateState(Es1ContextState& s) {
+  return GenEs1(s, kEs1Framebuffers, m_n.value, m_framebuffers);
+}
+bool CExt_glBindFramebufferOES_v1::UpdateState(Es1ContextState& s) {
+  return BindEs1(s, kEs1Framebuffers, m_target.value, m_framebuffer.value);
+}
+bool CExt_glDeleteFramebuffersOES_v1::UpdateState(Es1ContextState& s) {
+  return DeleteEs1(s, kEs1Framebuffers, m_n.value, m_framebuffers);
+}
+
+bool CExt_glFramebufferTexture2DOES_v1::UpdateState(Es1ContextState& s) {
+  SEs1FramebufferAttachment* a = Es1Attachment(s, m_target.value, m_attachment.value);
+  if (!a) return false;
+  *a = {m_texture.value, GL_TEXTURE, m_level.value};
+  return true;
+}
+bool CExt_glFramebufferRenderbufferOES_v1::UpdateState(Es1ContextState& s) {
+  SEs1FramebufferAttachment* a = Es1Attachment(s, m_target.value, m_attachment.value);
+  if (!a) return false;
+  a->m_object = m_renderbuffer.value;
+  a->m_type = GL_RENDERBUFFER_OES;
+  return true;
+}
+
+bool CExt_glGenRenderbuffersOES_v1::UpdateState(Es1ContextState& s) {
+  return GenEs1(s, kEs1Renderbuffers, m_n.value, m_renderbuffers);
+}
+bool CExt_glBindRenderbufferOES_v1::UpdateState(Es1ContextState& s) {
+  return BindEs1(s, kEs1Renderbuffers, m_target.value, m_renderbuffer.value);
+}
+bool CExt_glDeleteRenderbuffersOES_v1::UpdateState(Es1ContextState& s) {
+  return DeleteEs1(s, kEs1Renderbuffers, m_n.value, m_renderbuffers);
+}
+
+// GL refuses storage for renderbuffer 0 and a negative size.
+bool CExt_glRenderbufferStorageOES_v1::UpdateState(Es1ContextState& s) {
+  const u32 bound = s.Fixed().m_renderbufferBinding;
+  if (m_target.value != GL_RENDERBUFFER_OES || bound == 0 || m_width.value < 0 || m_height.value < 0) return false;
+  SEs1RenderbufferRecord& r = s.EditRenderbuffers().FindOrInsert(bound);
+  r.m_name = bound;
+  r.m_width = m_width.value;
+  r.m_height = m_height.value;
+  r.m_internalFormat = m_internalformat.value;
+  return true;
+}
+
+bool CExt_glGenerateMipmapOES_v1::UpdateState(Es1ContextState& s) {
+  return m_target.value == GL_TEXTURE_2D && s.GenerateMipmapsOfBoundTexture();
+}
+
+bool CExt_glBindVertexArrayOES_v1::UpdateState(Es1ContextState& s) {
+  s.EditFixed().m_vertexArrayBinding = m_vertexarray.value;
+  return true;
+}
+
+// A palette matrix past the model's stacks is refused, as by a library
+// with no more than GL's least number of them.
+bool CExt_glCurrentPaletteMatrixOES_v1::UpdateState(Es1ContextState& s) {
+  const u32 index = m_matrixpaletteindex.value;
+  if (index >= kEs1MaxPaletteMatrices) return false;
+  SEs1FixedState& f = s.EditFixed();
+  f.m_currentPaletteMatrix = index;
+  f.m_paletteMatrixCount = std::max(f.m_paletteMatrixCount, index + 1);
+  return true;
+}
+
+namespace {
+
+// The array a palette pointer call sets, with the array buffer bound at the
+// call, which GL takes the pointer as an offset into.
+template <class Call>
+SEs1ClientArray PaletteArray(const Es1ContextState& s, const Call& c) {
+  return {s.Fixed().m_arrayBufferBinding, c.m_size.value, c.m_type.value, c.m_stride.value,
+          static_cast<u64>(c.pointerPlayback.value)};
+}
+
+}  // namespace
+
+bool CExt_glMatrixIndexPointerOES_v1::UpdateState(Es1ContextState& s) {
+  const SEs1ClientArray a = PaletteArray(s, *this);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_matrixIndex = a; });
+  return true;
+}
+bool CExt_glWeightPointerOES_v1::UpdateState(Es1ContextState& s) {
+  const SEs1ClientArray a = PaletteArray(s, *this);
+  s.EditClientArrays([&](SEs1VertexArrayRecord& v) { v.m_weight = a; });
+  return true;
+}
 
 // ---- ES 2.0 ------------------------------------------------------------------
 

@@ -86,6 +86,22 @@ struct SSubImage {
   u64 held = 0;  // bytes recorded
 };
 
+// What a glTexSubImage2D call recorded, at the alignment it recorded.
+template <class Call>
+SSubImage RecordedSubImage2D(const Call& c) {
+  SSubImage sub;
+  sub.xoffset = c.m_xoffset.value;
+  sub.yoffset = c.m_yoffset.value;
+  sub.width = c.m_width.value;
+  sub.height = c.m_height.value;
+  sub.format = c.m_format.value;
+  sub.type = c.m_type.value;
+  sub.alignment = c.m_alignment.value;
+  sub.pixels = c.m_pixels.data.get();
+  sub.held = c.m_pixels.size;
+  return sub;
+}
+
 // The sub-images written into a level since its image, walked oldest first.
 // One that covers others in the level's own format makes them moot: those
 // among the latest few go, and all go when it covers the whole level, so a

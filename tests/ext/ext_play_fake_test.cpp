@@ -137,6 +137,31 @@ TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInGroup
   EXPECT_EQ(fake_call_count(), 0u);
 }
 
+// As Mesa's ES 1.1 does (GL_INVALID_OPERATION even for binding 0): the
+// extension counts as absent, its calls warn, the other groups stay.
+TEST_F(ExtPlayOnFake, AnEs1LibraryThatRefusesBindingVertexArrayZeroHasNoVertexArrays) {
+  fake_push_gl_error(GL_NO_ERROR);           // nothing pending before the probe
+  fake_push_gl_error(GL_INVALID_OPERATION);  // its glBindVertexArrayOES(0)
+  u32 result = 0;
+  EXPECT_EQ(PlayPrinting(ExtId::glBindVertexArrayOES, Uint(kEs1, 4), &result), NotAvailable("glBindVertexArrayOES"));
+  EXPECT_EQ(result, 1u);
+  const auto probes = fake::Calls("glBindVertexArrayOES");
+  ASSERT_EQ(probes.size(), 1u);
+  EXPECT_EQ(probes[0]->args[0].u, 0u);
+  EXPECT_EQ(PlayPrinting(ExtId::glGenVertexArraysOES, Names(kEs1, 1, {4}), &result),
+            NotAvailable("glGenVertexArraysOES"));
+  EXPECT_EQ(GetEs1Host()->ext[kEs1Ext_glIsVertexArrayOES], nullptr);
+  EXPECT_NE(GetEs1Host()->ext[kEs1Ext_glBindFramebufferOES], nullptr);
+  EXPECT_NE(GetEs2Host()->ext[kEs2Ext_glBindVertexArrayOES], nullptr) << "the ES 2.0 library keeps its own";
+
+  // One that binds 0 keeps them.
+  ClearEs1ObjectNameMaps();
+  ForgetSlots();
+  fake_clear_log();
+  EXPECT_EQ(Play(ExtId::glBindVertexArrayOES, Uint(kEs1, 0)), 1u);
+  EXPECT_EQ(fake::Calls("glBindVertexArrayOES").size(), 2u) << "the probe, then the call";
+}
+
 TEST_F(ExtPlayOnFake, WithoutAStringNothingLoadsAndTheProbeTriesAgain) {
   fake_set_gl_string(GL_EXTENSIONS, nullptr);
   u32 result = 0;
@@ -226,6 +251,8 @@ TEST_F(ExtPlayOnFake, ReplayedCallsReachTheLibraryAsRecordedOrBounded) {
        "glFramebufferTexture2DOES", {GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0}},
       {ExtId::glGenerateMipmapOES, Ext(kEs1).Scalar(kEsGLenum, GL_TEXTURE_2D), "glGenerateMipmapOES", {GL_TEXTURE_2D}},
   };
+  // Loaded first: the loader's own calls are not the cases'.
+  Es1ObjectNameMaps::EnsureExtensionEntryPoints();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.live);
     fake_clear_log();
@@ -240,7 +267,9 @@ TEST_F(ExtPlayOnFake, ReplayedCallsReachTheLibraryAsRecordedOrBounded) {
 }
 
 TEST_F(ExtPlayOnFake, ChecksDecideCheckOnlyAndReplayedCallsAndFailedIdsAnswerZero) {
-  // Check-only: nothing replayed, the live error of the recorded API decides.
+  // Check-only: nothing replayed, the live error of the recorded API decides
+  // (the loader, which asks for errors itself, has run).
+  Es1ObjectNameMaps::EnsureExtensionEntryPoints();
   fake_push_gl_error(GL_INVALID_OPERATION);
   EXPECT_EQ(Play(ExtId::glIsFramebufferOES, Uint(kEs1, 3)), 0u);
   EXPECT_EQ(m_player.m_lastGlError, u32{GL_INVALID_OPERATION});

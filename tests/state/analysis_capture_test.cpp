@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/es1_frames_scene.h"
+#include "support/es1_state_scenes.h"
 #include "support/es2_frames_scene.h"
 #include "support/es2_sample_scene.h"
 #include "support/es3_frames_scene.h"
@@ -28,15 +29,58 @@ std::string AnalyseFramesExecutable() {
 #endif
 }
 
-constexpr int kFrames = 5;
-
 // Frames that make everything they draw with; the ES 2.0 sample scene, whose
 // frames draw with the program, texture and buffer of frame 1 and set a
 // uniform of their own; an ES 1.1 scene that draws with the texture,
-// light, enables and matrix stack of earlier frames; and an ES 3.0 scene
-// that draws only with ES 3.0 draws from the vertex array and volume texture
-// of frame 1, whose layer frame 2 rewrites.
-enum class EScene { kSelfContained, kSample, kEs1, kEs3 };
+// light, enables and matrix stack of earlier frames; an ES 3.0 scene that
+// draws only with ES 3.0 draws from the vertex array and volume texture of
+// frame 1, whose layer frame 2 rewrites; and the ES 1.1 scenes of three
+// frames drawn from one piece of state frame 1 made (support/es1_state_scenes.h).
+enum class EScene {
+  kSelfContained,
+  kSample,
+  kEs1,
+  kEs3,
+  kEs1Framebuffer,
+  kEs1VertexArray,
+  kEs1SubImage,
+  kEs1GenerateMipmap,
+  kEs1ClipPlane,
+};
+
+struct SEs1StateRow {
+  EScene scene;
+  EEs1StateScene es1;
+  const char* name;
+};
+constexpr SEs1StateRow kEs1StateRows[] = {
+    {EScene::kEs1Framebuffer, EEs1StateScene::kFramebuffer, "Es1Framebuffer"},
+    {EScene::kEs1VertexArray, EEs1StateScene::kVertexArray, "Es1VertexArray"},
+    {EScene::kEs1SubImage, EEs1StateScene::kSubImage, "Es1SubImage"},
+    {EScene::kEs1GenerateMipmap, EEs1StateScene::kGenerateMipmap, "Es1GenerateMipmap"},
+    {EScene::kEs1ClipPlane, EEs1StateScene::kClipPlane, "Es1ClipPlane"},
+};
+const SEs1StateRow* Es1StateRow(EScene scene) {
+  for (const SEs1StateRow& row : kEs1StateRows)
+    if (row.scene == scene) return &row;
+  return nullptr;
+}
+
+int Frames(EScene scene) { return Es1StateRow(scene) ? 3 : 5; }
+// The analysed order: the last frame, then earlier ones, the last again.
+std::vector<int> Order(EScene scene) {
+  return Frames(scene) == 3 ? std::vector<int>{3, 1, 3} : std::vector<int>{5, 2, 5, 1, 5};
+}
+
+std::string SceneName(EScene scene) {
+  if (const SEs1StateRow* row = Es1StateRow(scene)) return row->name;
+  switch (scene) {
+    case EScene::kSelfContained: return "SelfContained";
+    case EScene::kSample: return "Sample";
+    case EScene::kEs1: return "Es1";
+    default: return "Es3";
+  }
+}
 
 class AnalysisCapture : public testing::TestWithParam<EScene> {
  protected:
@@ -44,19 +88,22 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (PlaybackExecutable().empty()) GTEST_SKIP() << "no player in this build";
     m_trace = TempTracePath("analysis_frames.qvt");
-    if (GetParam() == EScene::kSelfContained) {
+    const int frames = Frames(GetParam());
+    if (const SEs1StateRow* row = Es1StateRow(GetParam())) {
+      ASSERT_TRUE(WriteEs1StateScene(m_trace, row->es1, frames));
+    } else if (GetParam() == EScene::kSelfContained) {
       SFramesSceneOptions options;
-      options.frames = kFrames;
+      options.frames = frames;
       ASSERT_TRUE(WriteEs2FramesScene(m_trace, options));
     } else if (GetParam() == EScene::kSample) {
       SSampleOptions options;
-      options.frames = kFrames;
+      options.frames = frames;
       options.terminate = false;
       ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
     } else if (GetParam() == EScene::kEs1) {
-      ASSERT_TRUE(WriteEs1FramesScene(m_trace, kFrames));
+      ASSERT_TRUE(WriteEs1FramesScene(m_trace, frames));
     } else {
-      ASSERT_TRUE(WriteEs3FramesScene(m_trace, kFrames));
+      ASSERT_TRUE(WriteEs3FramesScene(m_trace, frames));
     }
   }
 
@@ -96,19 +143,20 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
 };
 
 TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
+  const int frames = Frames(GetParam());
   const std::vector<FrameImage> sequential = Run({PlaybackExecutable(), m_trace}, "analysis_sequential");
-  ASSERT_EQ(sequential.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(sequential.size(), static_cast<size_t>(frames));
   // The frames differ from each other, so a stale frame cannot pass.
-  for (int f = 1; f < kFrames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
+  for (int f = 1; f < frames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
   if (GetParam() == EScene::kEs3) {
     // The layer-2 quad: blue in frame 1, yellow once frame 2's 5_6_5
     // sub-image is in, which the alone frames 3-5 then get from the restore.
     auto layer2 = [&](int f) { return sequential[size_t(f)].Pixel(72, 44 - 3 * f); };
     EXPECT_EQ(layer2(0), (Rgb{0, 0, 255}));
-    for (int f = 1; f < kFrames; ++f) EXPECT_EQ(layer2(f), (Rgb{255, 255, 0})) << f;
+    for (int f = 1; f < frames; ++f) EXPECT_EQ(layer2(f), (Rgb{255, 255, 0})) << f;
   }
 
-  for (int f = 1; f <= kFrames; ++f) {
+  for (int f = 1; f <= frames; ++f) {
     SCOPED_TRACE("--frame=" + std::to_string(f));
     const std::vector<FrameImage> alone =
         Run({PlaybackExecutable(), m_trace, "--frame=" + std::to_string(f)}, "analysis_alone");
@@ -118,7 +166,7 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
 
   const std::string analyse = AnalyseFramesExecutable();
   ASSERT_FALSE(analyse.empty());
-  const std::vector<int> order = {5, 2, 5, 1, 5};
+  const std::vector<int> order = Order(GetParam());
   std::vector<std::string> argv = {analyse, m_trace};
   for (int f : order) argv.push_back(std::to_string(f));
   const std::vector<FrameImage> shuffled = Run(argv, "analysis_order");
@@ -129,12 +177,10 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3),
-                         [](const testing::TestParamInfo<EScene>& info) {
-                           return info.param == EScene::kSelfContained ? "SelfContained"
-                                  : info.param == EScene::kSample      ? "Sample"
-                                  : info.param == EScene::kEs1         ? "Es1"
-                                                                       : "Es3";
-                         });
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture,
+                         testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3,
+                                         EScene::kEs1Framebuffer, EScene::kEs1VertexArray,
+                                         EScene::kEs1SubImage, EScene::kEs1GenerateMipmap, EScene::kEs1ClipPlane),
+                         [](const testing::TestParamInfo<EScene>& info) { return SceneName(info.param); });
 
 }  // namespace

@@ -1,19 +1,25 @@
 // The ES 1.1 tracker and its restore on the fake libGLES_CM: what a snapshot
-// pushes, what it skips, and what the library is handed to read.
+// pushes, what it skips, and what the library is handed to read; and what
+// the restore makes of state that recorded calls left through the
+// trackers' hooks.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "state/es1_context_state.h"
 #include "state/es1_restore.h"
+#include "support/call_records.h"
 #include "tests/fakes/fake_host.h"
 
 namespace {
+
+using namespace qv::test;
 
 // The name tables as plain maps: buffer, framebuffer and renderbuffer 0 are
 // known as 0, as the family's tables start.
@@ -342,6 +348,268 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
     c.build(saved, current);
     CTestNames names;
     names.matrixPalette = c.matrixPalette;
+    fake_clear_log();
+    RestoreEs1ContextState(saved, 1, current, gl, names);
+    c.check(names);
+  }
+}
+
+// Recorded calls applied to a tracker through their hooks, as the loader
+// applies them; the calls stay alive, as in a loaded trace, because the
+// tracker borrows their blocks.
+class CRecorded {
+ public:
+  template <class Call, class... V>
+  CRecorded& Ext(const V&... values) {
+    return Keep(BuildCallWith<Call>(RecordedOn(CExtCall::kEs1Api), values...));
+  }
+  template <class Call, class... V>
+  CRecorded& Es1(const V&... values) {
+    return Keep(BuildCall<Call>(values...));
+  }
+  void ApplyTo(Es1ContextState& state) const {
+    for (const auto& call : m_calls) UpdateCallTracker(call.get(), {nullptr, &state, nullptr});
+  }
+
+ private:
+  template <class Call>
+  CRecorded& Keep(std::unique_ptr<Call> call) {
+    m_calls.emplace_back(std::move(call));
+    return *this;
+  }
+  std::vector<std::unique_ptr<CApiCall>> m_calls;
+};
+
+// Texture 5 with a 2 x 2 RGBA image, bound.
+CRecorded& Texture5(CRecorded& r) {
+  return r.Es1<CEs1_glBindTexture_v1>(GL_TEXTURE_2D, 5)
+      .Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, Block(16, 9), 4);
+}
+
+struct SRecordedCase {
+  const char* name;
+  std::function<void(CRecorded&)> record;
+  std::function<void(CTestNames&)> check;
+  bool vertexArrays = true;  // the library has OES vertex array objects
+};
+
+// The argument list of each call of that name, as unsigned values.
+std::vector<std::vector<u64>> Args(const char* name, size_t count) {
+  std::vector<std::vector<u64>> all;
+  for (const FakeCall* call : fake::Calls(name)) {
+    std::vector<u64> args;
+    for (size_t i = 0; i < count; ++i) args.push_back(call->args[i].u);
+    all.push_back(args);
+  }
+  return all;
+}
+
+// The levels uploaded, in order, level 0 first with GL_GENERATE_MIPMAP on,
+// then off again.
+void ExpectGeneratedFromLevel0(const std::vector<u64>& levels) {
+  std::vector<u64> uploaded;
+  for (const FakeCall* call : fake::Calls("glTexImage2D")) uploaded.push_back(call->args[1].u);
+  EXPECT_EQ(uploaded, levels);
+  std::vector<std::pair<size_t, float>> generate;  // (log position, value)
+  for (size_t i = 0; i < fake_call_count(); ++i) {
+    const FakeCall* call = fake_call(i);
+    if (std::string(call->name) == "glTexParameterf" && call->args[1].u == GL_GENERATE_MIPMAP)
+      generate.push_back({i, static_cast<float>(call->args[2].f)});
+  }
+  const size_t base = fake::Find("glTexImage2D");
+  ASSERT_EQ(generate.size(), 2u);
+  EXPECT_LT(generate[0].first, base);
+  EXPECT_EQ(generate[0].second, 1.0f);
+  EXPECT_GT(generate[1].first, base);
+  EXPECT_EQ(generate[1].second, 0.0f);
+}
+
+TEST_F(Es1RestoreOnFakeHost, ExtensionHooksAndTheirRestore) {
+  using A = std::vector<std::vector<u64>>;
+  const std::vector<SRecordedCase> cases = {
+      {"a framebuffer is made with its attachments and its renderbuffer with storage, both bound",
+       [](CRecorded& r) {
+         Texture5(r)
+             .Ext<CExt_glGenFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glBindFramebufferOES_v1>(GL_FRAMEBUFFER_OES, 7)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 5, 0)
+             .Ext<CExt_glGenRenderbuffersOES_v1>(1, std::vector<u32>{8})
+             .Ext<CExt_glBindRenderbufferOES_v1>(GL_RENDERBUFFER_OES, 8)
+             .Ext<CExt_glRenderbufferStorageOES_v1>(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 16, 32)
+             .Ext<CExt_glFramebufferRenderbufferOES_v1>(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES,
+                                                        GL_RENDERBUFFER_OES, 8);
+       },
+       [](CTestNames& names) {
+         const u64 fb = names.GetLiveFramebuffer(7), rb = names.GetLiveRenderbuffer(8);
+         const u64 texture = names.GetLiveTexture(5);
+         ASSERT_NE(fb, IEs1RestoreNames::kUnknown);
+         ASSERT_NE(rb, IEs1RestoreNames::kUnknown);
+         EXPECT_EQ(Args("glRenderbufferStorageOES", 4), (A{{GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 16, 32}}));
+         EXPECT_EQ(Args("glFramebufferTexture2DOES", 5),
+                   (A{{GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0}}));
+         // The stencil point has nothing: whatever a later frame attached goes.
+         EXPECT_EQ(Args("glFramebufferRenderbufferOES", 4),
+                   (A{{GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, rb},
+                      {GL_FRAMEBUFFER_OES, GL_STENCIL_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0}}));
+         EXPECT_EQ(fake::Last("glBindFramebufferOES")->args[1].u, fb);
+         EXPECT_EQ(fake::Last("glBindRenderbufferOES")->args[1].u, rb);
+         EXPECT_LT(fake::Find("glTexImage2D"), fake::Find("glFramebufferTexture2DOES"));
+       }},
+      {"deleted while bound: no record, bound 0",
+       [](CRecorded& r) {
+         r.Ext<CExt_glGenFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glBindFramebufferOES_v1>(GL_FRAMEBUFFER_OES, 7)
+             .Ext<CExt_glGenRenderbuffersOES_v1>(1, std::vector<u32>{8})
+             .Ext<CExt_glBindRenderbufferOES_v1>(GL_RENDERBUFFER_OES, 8)
+             .Ext<CExt_glDeleteFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glDeleteRenderbuffersOES_v1>(1, std::vector<u32>{8});
+       },
+       [](CTestNames&) {
+         for (const char* name : {"glGenFramebuffersOES", "glBindFramebufferOES", "glGenRenderbuffersOES",
+                                  "glBindRenderbufferOES", "glCheckFramebufferStatusOES"})
+           EXPECT_EQ(Count(name), 0u) << name;
+       }},
+      {"what GL refuses leaves no storage or attachment to make",
+       [](CRecorded& r) {
+         Texture5(r)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 5, 0)
+             .Ext<CExt_glRenderbufferStorageOES_v1>(GL_RENDERBUFFER_OES, GL_RGB565_OES, 16, 16)
+             .Ext<CExt_glGenFramebuffersOES_v1>(1, std::vector<u32>{7})
+             .Ext<CExt_glBindFramebufferOES_v1>(GL_FRAMEBUFFER_OES, 7)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES + 1, GL_TEXTURE_2D,
+                                                     5, 0)
+             .Ext<CExt_glFramebufferTexture2DOES_v1>(GL_TEXTURE_2D, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 5, 0)
+             .Ext<CExt_glBindRenderbufferOES_v1>(GL_RENDERBUFFER_OES, 8)
+             .Ext<CExt_glRenderbufferStorageOES_v1>(GL_RENDERBUFFER_OES, GL_RGB565_OES, -1, 16);
+       },
+       [](CTestNames&) {
+         EXPECT_EQ(Count("glRenderbufferStorageOES"), 0u);
+         EXPECT_EQ(Count("glFramebufferTexture2DOES"), 0u);
+         EXPECT_EQ(Count("glGenFramebuffersOES"), 1u);
+         EXPECT_EQ(Count("glGenRenderbuffersOES"), 1u);
+       }},
+      {"palette matrices: the stacks of those selected, the arrays in the buffer bound at the call",
+       [](CRecorded& r) {
+         r.Es1<CEs1_glBindBuffer_v1>(GL_ARRAY_BUFFER, 4)
+             .Es1<CEs1_glBufferData_v1>(GL_ARRAY_BUFFER, 8, Block(8, 1), GL_STATIC_DRAW)
+             .Ext<CExt_glCurrentPaletteMatrixOES_v1>(2)
+             .Ext<CExt_glCurrentPaletteMatrixOES_v1>(40)  // past the model: refused
+             .Ext<CExt_glMatrixIndexPointerOES_v1>(2, GL_UNSIGNED_BYTE, 0, 16)
+             .Es1<CEs1_glBindBuffer_v1>(GL_ARRAY_BUFFER, 0)
+             .Ext<CExt_glWeightPointerOES_v1>(2, GL_FLOAT, 8, 0x7000);
+       },
+       [](CTestNames& names) {
+         size_t paletteModes = 0;
+         for (const FakeCall* call : fake::Calls("glMatrixMode"))
+           paletteModes += call->args[0].u == GL_MATRIX_PALETTE_OES;
+         EXPECT_EQ(paletteModes, 3u);
+         EXPECT_EQ(fake::Last("glCurrentPaletteMatrixOES")->args[0].u, 2u);
+         EXPECT_EQ(Args("glMatrixIndexPointerOES", 4), (A{{2, GL_UNSIGNED_BYTE, 0, 16}}));
+         EXPECT_EQ(Args("glWeightPointerOES", 4), (A{{2, GL_FLOAT, 8, 0x7000}}));
+         auto bufferBefore = [](const char* pointer) {
+           return fake_call(fake::LastBefore("glBindBuffer", fake::Find(pointer)))->args[1].u;
+         };
+         EXPECT_EQ(bufferBefore("glMatrixIndexPointerOES"), names.GetLiveBuffer(4));
+         EXPECT_EQ(bufferBefore("glWeightPointerOES"), 0u);
+       }},
+      {"a bound vertex array: its arrays set on it, bound again last",
+       [](CRecorded& r) {
+         r.Ext<CExt_glBindVertexArrayOES_v1>(6).Es1<CEs1_glEnableClientState_v1>(GL_VERTEX_ARRAY);
+       },
+       [](CTestNames& names) {
+         const u64 live = names.GetLiveVertexArray(6);
+         ASSERT_NE(live, IEs1RestoreNames::kUnknown);
+         EXPECT_EQ(fake::Last("glBindVertexArrayOES")->args[0].u, live);
+         const size_t enable = fake::Find("glEnableClientState");
+         ASSERT_LT(enable, fake_call_count());
+         EXPECT_EQ(fake_call(enable)->args[0].u, static_cast<u64>(GL_VERTEX_ARRAY));
+         EXPECT_EQ(fake_call(fake::LastBefore("glBindVertexArrayOES", enable))->args[0].u, live);
+       }},
+      {"sub-images go in after their image, each at its own alignment; a new image drops those before it",
+       [](CRecorded& r) {
+         auto sub = [&](i32 x, i32 w, i32 alignment, Block pixels) {
+           r.Es1<CEs1_glTexSubImage2D_v1>(GL_TEXTURE_2D, 0, x, 0, w, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels, alignment);
+         };
+         Texture5(r);
+         sub(0, 1, 1, Block(4, 1));
+         r.Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, Block(16, 9), 4);
+         sub(1, 1, 2, Block(4, 2));
+         sub(0, 3, 4, Block(12, 3));  // past the level's width: not kept
+         sub(0, 2, 8, Block{});       // no recorded pixels: none to write
+         r.Es1<CEs1_glTexSubImage2D_v1>(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Block(4, 4), 4);
+       },
+       [](CTestNames&) {
+         EXPECT_EQ(Count("glTexImage2D"), 1u);
+         EXPECT_EQ(Args("glTexSubImage2D", 8), (A{{GL_TEXTURE_2D, 0, 1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE}}));
+         const size_t at = fake::Find("glTexSubImage2D");
+         ASSERT_LT(at, fake_call_count());
+         EXPECT_GT(at, fake::Find("glTexImage2D"));
+         EXPECT_EQ(fake::BlockBytes(fake_call(at), "data"), std::string(4, '\2'));
+         const FakeCall* store = fake_call(fake::LastBefore("glPixelStorei", at));
+         EXPECT_EQ(store->args[1].i, 2);
+       }},
+      {"GL_GENERATE_MIPMAP is on for the level-0 image that made the levels above, a level given after goes in after",
+       [](CRecorded& r) {
+         auto image = [&](i32 level, i32 size) {
+           r.Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, level, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                       Block(static_cast<size_t>(4 * size * size), static_cast<u8>(level + 1)), 4);
+         };
+         r.Es1<CEs1_glBindTexture_v1>(GL_TEXTURE_2D, 5);
+         image(1, 1);  // replaced by the generation
+         r.Es1<CEs1_glTexParameteri_v1>(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+         image(0, 2);
+         image(1, 1);
+         r.Es1<CEs1_glTexParameteri_v1>(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+       },
+       [](CTestNames&) { ExpectGeneratedFromLevel0({0, 1}); }},
+      {"glGenerateMipmapOES makes the levels above level 0 from it",
+       [](CRecorded& r) {
+         Texture5(r)
+             .Es1<CEs1_glTexImage2D_v1>(GL_TEXTURE_2D, 1, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, Block(4, 1), 4)
+             .Ext<CExt_glGenerateMipmapOES_v1>(GL_TEXTURE_2D);
+       },
+       [](CTestNames&) { ExpectGeneratedFromLevel0({0}); }},
+      {"clip planes are set under an identity modelview, as their eye coordinates",
+       [](CRecorded& r) {
+         const int32_t planes = 1;
+         fake_set_integers(GL_MAX_CLIP_PLANES, &planes, 1);
+         r.Es1<CEs1_glTranslatef_v1>(-0.5f, 0.0f, 0.0f)
+             .Es1<CEs1_glClipPlanef_v1>(GL_CLIP_PLANE0, std::vector<float>{1, 0, 0, 0});
+       },
+       [](CTestNames&) {
+         const size_t plane = fake::Find("glClipPlanef");
+         ASSERT_LT(plane, fake_call_count());
+         EXPECT_EQ(fake::BlockValues<float>(fake_call(plane), "values"), (std::vector<float>{1, 0, 0, 0.5f}));
+         const size_t identity = fake::LastBefore("glLoadIdentity", plane);
+         ASSERT_LT(identity, plane);
+         EXPECT_EQ(fake_call(fake::LastBefore("glMatrixMode", identity))->args[0].u, static_cast<u64>(GL_MODELVIEW));
+         EXPECT_EQ(fake::LastBefore("glLoadMatrixf", plane), fake_call_count()) << "no matrix loaded between";
+       }},
+      {"without vertex array objects live, the one array gets what every client-array call left",
+       [](CRecorded& r) {
+         r.Ext<CExt_glBindVertexArrayOES_v1>(6)
+             .Es1<CEs1_glEnableClientState_v1>(GL_VERTEX_ARRAY)
+             .Ext<CExt_glBindVertexArrayOES_v1>(0)
+             .Es1<CEs1_glEnableClientState_v1>(GL_COLOR_ARRAY);
+       },
+       [](CTestNames&) {
+         EXPECT_EQ(Count("glBindVertexArrayOES"), 0u);
+         EXPECT_EQ(Count("glGenVertexArraysOES"), 0u);
+         EXPECT_EQ(Args("glEnableClientState", 1), (A{{GL_COLOR_ARRAY}, {GL_VERTEX_ARRAY}}));
+       },
+       false},
+  };
+  for (const SRecordedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_reset();
+    SEs1RestoreEntries gl = FakeEntries();
+    if (!c.vertexArrays) gl.glBindVertexArrayOES = nullptr, gl.glGenVertexArraysOES = nullptr;
+    CRecorded recorded;
+    c.record(recorded);
+    Es1ContextState saved;
+    recorded.ApplyTo(saved);
+    const Es1ContextState current;
+    CTestNames names;
     fake_clear_log();
     RestoreEs1ContextState(saved, 1, current, gl, names);
     c.check(names);

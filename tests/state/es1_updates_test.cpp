@@ -7,6 +7,7 @@
 #include <GLES/glext.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,32 @@ TEST(Es1Updates, ParametersAndLights) {
                      .FloatArray(0x5000, 4, {1, 0, 0, 1}));
   EXPECT_EQ(t.F().m_material[Es1TableIndex(kEs1MaterialParams, GL_AMBIENT)][1], 0.0f);
   EXPECT_EQ(t.F().m_material[Es1TableIndex(kEs1MaterialParams, GL_DIFFUSE)][1], 0.0f);
+}
+
+// As GL keeps them: in eye coordinates, the equation times the inverse of
+// the modelview matrix of the call; a singular one leaves it as given.
+TEST(Es1Updates, ClipPlanesAreKeptInEyeCoordinates) {
+  CTracked t;
+  auto plane = [&](u32 p, std::vector<float> equation) {
+    t(Es1Id::glClipPlanef, Gl().Scalar(kEsGLenum, p).FloatBlock(0x5000, equation));
+    return std::vector<float>(t.F().m_clipPlanes[p - GL_CLIP_PLANE0], t.F().m_clipPlanes[p - GL_CLIP_PLANE0] + 4);
+  };
+  t.Floats(Es1Id::glTranslatef, {-0.5f, 0, 0});
+  EXPECT_EQ(plane(GL_CLIP_PLANE0, {1, 0, 0, 0}), (std::vector<float>{1, 0, 0, 0.5f}));
+  t.Floats(Es1Id::glScalef, {2, 4, 1});  // translate . scale
+  const std::vector<float> scaled = plane(GL_CLIP_PLANE1, {0, 1, 0, 0});
+  EXPECT_NEAR(scaled[1], 0.25f, 1e-6);
+  EXPECT_NEAR(scaled[3], 0.0f, 1e-6);
+  t(Es1Id::glLoadIdentity, Gl()).Floats(Es1Id::glRotatef, {90, 0, 0, 1});
+  const std::vector<float> turned = plane(GL_CLIP_PLANE2, {1, 0, 0, 0});  // x >= 0 turned to y >= 0
+  EXPECT_NEAR(turned[0], 0.0f, 1e-3);
+  EXPECT_NEAR(turned[1], 1.0f, 1e-3);
+  t.Floats(Es1Id::glScalef, {0, 0, 0});
+  EXPECT_EQ(plane(GL_CLIP_PLANE3, {1, 2, 3, 4}), (std::vector<float>{1, 2, 3, 4}));
+  const SEs1FixedState before = t.F();
+  t(Es1Id::glClipPlanef, Gl().Scalar(kEsGLenum, GL_CLIP_PLANE0 + 6).FloatBlock(0x5000, {1, 1, 1, 1}));
+  EXPECT_EQ(std::memcmp(before.m_clipPlanes, t.F().m_clipPlanes, sizeof before.m_clipPlanes), 0)
+      << "a plane beyond the model is ignored";
 }
 
 TEST(Es1Updates, TexturesAndBuffers) {

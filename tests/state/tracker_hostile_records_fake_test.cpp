@@ -251,6 +251,21 @@ TEST_F(TrackerHostileRecords, EachRestoreHandsOverOnlyRecordedBytesAndNothingThe
        boundImage(GL_TEXTURE_2D, Es1Id::glBindTexture, Es1Id::glTexImage2D, TexImage2D(16384, 8192, four)),
        "glTexImage2D: the recorded block holds 4 bytes, the library would read 536870912; not replayed",
        noLevelOfWidth(16384)},
+      {"an ES 1.1 sub-image into a 64 MiB level whose pixels were not recorded", 1,
+       [&](WindowTrace& t) {
+         t.Gl(Es1Id::glBindTexture, Bind(GL_TEXTURE_2D, kName));
+         t.Gl(Es1Id::glTexImage2D, TexImage2D(4096, 4096, {}));
+         t.Gl(Es1Id::glTexSubImage2D, TexSubImage2D(8, 8, 2, 2, sixteen));
+       },
+       "", onlyTheSubImage("glTexImage2D", "glTexSubImage2D", 2, 8, sixteen)},
+      {"an ES 1.1 sub-image of 512 MiB from a 4-byte block", 1,
+       [&](WindowTrace& t) {
+         t.Gl(Es1Id::glBindTexture, Bind(GL_TEXTURE_2D, kName));
+         t.Gl(Es1Id::glTexImage2D, TexImage2D(16384, 8192, {}));
+         t.Gl(Es1Id::glTexSubImage2D, TexSubImage2D(0, 0, 16384, 8192, four));
+       },
+       "glTexSubImage2D: the recorded block holds 4 bytes, the library would read 536870912; not replayed",
+       [&](size_t from) { EXPECT_TRUE(Made("glTexSubImage2D", from).empty()); }},
       {"an ES 1.1 level 2^25 pixels wide", 1,
        boundImage(GL_TEXTURE_2D, Es1Id::glBindTexture, Es1Id::glTexImage2D, TexImage2D(1 << 25, 1, {})), nullptr,
        noLevelOfWidth(1 << 25)},

@@ -1,7 +1,8 @@
 #pragma once
 // An ES 1.1 trace drawn in one recorded window of kWidth x kHeight: Begin
 // brings EGL up with an ES 1.1 context, sets the viewport to the window and
-// the clear colour to grey 0.2; End swaps once and takes EGL down.
+// the clear colour to grey 0.2; End swaps once and takes EGL down (Swap and
+// Build for more frames).
 #include <EGL/egl.h>
 
 #include "es1/es1_calls.h"
@@ -37,11 +38,14 @@ class Es1WindowTrace {
     Add(Es1Id::glClearColor,
         Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 1));
   }
+  void Swap(u32 frame) { Add(m_egl.SwapBuffers(kDisplay, kSurface, frame)); }
+  // The trace as it stands, EGL left up.
+  Bytes Build() { return m_trace.Build(); }
   Bytes End() {
-    Add(m_egl.SwapBuffers(kDisplay, kSurface, 1));
+    Swap(1);
     Add(m_egl.MakeCurrent(kDisplay, 0, 0, 0));
     Add(m_egl.Terminate(kDisplay));
-    return m_trace.Build();
+    return Build();
   }
 
  private:
