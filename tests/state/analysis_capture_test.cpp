@@ -28,8 +28,6 @@ std::string AnalyseFramesExecutable() {
 #endif
 }
 
-constexpr int kFrames = 5;
-
 // Frames that make everything they draw with; the ES 2.0 sample scene, whose
 // frames draw with the program, texture and buffer of frame 1 and set a
 // uniform of their own; an ES 1.1 scene that draws with the texture,
@@ -38,27 +36,53 @@ constexpr int kFrames = 5;
 // of frame 1, whose layer frame 2 rewrites.
 enum class EScene { kSelfContained, kSample, kEs1, kEs3 };
 
+// A scene: its test's name, its trace of `frames` frames, and the order in
+// which one process analyses them.
+struct SScene {
+  EScene scene;
+  const char* name;
+  int frames;
+  std::vector<int> order;
+  bool (*write)(const std::string& path, int frames);
+};
+
+const std::vector<SScene>& Scenes() {
+  static const std::vector<SScene> kScenes = {
+      {EScene::kSelfContained, "SelfContained", 5, {5, 2, 5, 1, 5},
+       [](const std::string& path, int frames) {
+         SFramesSceneOptions options;
+         options.frames = frames;
+         return WriteEs2FramesScene(path, options);
+       }},
+      {EScene::kSample, "Sample", 5, {5, 2, 5, 1, 5},
+       [](const std::string& path, int frames) {
+         SSampleOptions options;
+         options.frames = frames;
+         options.terminate = false;
+         return WriteEs2SampleTrace(path, options);
+       }},
+      {EScene::kEs1, "Es1", 5, {5, 2, 5, 1, 5}, WriteEs1FramesScene},
+      {EScene::kEs3, "Es3", 5, {5, 2, 5, 1, 5}, WriteEs3FramesScene},
+  };
+  return kScenes;
+}
+
+const SScene& SceneOf(EScene scene) {
+  for (const SScene& row : Scenes())
+    if (row.scene == scene) return row;
+  return Scenes().front();
+}
+
 class AnalysisCapture : public testing::TestWithParam<EScene> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (PlaybackExecutable().empty()) GTEST_SKIP() << "no player in this build";
     m_trace = TempTracePath("analysis_frames.qvt");
-    if (GetParam() == EScene::kSelfContained) {
-      SFramesSceneOptions options;
-      options.frames = kFrames;
-      ASSERT_TRUE(WriteEs2FramesScene(m_trace, options));
-    } else if (GetParam() == EScene::kSample) {
-      SSampleOptions options;
-      options.frames = kFrames;
-      options.terminate = false;
-      ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
-    } else if (GetParam() == EScene::kEs1) {
-      ASSERT_TRUE(WriteEs1FramesScene(m_trace, kFrames));
-    } else {
-      ASSERT_TRUE(WriteEs3FramesScene(m_trace, kFrames));
-    }
+    ASSERT_TRUE(Scene().write(m_trace, Scene().frames));
   }
+
+  static const SScene& Scene() { return SceneOf(GetParam()); }
 
   // The frames one run captured, in swap order.
   std::vector<FrameImage> Run(const std::vector<std::string>& argv, const std::string& name) {
@@ -97,18 +121,19 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
 
 TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   const std::vector<FrameImage> sequential = Run({PlaybackExecutable(), m_trace}, "analysis_sequential");
-  ASSERT_EQ(sequential.size(), static_cast<size_t>(kFrames));
+  const int frames = Scene().frames;
+  ASSERT_EQ(sequential.size(), static_cast<size_t>(frames));
   // The frames differ from each other, so a stale frame cannot pass.
-  for (int f = 1; f < kFrames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
+  for (int f = 1; f < frames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
   if (GetParam() == EScene::kEs3) {
     // The layer-2 quad: blue in frame 1, yellow once frame 2's 5_6_5
     // sub-image is in, which the alone frames 3-5 then get from the restore.
     auto layer2 = [&](int f) { return sequential[size_t(f)].Pixel(72, 44 - 3 * f); };
     EXPECT_EQ(layer2(0), (Rgb{0, 0, 255}));
-    for (int f = 1; f < kFrames; ++f) EXPECT_EQ(layer2(f), (Rgb{255, 255, 0})) << f;
+    for (int f = 1; f < frames; ++f) EXPECT_EQ(layer2(f), (Rgb{255, 255, 0})) << f;
   }
 
-  for (int f = 1; f <= kFrames; ++f) {
+  for (int f = 1; f <= frames; ++f) {
     SCOPED_TRACE("--frame=" + std::to_string(f));
     const std::vector<FrameImage> alone =
         Run({PlaybackExecutable(), m_trace, "--frame=" + std::to_string(f)}, "analysis_alone");
@@ -118,7 +143,7 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
 
   const std::string analyse = AnalyseFramesExecutable();
   ASSERT_FALSE(analyse.empty());
-  const std::vector<int> order = {5, 2, 5, 1, 5};
+  const std::vector<int>& order = Scene().order;
   std::vector<std::string> argv = {analyse, m_trace};
   for (int f : order) argv.push_back(std::to_string(f));
   const std::vector<FrameImage> shuffled = Run(argv, "analysis_order");
@@ -129,12 +154,13 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3),
-                         [](const testing::TestParamInfo<EScene>& info) {
-                           return info.param == EScene::kSelfContained ? "SelfContained"
-                                  : info.param == EScene::kSample      ? "Sample"
-                                  : info.param == EScene::kEs1         ? "Es1"
-                                                                       : "Es3";
-                         });
+std::vector<EScene> SceneIds() {
+  std::vector<EScene> ids;
+  for (const SScene& row : Scenes()) ids.push_back(row.scene);
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::ValuesIn(SceneIds()),
+                         [](const testing::TestParamInfo<EScene>& info) { return std::string(SceneOf(info.param).name); });
 
 }  // namespace
