@@ -71,6 +71,9 @@ u32 CAnalysisPlayback::Analyse(i32 frame) {
     SCallEntry* entry = m_traceData->GetCallEntry(n);
     // The frame ended without an eglSwapBuffers: not presented.
     if (entry == nullptr || entry->m_call == nullptr || n > lastNumber) return 0;
+    // As in playback of the loaded trace, and as the loader tracked it: a
+    // call the header disables is not made.
+    if (entry->m_call->overrideMark && m_traceData->GetOverrides().IsCallDisabled(n) != 0) continue;
     const u16 id = entry->m_call->GetId();
     const bool draw = IsDrawCall(id);
     if (draw) --countdown;

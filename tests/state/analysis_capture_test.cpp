@@ -12,6 +12,7 @@
 #include "support/es1_frames_scene.h"
 #include "support/es2_frames_scene.h"
 #include "support/es2_sample_scene.h"
+#include "support/es2_state_scenes.h"
 #include "support/es3_frames_scene.h"
 #include "support/frame_image.h"
 #include "support/subprocess.h"
@@ -33,8 +34,9 @@ std::string AnalyseFramesExecutable() {
 // uniform of their own; an ES 1.1 scene that draws with the texture,
 // light, enables and matrix stack of earlier frames; and an ES 3.0 scene
 // that draws only with ES 3.0 draws from the vertex array and volume texture
-// of frame 1, whose layer frame 2 rewrites.
-enum class EScene { kSelfContained, kSample, kEs1, kEs3 };
+// of frame 1, whose layer frame 2 rewrites. Then one scene for each kind of
+// state the restore brings back (support/es2_state_scenes.h).
+enum class EScene { kSelfContained, kSample, kEs1, kEs3, kDisabledCall };
 
 // A scene: its test's name, its trace of `frames` frames, and the order in
 // which one process analyses them.
@@ -63,6 +65,7 @@ const std::vector<SScene>& Scenes() {
        }},
       {EScene::kEs1, "Es1", 5, {5, 2, 5, 1, 5}, WriteEs1FramesScene},
       {EScene::kEs3, "Es3", 5, {5, 2, 5, 1, 5}, WriteEs3FramesScene},
+      {EScene::kDisabledCall, "DisabledCall", 3, {3, 1, 3}, WriteDisabledCallScene},
   };
   return kScenes;
 }

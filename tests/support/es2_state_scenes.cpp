@@ -1,0 +1,146 @@
+#include "support/es2_state_scenes.h"
+
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
+
+#include <vector>
+
+#include "support/call_records.h"
+#include "support/egl_records.h"
+#include "support/es2_records.h"
+#include "support/es3_scene.h"
+
+namespace qv::test {
+namespace {
+
+constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
+constexpr int kWidth = 96, kHeight = 64;
+constexpr u32 kVertexShader = 1, kFragmentShader = 2, kProgram = 3;
+constexpr u32 kPos = 0;  // aPos, bound before the link
+constexpr i32 kOffsetLocation = 4, kColourLocation = 6;
+constexpr u64 kQuadAddress = 0x7000;
+
+// A quad of half-size 0.25 at uOffset, vUv running from 0 to 1 over it.
+constexpr const char* kQuadVertexSource =
+    "attribute vec2 aPos;\n"
+    "uniform vec2 uOffset;\n"
+    "varying vec2 vUv;\n"
+    "void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos * 0.25 + uOffset, 0.0, 1.0); }\n";
+constexpr const char* kColourFragmentSource =
+    "precision mediump float;\n"
+    "uniform vec4 uColour;\n"
+    "void main() { gl_FragColor = uColour; }\n";
+
+// The corners of the quad, as a triangle strip.
+const std::vector<float> kQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
+
+class CScene {
+ public:
+  explicit CScene(int clientVersion = 2, u32 traceVersion = kCurrentVersion)
+      : m_trace(Header(traceVersion)), m_egl(traceVersion, Host64TypeSizes()), m_clientVersion(clientVersion) {}
+
+  template <class Call, class... V>
+  CScene& Gl(const V&... values) {
+    return Record(TRecordLayout<Call>::kId, CallRecord<Call>(SRecordHead{}, values...).Payload());
+  }
+  CScene& Record(FamilyCallId auto id, const Bytes& payload) {
+    m_trace.Record(id, payload);
+    ++m_calls;
+    return *this;
+  }
+  CScene& Egl(const SEglRecord& r) { return Record(r.id, r.payload); }
+
+  // Number of the last call written, as the header counts calls (from 1).
+  u32 LastCall() const { return m_calls; }
+  void DisableLastCall() { m_trace.Header().disabledCalls.push_back(m_calls); }
+
+  // Display, window surface and a context of the client version, made
+  // current; the viewport of the window.
+  void BringUp() {
+    const AttribWords& config = m_clientVersion >= 3 ? kEs3WindowConfig : kRgba8WindowConfig;
+    Egl(m_egl.GetDisplay(kDisplay, 0));
+    Egl(m_egl.Initialize(kDisplay));
+    Egl(m_egl.BindAPI(EGL_OPENGL_ES_API));
+    Egl(m_egl.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x77, u32(kWidth), u32(kHeight)}, {}, config));
+    Egl(m_egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, m_clientVersion, EGL_NONE},
+                            config));
+    Egl(m_egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
+    Gl<CEs2_glViewport_v1>(0, 0, kWidth, kHeight);
+  }
+
+  // The shaders of these sources linked into kProgram, aPos bound to kPos,
+  // and in use; uOffset and uColour located.
+  void Program(const char* vertexSource, const char* fragmentSource) {
+    Shader(kVertexShader, GL_VERTEX_SHADER, vertexSource);
+    Shader(kFragmentShader, GL_FRAGMENT_SHADER, fragmentSource);
+    Gl<CEs2_glCreateProgram_v1>(kProgram);
+    Gl<CEs2_glAttachShader_v1>(kProgram, kVertexShader);
+    Gl<CEs2_glAttachShader_v1>(kProgram, kFragmentShader);
+    Gl<CEs2_glBindAttribLocation_v1>(kProgram, kPos, "aPos");
+    Gl<CEs2_glLinkProgram_v1>(kProgram);
+    Gl<CEs2_glUseProgram_v1>(kProgram);
+    Location(kOffsetLocation, "uOffset");
+    Location(kColourLocation, "uColour");
+  }
+  void Shader(u32 shader, GLenum type, const char* source) {
+    Gl<CEs2_glCreateShader_v1>(shader, type);
+    Record(Es2Id::glShaderSource,
+           Es2ShaderSource(shader, 1, 0x4000 + shader * 0x200, {{0x4100 + shader * 0x200, source}}, {}).Payload());
+    Gl<CEs2_glCompileShader_v1>(shader);
+  }
+  void Location(i32 recorded, const char* name) { Gl<CEs2_glGetUniformLocation_v1>(recorded, kProgram, name); }
+  void Colour(float r, float g, float b) { Gl<CEs2_glUniform4f_v1>(kColourLocation, r, g, b, 1.0f); }
+  void ClearColour(float r, float g, float b) { Gl<CEs2_glClearColor_v1>(r, g, b, 1.0f); }
+  void Clear() { Gl<CEs2_glClear_v1>(GL_COLOR_BUFFER_BIT); }
+
+  // The quad's client array at kPos, enabled.
+  void ClientQuadArray() {
+    Gl<CEs2_glEnableVertexAttribArray_v1>(kPos);
+    Gl<CEs2_glVertexAttribPointer_v1>(kPos, 2, GL_FLOAT, 0, 0, kQuadAddress);
+  }
+  // Frame f's quad: moved right frame by frame, at height y.
+  void Offset(int frame, float y) { Gl<CEs2_glUniform2f_v1>(kOffsetLocation, -0.6f + 0.3f * float(frame), y); }
+  void DrawClientQuad() {
+    const bool kinds = m_egl.Version() >= 14;
+    const SEs2DrawBlock block{kQuadAddress, BytesOf<float>(kQuad), int(kPos)};
+    Record(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {block}, kinds).Payload());
+  }
+  void Swap(int frame) { Egl(m_egl.SwapBuffers(kDisplay, kSurface, u32(frame + 1))); }
+
+  bool Write(const std::string& path) const { return m_trace.WriteFile(path); }
+
+ private:
+  static TraceHeader Header(u32 version) {
+    TraceHeader header;
+    header.version = version;
+    header.typeSizes = Host64TypeSizes();
+    return header;
+  }
+
+  TraceWriter m_trace;
+  EglRecordBuilder m_egl;
+  int m_clientVersion;
+  u32 m_calls = 0;
+};
+
+}  // namespace
+
+bool WriteDisabledCallScene(const std::string& path, int frames) {
+  CScene scene;
+  scene.BringUp();
+  scene.Program(kQuadVertexSource, kColourFragmentSource);
+  scene.Colour(0, 1, 0);
+  scene.ClearColour(0, 0, 1);
+  scene.ClientQuadArray();
+  for (int f = 0; f < frames; ++f) {
+    scene.ClearColour(1, 0, 0);
+    scene.DisableLastCall();
+    scene.Clear();
+    scene.Offset(f, 0);
+    scene.DrawClientQuad();
+    scene.Swap(f);
+  }
+  return scene.Write(path);
+}
+
+}  // namespace qv::test

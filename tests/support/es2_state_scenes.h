@@ -1,0 +1,16 @@
+#pragma once
+// ES 2.0/3.0 traces of a few frames for frame analysis, one for each kind of
+// state the restore must bring back: frame 1 brings EGL up and sets that
+// state, and every frame clears and draws with it, at a place of its own so
+// that no two frames look alike. No frame reads pixels an earlier one left.
+#include <string>
+
+#include "support/trace_writer.h"
+
+namespace qv::test {
+
+// Each frame runs a call the trace header disables: a glClearColor of a
+// colour no frame clears to.
+bool WriteDisabledCallScene(const std::string& path, int frames);
+
+}  // namespace qv::test
