@@ -143,4 +143,31 @@ bool WriteDisabledCallScene(const std::string& path, int frames) {
   return scene.Write(path);
 }
 
+bool WriteDefaultFramebufferScene(const std::string& path, int frames) {
+  constexpr u32 kRenderbuffer = 8, kFramebuffer = 9, kWindowMark = 0xFFFFFFFF;
+  CScene scene;
+  scene.BringUp();
+  scene.Program(kQuadVertexSource, kColourFragmentSource);
+  scene.Colour(0, 1, 0);
+  scene.ClientQuadArray();
+  scene.Gl<CEs2_glGenRenderbuffers_v1>(1, std::vector<u32>{kRenderbuffer});
+  scene.Gl<CEs2_glBindRenderbuffer_v1>(GL_RENDERBUFFER, kRenderbuffer);
+  scene.Gl<CEs2_glRenderbufferStorage_v1>(GL_RENDERBUFFER, GL_RGBA4, 16, 16);
+  scene.Gl<CEs2_glGenFramebuffers_v1>(1, std::vector<u32>{kFramebuffer});
+  scene.Gl<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, kFramebuffer);
+  scene.Gl<CEs2_glFramebufferRenderbuffer_v1>(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kRenderbuffer);
+  for (int f = 0; f < frames; ++f) {
+    scene.ClearColour(1, 0, 0);
+    scene.Clear();
+    scene.Gl<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, kWindowMark);
+    scene.ClearColour(0, 0, 1);
+    scene.Clear();
+    scene.Offset(f, 0);
+    scene.DrawClientQuad();
+    scene.Gl<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, kFramebuffer);
+    scene.Swap(f);
+  }
+  return scene.Write(path);
+}
+
 }  // namespace qv::test

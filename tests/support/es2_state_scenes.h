@@ -12,5 +12,9 @@ namespace qv::test {
 // Each frame runs a call the trace header disables: a glClearColor of a
 // colour no frame clears to.
 bool WriteDisabledCallScene(const std::string& path, int frames);
+// Every frame starts with a framebuffer object bound, clears it, then draws
+// into the window, bound through the recorder's window mark 0xFFFFFFFF, and
+// binds the framebuffer object again.
+bool WriteDefaultFramebufferScene(const std::string& path, int frames);
 
 }  // namespace qv::test
