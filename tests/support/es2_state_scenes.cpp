@@ -170,4 +170,20 @@ bool WriteDefaultFramebufferScene(const std::string& path, int frames) {
   return scene.Write(path);
 }
 
+bool WriteVersion8Scene(const std::string& path, int frames) {
+  CScene scene(2, 8);
+  scene.BringUp();
+  scene.Program(kQuadVertexSource, kColourFragmentSource);
+  scene.Colour(1, 1, 0);
+  scene.ClearColour(0, 0, 1);
+  scene.ClientQuadArray();
+  for (int f = 0; f < frames; ++f) {
+    scene.Clear();
+    scene.Offset(f, 0);
+    scene.DrawClientQuad();
+    scene.Swap(f);
+  }
+  return scene.Write(path);
+}
+
 }  // namespace qv::test
