@@ -93,6 +93,14 @@ class CScene {
   void ClearColour(float r, float g, float b) { Gl<CEs2_glClearColor_v1>(r, g, b, 1.0f); }
   void Clear() { Gl<CEs2_glClear_v1>(GL_COLOR_BUFFER_BIT); }
 
+  // EGL up, the flat-colour program with uColour of this colour, and the
+  // quad's client array.
+  void ColourQuad(float r, float g, float b) {
+    BringUp();
+    Program(kQuadVertexSource, kColourFragmentSource);
+    Colour(r, g, b);
+    ClientQuadArray();
+  }
   // The quad's client array at kPos, enabled.
   void ClientQuadArray() {
     Gl<CEs2_glEnableVertexAttribArray_v1>(kPos);
@@ -100,6 +108,11 @@ class CScene {
   }
   // Frame f's quad: moved right frame by frame, at height y.
   void Offset(int frame, float y) { Gl<CEs2_glUniform2f_v1>(kOffsetLocation, -0.6f + 0.3f * float(frame), y); }
+  // Frame f's quad, at height 0.
+  void DrawFrameQuad(int frame) {
+    Offset(frame, 0);
+    DrawClientQuad();
+  }
   void DrawClientQuad() {
     const bool kinds = m_egl.Version() >= 14;
     const SEs2DrawBlock block{kQuadAddress, BytesOf<float>(kQuad), int(kPos)};
@@ -127,17 +140,13 @@ class CScene {
 
 bool WriteDisabledCallScene(const std::string& path, int frames) {
   CScene scene;
-  scene.BringUp();
-  scene.Program(kQuadVertexSource, kColourFragmentSource);
-  scene.Colour(0, 1, 0);
+  scene.ColourQuad(0, 1, 0);
   scene.ClearColour(0, 0, 1);
-  scene.ClientQuadArray();
   for (int f = 0; f < frames; ++f) {
     scene.ClearColour(1, 0, 0);
     scene.DisableLastCall();
     scene.Clear();
-    scene.Offset(f, 0);
-    scene.DrawClientQuad();
+    scene.DrawFrameQuad(f);
     scene.Swap(f);
   }
   return scene.Write(path);
@@ -146,10 +155,7 @@ bool WriteDisabledCallScene(const std::string& path, int frames) {
 bool WriteDefaultFramebufferScene(const std::string& path, int frames) {
   constexpr u32 kRenderbuffer = 8, kFramebuffer = 9, kWindowMark = 0xFFFFFFFF;
   CScene scene;
-  scene.BringUp();
-  scene.Program(kQuadVertexSource, kColourFragmentSource);
-  scene.Colour(0, 1, 0);
-  scene.ClientQuadArray();
+  scene.ColourQuad(0, 1, 0);
   scene.Gl<CEs2_glGenRenderbuffers_v1>(1, std::vector<u32>{kRenderbuffer});
   scene.Gl<CEs2_glBindRenderbuffer_v1>(GL_RENDERBUFFER, kRenderbuffer);
   scene.Gl<CEs2_glRenderbufferStorage_v1>(GL_RENDERBUFFER, GL_RGBA4, 16, 16);
@@ -162,8 +168,7 @@ bool WriteDefaultFramebufferScene(const std::string& path, int frames) {
     scene.Gl<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, kWindowMark);
     scene.ClearColour(0, 0, 1);
     scene.Clear();
-    scene.Offset(f, 0);
-    scene.DrawClientQuad();
+    scene.DrawFrameQuad(f);
     scene.Gl<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, kFramebuffer);
     scene.Swap(f);
   }
@@ -172,15 +177,11 @@ bool WriteDefaultFramebufferScene(const std::string& path, int frames) {
 
 bool WriteVersion8Scene(const std::string& path, int frames) {
   CScene scene(2, 8);
-  scene.BringUp();
-  scene.Program(kQuadVertexSource, kColourFragmentSource);
-  scene.Colour(1, 1, 0);
+  scene.ColourQuad(1, 1, 0);
   scene.ClearColour(0, 0, 1);
-  scene.ClientQuadArray();
   for (int f = 0; f < frames; ++f) {
     scene.Clear();
-    scene.Offset(f, 0);
-    scene.DrawClientQuad();
+    scene.DrawFrameQuad(f);
     scene.Swap(f);
   }
   return scene.Write(path);
