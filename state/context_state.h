@@ -228,6 +228,7 @@ class ContextState {
   u32 m_framebufferBinding = 0;
   GLenum m_frontFace = GL_CCW;
   GLenum m_generateMipmapHint = GL_DONT_CARE;
+  float m_lineWidth = 1.0f;
   i32 m_packAlignment = 4;
   i32 m_unpackAlignment = 4;
   float m_polygonOffsetFactor = 0.0f;

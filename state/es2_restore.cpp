@@ -421,6 +421,7 @@ void RestoreRasterState(const ContextState& s) {
   ReportRestoreErrors();
   GL(glFrontFace)(s.m_frontFace);
   GL(glHint)(GL_GENERATE_MIPMAP_HINT, s.m_generateMipmapHint);
+  GL(glLineWidth)(s.m_lineWidth);
   GL(glPixelStorei)(GL_PACK_ALIGNMENT, s.m_packAlignment);
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, s.m_unpackAlignment);
   GL(glPolygonOffset)(s.m_polygonOffsetFactor, s.m_polygonOffsetUnits);

@@ -257,6 +257,10 @@ bool CEs2_glBlendColor_v1::UpdateState(ContextState& s) {
   s.m_blendColor = {m_red.value, m_green.value, m_blue.value, m_alpha.value};
   return true;
 }
+bool CEs2_glBlendEquation_v1::UpdateState(ContextState& s) {
+  s.m_blendEquationAlpha = s.m_blendEquationRGB = m_mode.value;
+  return true;
+}
 bool CEs2_glBlendEquationSeparate_v1::UpdateState(ContextState& s) {
   s.m_blendEquationAlpha = m_modeAlpha.value;
   s.m_blendEquationRGB = m_modeRGB.value;
@@ -313,6 +317,10 @@ bool CEs2_glFrontFace_v1::UpdateState(ContextState& s) {
 }
 bool CEs2_glHint_v1::UpdateState(ContextState& s) {
   if (m_target.value == GL_GENERATE_MIPMAP_HINT) s.m_generateMipmapHint = m_mode.value;
+  return true;
+}
+bool CEs2_glLineWidth_v1::UpdateState(ContextState& s) {
+  s.m_lineWidth = m_width.value;
   return true;
 }
 bool CEs2_glPixelStorei_v1::UpdateState(ContextState& s) {

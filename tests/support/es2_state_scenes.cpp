@@ -113,10 +113,11 @@ class CScene {
     Offset(frame, 0);
     DrawClientQuad();
   }
-  void DrawClientQuad() {
+  // The quad's corners as a strip, or as lines: its bottom and top edges.
+  void DrawClientQuad(GLenum mode = GL_TRIANGLE_STRIP) {
     const bool kinds = m_egl.Version() >= 14;
     const SEs2DrawBlock block{kQuadAddress, BytesOf<float>(kQuad), int(kPos)};
-    Record(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {block}, kinds).Payload());
+    Record(Es2Id::glDrawArrays, Es2DrawArrays(mode, 0, 4, {block}, kinds).Payload());
   }
   void Swap(int frame) { Egl(m_egl.SwapBuffers(kDisplay, kSurface, u32(frame + 1))); }
 
@@ -170,6 +171,24 @@ bool WriteDefaultFramebufferScene(const std::string& path, int frames) {
     scene.Clear();
     scene.DrawFrameQuad(f);
     scene.Gl<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, kFramebuffer);
+    scene.Swap(f);
+  }
+  return scene.Write(path);
+}
+
+bool WriteBlendAndLineScene(const std::string& path, int frames) {
+  CScene scene;
+  scene.ColourQuad(0, 1, 0);
+  scene.ClearColour(1, 1, 1);
+  scene.Gl<CEs2_glEnable_v1>(GL_BLEND);
+  scene.Gl<CEs2_glBlendFunc_v1>(GL_ONE, GL_ONE);
+  scene.Gl<CEs2_glBlendEquation_v1>(GL_FUNC_REVERSE_SUBTRACT);
+  scene.Gl<CEs2_glLineWidth_v1>(5.0f);
+  for (int f = 0; f < frames; ++f) {
+    scene.Clear();
+    scene.DrawFrameQuad(f);
+    scene.Offset(f, -0.6f);
+    scene.DrawClientQuad(GL_LINES);
     scene.Swap(f);
   }
   return scene.Write(path);

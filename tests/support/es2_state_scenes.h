@@ -16,6 +16,9 @@ bool WriteDisabledCallScene(const std::string& path, int frames);
 // into the window, bound through the recorder's window mark 0xFFFFFFFF, and
 // binds the framebuffer object again.
 bool WriteDefaultFramebufferScene(const std::string& path, int frames);
+// Blending subtracts the quad's colour from the clear colour
+// (glBlendEquation), and the quad's edges are drawn again as wide lines.
+bool WriteBlendAndLineScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
