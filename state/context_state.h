@@ -156,13 +156,19 @@ struct SUniformRecord {
   std::vector<u32> m_intValues;
 };
 
+// An attribute binding of glBindAttribLocation.
 struct SAttribRecord {
   std::string m_name;
   u32 m_program = 0;
   u32 m_index = 0;
   u8 m_bound = 0;
-  u32 m_componentCount = 0;
-  std::vector<u32> m_values;  // float bit patterns
+};
+
+// The constant value of a generic attribute (glVertexAttrib*): context
+// state in GL, whatever program is current, and kept across links.
+struct SAttribConstant {
+  u32 m_componentCount = 0;  // 1-4
+  std::array<u32, 4> m_values{};  // float bit patterns
 };
 
 struct SVertexAttribRecord {
@@ -254,6 +260,7 @@ class ContextState {
   Table<u32, UniformTable> m_uniforms;         // by program, then location
   Table<u32, AttribTable> m_linkedAttribs;     // by program, then index
   Table<u32, AttribTable> m_attribBindings;    // by program, then index
+  Table<u32, SAttribConstant> m_attribConstants;  // by attribute index
   // Attribute locations the recording driver answered, by program, then
   // name: a restored program maps them to the live linker's choice.
   Table<u32, qv::state::TStateTable<std::string, i32>> m_attribLocations;

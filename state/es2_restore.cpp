@@ -452,6 +452,7 @@ void RestoreEs2ContextState(ContextState* saved, u32 /*frame*/, ContextState* cu
   ReportRestoreErrors();
   RestorePrograms(*saved, *current);
   ReportRestoreErrors();
+  RestoreAttribConstants(*saved);
   RestoreTextures(*saved, *current);
   ReportRestoreErrors();
   RestoreBuffers(*saved, *current);

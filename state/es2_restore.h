@@ -29,6 +29,8 @@ void RestoreEs2ContextState(ContextState* saved, u32 frame, ContextState* curren
 void ReportRestoreErrors();
 void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trace);
 void RestorePrograms(ContextState& saved, ContextState& current);
+// The constant attribute values, once the saved current program is current.
+void RestoreAttribConstants(const ContextState& saved);
 void RestoreTextures(ContextState& saved, ContextState& current);
 void RestoreBuffers(ContextState& saved, ContextState& current);
 void RestoreFramebuffers(ContextState& saved, ContextState& current);

@@ -125,12 +125,13 @@ void SetUniformValue(GLint loc, const SUniformRecord& u) {
   }
 }
 
-void SetAttribConstant(const SAttribRecord& a) {
-  const i32 mapped = M::GetLiveAttribLocation(i32(a.m_index));
-  const GLuint index = mapped == -1 ? a.m_index : GLuint(mapped);
-  GLfloat v[4] = {0, 0, 0, 1};
-  const size_t n = std::min<size_t>(a.m_values.size(), 4);
-  for (size_t i = 0; i < n; ++i) v[i] = std::bit_cast<GLfloat>(a.m_values[i]);
+void SetAttribConstant(u32 recorded, const SAttribConstant& a) {
+  // Mapped as the replay maps a glVertexAttrib*: through the current
+  // program, which the program restore made the saved one.
+  const i32 mapped = M::GetLiveAttribLocation(i32(recorded));
+  const GLuint index = mapped == -1 ? recorded : GLuint(mapped);
+  GLfloat v[4];
+  for (size_t i = 0; i < 4; ++i) v[i] = std::bit_cast<GLfloat>(a.m_values[i]);
   switch (a.m_componentCount) {
     case 1: GL(glVertexAttrib1f)(index, v[0]); break;
     case 2: GL(glVertexAttrib2f)(index, v[0], v[1]); break;
@@ -334,12 +335,6 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
             if (live != -1) M::SetAttribLocation(h, locations->At(k), live);
           }
         }
-        if (linked) {
-          for (size_t a = 0; a < linked->Count(); ++a) {
-            SetAttribConstant(linked->At(a));
-            ReportRestoreErrors();
-          }
-        }
       }
       ReportRestoreErrors();
     }
@@ -367,4 +362,11 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
     }
   }
   ReportRestoreErrors();
+}
+
+void RestoreAttribConstants(const ContextState& saved) {
+  saved.m_attribConstants->ForEach([](u32 index, const SAttribConstant& a) {
+    SetAttribConstant(index, a);
+    ReportRestoreErrors();
+  });
 }

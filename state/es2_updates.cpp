@@ -92,18 +92,21 @@ bool SetUniformArray(ContextState& state, i32 location, u32 kind, u32 components
 }
 
 void SetAttribConstant(ContextState& state, u32 index, std::initializer_list<float> values) {
-  SAttribRecord& a = state.m_linkedAttribs.Edit().FindOrInsert(state.m_currentProgram.m_name).FindOrInsert(index);
+  SAttribConstant& a = state.m_attribConstants.Edit().FindOrInsert(index);
+  a = SAttribConstant{};
   a.m_componentCount = u32(values.size());
-  a.m_values.clear();
-  for (float f : values) a.m_values.push_back(Bits(f));
+  size_t i = 0;
+  for (float f : values) a.m_values[i++] = Bits(f);
 }
 
 template <class Vec>
 void SetAttribConstantV(ContextState& state, u32 index, const Vec& v) {
-  SAttribRecord& a = state.m_linkedAttribs.Edit().FindOrInsert(state.m_currentProgram.m_name).FindOrInsert(index);
+  static_assert(Vec::kSize <= 4);
+  SAttribConstant& a = state.m_attribConstants.Edit().FindOrInsert(index);
+  a = SAttribConstant{};
   a.m_componentCount = Vec::kSize;
-  a.m_values.clear();
-  for (const auto& e : v.elements) a.m_values.push_back(Bits(e.value));
+  size_t i = 0;
+  for (const auto& e : v.elements) a.m_values[i++] = Bits(e.value);
 }
 
 SVertexAttribRecord& AttribArray(ContextState& state, u32 index) {

@@ -31,6 +31,19 @@ constexpr const char* kColourFragmentSource =
     "uniform vec4 uColour;\n"
     "void main() { gl_FragColor = uColour; }\n";
 
+// The quad's colour: red from aColour, blue from aTint.
+constexpr const char* kConstantsVertexSource =
+    "attribute vec2 aPos;\n"
+    "attribute vec4 aColour;\n"
+    "attribute vec4 aTint;\n"
+    "uniform vec2 uOffset;\n"
+    "varying vec4 vColour;\n"
+    "void main() { vColour = vec4(aColour.r, 0.5, aTint.b, 1.0); gl_Position = vec4(aPos * 0.25 + uOffset, 0.0, 1.0); }\n";
+constexpr const char* kVaryingFragmentSource =
+    "precision mediump float;\n"
+    "varying vec4 vColour;\n"
+    "void main() { gl_FragColor = vColour; }\n";
+
 // The corners of the quad, as a triangle strip.
 const std::vector<float> kQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
 
@@ -68,15 +81,21 @@ class CScene {
     Gl<CEs2_glViewport_v1>(0, 0, kWidth, kHeight);
   }
 
-  // The shaders of these sources linked into kProgram, aPos bound to kPos,
-  // and in use; uOffset and uColour located.
-  void Program(const char* vertexSource, const char* fragmentSource) {
+  // The shaders of these sources linked into kProgram, aPos bound to kPos
+  // and the other attributes as given, and in use; uOffset and uColour
+  // located.
+  struct SBinding {
+    u32 index;
+    const char* name;
+  };
+  void Program(const char* vertexSource, const char* fragmentSource, const std::vector<SBinding>& bindings = {}) {
     Shader(kVertexShader, GL_VERTEX_SHADER, vertexSource);
     Shader(kFragmentShader, GL_FRAGMENT_SHADER, fragmentSource);
     Gl<CEs2_glCreateProgram_v1>(kProgram);
     Gl<CEs2_glAttachShader_v1>(kProgram, kVertexShader);
     Gl<CEs2_glAttachShader_v1>(kProgram, kFragmentShader);
     Gl<CEs2_glBindAttribLocation_v1>(kProgram, kPos, "aPos");
+    for (const SBinding& b : bindings) Gl<CEs2_glBindAttribLocation_v1>(kProgram, b.index, b.name);
     Gl<CEs2_glLinkProgram_v1>(kProgram);
     Gl<CEs2_glUseProgram_v1>(kProgram);
     Location(kOffsetLocation, "uOffset");
@@ -189,6 +208,24 @@ bool WriteBlendAndLineScene(const std::string& path, int frames) {
     scene.DrawFrameQuad(f);
     scene.Offset(f, -0.6f);
     scene.DrawClientQuad(GL_LINES);
+    scene.Swap(f);
+  }
+  return scene.Write(path);
+}
+
+bool WriteConstantAttribScene(const std::string& path, int frames) {
+  constexpr u32 kColour = 1, kTint = 2;
+  CScene scene;
+  scene.BringUp();
+  scene.Gl<CEs2_glVertexAttrib4f_v1>(kColour, 1.0f, 0.0f, 0.0f, 1.0f);
+  scene.Program(kConstantsVertexSource, kVaryingFragmentSource, {{kColour, "aColour"}, {kTint, "aTint"}});
+  scene.Gl<CEs2_glVertexAttrib4f_v1>(kTint, 0.0f, 0.0f, 1.0f, 1.0f);
+  scene.Gl<CEs2_glLinkProgram_v1>(kProgram);
+  scene.ClientQuadArray();
+  scene.ClearColour(0.2f, 0.2f, 0.2f);
+  for (int f = 0; f < frames; ++f) {
+    scene.Clear();
+    scene.DrawFrameQuad(f);
     scene.Swap(f);
   }
   return scene.Write(path);

@@ -19,6 +19,9 @@ bool WriteDefaultFramebufferScene(const std::string& path, int frames);
 // Blending subtracts the quad's colour from the clear colour
 // (glBlendEquation), and the quad's edges are drawn again as wide lines.
 bool WriteBlendAndLineScene(const std::string& path, int frames);
+// The quad's colour comes from two constant attributes: one set while
+// program 0 was current, one set before the program was linked again.
+bool WriteConstantAttribScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
