@@ -140,6 +140,17 @@ class CScene {
   }
   void Swap(int frame) { Egl(m_egl.SwapBuffers(kDisplay, kSurface, u32(frame + 1))); }
 
+  // Frames that each clear, draw with draw(f) and swap; then the file.
+  template <class Draw>
+  bool Frames(const std::string& path, int frames, Draw&& draw) {
+    for (int f = 0; f < frames; ++f) {
+      Clear();
+      draw(f);
+      Swap(f);
+    }
+    return Write(path);
+  }
+
   bool Write(const std::string& path) const { return m_trace.WriteFile(path); }
 
  private:
@@ -203,14 +214,11 @@ bool WriteBlendAndLineScene(const std::string& path, int frames) {
   scene.Gl<CEs2_glBlendFunc_v1>(GL_ONE, GL_ONE);
   scene.Gl<CEs2_glBlendEquation_v1>(GL_FUNC_REVERSE_SUBTRACT);
   scene.Gl<CEs2_glLineWidth_v1>(5.0f);
-  for (int f = 0; f < frames; ++f) {
-    scene.Clear();
+  return scene.Frames(path, frames, [&](int f) {
     scene.DrawFrameQuad(f);
     scene.Offset(f, -0.6f);
     scene.DrawClientQuad(GL_LINES);
-    scene.Swap(f);
-  }
-  return scene.Write(path);
+  });
 }
 
 bool WriteConstantAttribScene(const std::string& path, int frames) {
@@ -223,24 +231,14 @@ bool WriteConstantAttribScene(const std::string& path, int frames) {
   scene.Gl<CEs2_glLinkProgram_v1>(kProgram);
   scene.ClientQuadArray();
   scene.ClearColour(0.2f, 0.2f, 0.2f);
-  for (int f = 0; f < frames; ++f) {
-    scene.Clear();
-    scene.DrawFrameQuad(f);
-    scene.Swap(f);
-  }
-  return scene.Write(path);
+  return scene.Frames(path, frames, [&](int f) { scene.DrawFrameQuad(f); });
 }
 
 bool WriteVersion8Scene(const std::string& path, int frames) {
   CScene scene(2, 8);
   scene.ColourQuad(1, 1, 0);
   scene.ClearColour(0, 0, 1);
-  for (int f = 0; f < frames; ++f) {
-    scene.Clear();
-    scene.DrawFrameQuad(f);
-    scene.Swap(f);
-  }
-  return scene.Write(path);
+  return scene.Frames(path, frames, [&](int f) { scene.DrawFrameQuad(f); });
 }
 
 }  // namespace qv::test
