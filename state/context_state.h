@@ -181,9 +181,10 @@ struct SVertexAttribRecord {
   u32 m_buffer = 0;
 };
 
+// A vertex array: its attribute arrays, each with the buffer it was pointed
+// at, and its element buffer. The GL_ARRAY_BUFFER binding is the context's.
 struct SVertexArrayRecord {
   u32 m_name = 0;
-  u32 m_arrayBufferBinding = 0;
   u32 m_elementArrayBufferBinding = 0;
   qv::state::TStateTable<u32, SVertexAttribRecord> m_attribs;
 };
@@ -201,8 +202,8 @@ class ContextState {
   i32 ActiveUnit() const;
   // The record of the current vertex array (found or inserted).
   SVertexArrayRecord& CurrentVertexArray() { return m_vertexArrays.Edit().FindOrInsert(m_vertexArrayBinding); }
-  // GL_ARRAY_BUFFER / GL_ELEMENT_ARRAY_BUFFER binding of the current vertex
-  // array; null for another target.
+  // The GL_ARRAY_BUFFER binding, or the GL_ELEMENT_ARRAY_BUFFER binding of
+  // the current vertex array; null for another target.
   u32* BoundBufferSlot(GLenum target);
 
   u16 m_clientVersion = 2;
@@ -265,6 +266,7 @@ class ContextState {
   // name: a restored program maps them to the live linker's choice.
   Table<u32, qv::state::TStateTable<std::string, i32>> m_attribLocations;
   std::array<i32, 4> m_viewport{};
+  u32 m_arrayBufferBinding = 0;
   u32 m_vertexArrayBinding = 0;
   Table<u32, SVertexArrayRecord> m_vertexArrays;
 };

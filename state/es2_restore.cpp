@@ -392,10 +392,10 @@ void RestoreVertexArrays(ContextState& saved) {
         GL(glDisableVertexAttribArray)(index);
       }
     }
-    GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(V.m_arrayBufferBinding));
     GL(glBindBuffer)(GL_ELEMENT_ARRAY_BUFFER, GetOrCreateLiveBuffer(V.m_elementArrayBufferBinding));
   }
   BindVertexArray(saved, saved.m_vertexArrayBinding);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(saved.m_arrayBufferBinding));
 }
 
 void RestoreRasterState(const ContextState& s) {

@@ -684,9 +684,10 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(ContextState& s) {
   return ForNames(m_n.value, m_buffers, [&](u32 name) {
     s.m_buffers.Edit().Erase(name);
     if (name == 0) return;
-    // GL unbinds a deleted buffer from the bound vertex array.
+    // GL unbinds a deleted buffer from the context and the bound vertex
+    // array.
+    if (s.m_arrayBufferBinding == name) s.m_arrayBufferBinding = 0;
     SVertexArrayRecord& array = s.CurrentVertexArray();
-    if (array.m_arrayBufferBinding == name) array.m_arrayBufferBinding = 0;
     if (array.m_elementArrayBufferBinding == name) array.m_elementArrayBufferBinding = 0;
     for (size_t i = 0; i < array.m_attribs.Count(); ++i) {
       if (array.m_attribs.At(i).m_buffer == name) array.m_attribs.EditAt(i).m_buffer = 0;
@@ -916,7 +917,7 @@ bool CEs2_glDisableVertexAttribArray_v1::UpdateState(ContextState& s) {
   return true;
 }
 bool CEs2_glVertexAttribPointer_v1::UpdateState(ContextState& s) {
-  const u32 buffer = s.CurrentVertexArray().m_arrayBufferBinding;
+  const u32 buffer = s.m_arrayBufferBinding;
   SVertexAttribRecord& a = AttribArray(s, m_index.value);
   a.m_buffer = buffer;
   a.m_normalized = m_normalized.value;

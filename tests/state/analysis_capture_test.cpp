@@ -36,7 +36,7 @@ std::string AnalyseFramesExecutable() {
 // that draws only with ES 3.0 draws from the vertex array and volume texture
 // of frame 1, whose layer frame 2 rewrites. Then one scene for each kind of
 // state the restore brings back (support/es2_state_scenes.h).
-enum class EScene { kSelfContained, kSample, kEs1, kEs3, kDisabledCall, kDefaultFramebuffer, kVersion8, kBlendAndLine, kConstantAttrib };
+enum class EScene { kSelfContained, kSample, kEs1, kEs3, kDisabledCall, kDefaultFramebuffer, kVersion8, kBlendAndLine, kConstantAttrib, kArrayBuffer };
 
 // A scene: its test's name, its trace of `frames` frames, and the order in
 // which one process analyses them.
@@ -70,6 +70,7 @@ const std::vector<SScene>& Scenes() {
       {EScene::kVersion8, "Version8", 3, {3, 1, 3}, WriteVersion8Scene},
       {EScene::kBlendAndLine, "BlendEquationAndLineWidth", 3, {3, 1, 3}, WriteBlendAndLineScene},
       {EScene::kConstantAttrib, "ConstantAttributes", 3, {3, 1, 3}, WriteConstantAttribScene},
+      {EScene::kArrayBuffer, "ArrayBufferBoundBeforeVertexArray", 3, {3, 1, 3}, WriteArrayBufferScene},
   };
   return kScenes;
 }

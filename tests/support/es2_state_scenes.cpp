@@ -138,6 +138,17 @@ class CScene {
     const SEs2DrawBlock block{kQuadAddress, BytesOf<float>(kQuad), int(kPos)};
     Record(Es2Id::glDrawArrays, Es2DrawArrays(mode, 0, 4, {block}, kinds).Payload());
   }
+  // A buffer bound to target and given these bytes.
+  void Buffer(GLenum target, u32 buffer, const std::vector<u8>& bytes) {
+    Gl<CEs2_glBindBuffer_v1>(target, buffer);
+    Gl<CEs2_glBufferData_v1>(target, i64(bytes.size()), bytes, GL_STATIC_DRAW);
+  }
+  // Frame f's quad, its corners in the bound array buffer and its indices in
+  // the bound element buffer.
+  void DrawBufferQuad(int frame) {
+    Offset(frame, 0);
+    Record(Es2Id::glDrawElements, Es2DrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, 0, {}, 0, {}, true).Payload());
+  }
   void Swap(int frame) { Egl(m_egl.SwapBuffers(kDisplay, kSurface, u32(frame + 1))); }
 
   // Frames that each clear, draw with draw(f) and swap; then the file.
@@ -232,6 +243,27 @@ bool WriteConstantAttribScene(const std::string& path, int frames) {
   scene.ClientQuadArray();
   scene.ClearColour(0.2f, 0.2f, 0.2f);
   return scene.Frames(path, frames, [&](int f) { scene.DrawFrameQuad(f); });
+}
+
+bool WriteArrayBufferScene(const std::string& path, int frames) {
+  constexpr u32 kVertexArray = 4, kVertices = 6, kIndices = 7;
+  CScene scene(3);
+  scene.BringUp();
+  scene.Program(kQuadVertexSource, kColourFragmentSource);
+  scene.Colour(1, 0.5f, 0);
+  scene.Buffer(GL_ARRAY_BUFFER, kVertices, BytesOf<float>(kQuad));
+  scene.Gl<CEs3_glGenVertexArrays_v1>(1, std::vector<u32>{kVertexArray});
+  scene.Gl<CEs3_glBindVertexArray_v1>(kVertexArray);
+  scene.Gl<CEs2_glVertexAttribPointer_v1>(kPos, 2, GL_FLOAT, 0, 0, 0);
+  scene.Gl<CEs2_glEnableVertexAttribArray_v1>(kPos);
+  scene.Buffer(GL_ELEMENT_ARRAY_BUFFER, kIndices, BytesOf<u16>({0, 1, 2, 3}));
+  scene.Gl<CEs3_glBindVertexArray_v1>(0);
+  scene.ClearColour(0.1f, 0.3f, 0.1f);
+  return scene.Frames(path, frames, [&](int f) {
+    scene.Gl<CEs3_glBindVertexArray_v1>(kVertexArray);
+    scene.DrawBufferQuad(f);
+    scene.Gl<CEs3_glBindVertexArray_v1>(0);
+  });
 }
 
 bool WriteVersion8Scene(const std::string& path, int frames) {

@@ -22,6 +22,10 @@ bool WriteBlendAndLineScene(const std::string& path, int frames);
 // The quad's colour comes from two constant attributes: one set while
 // program 0 was current, one set before the program was linked again.
 bool WriteConstantAttribScene(const std::string& path, int frames);
+// ES 3.0: the quad's vertex buffer is bound before its vertex array is, and
+// every frame draws it by binding the vertex array, indices in its element
+// buffer.
+bool WriteArrayBufferScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
