@@ -65,6 +65,25 @@ bool DeleteRecords(Table& table, u32& binding, GLsizei n, const List& names) {
   return true;
 }
 
+// The vertex-array updates (ES 3.0 and the OES extension forms). A bind
+// makes no record: the updates that address the bound vertex array do. A
+// delete leaves the binding, also when it names a deleted vertex array.
+template <class List>
+bool GenVertexArrayRecords(ContextState& state, GLsizei n, const List& names) {
+  if (!names.elements) return false;
+  ForNames(n, names, [&](u32 name) { state.m_vertexArrays.Edit().FindOrInsert(name).m_name = name; });
+  return true;
+}
+template <class List>
+bool DeleteVertexArrayRecords(ContextState& state, GLsizei n, const List& names) {
+  ForNames(n, names, [&](u32 name) { state.m_vertexArrays.Edit().Erase(name); });
+  return true;
+}
+inline bool SetVertexArrayBinding(ContextState& state, u32 name) {
+  state.m_vertexArrayBinding = name;
+  return true;
+}
+
 // Adds the sub-image to those written into the level. A sub-image outside
 // the level prints the limits error and changes nothing, as does one the
 // replay refuses.

@@ -20,22 +20,12 @@ u32 ImageTexture3D(ContextState& s, GLenum target) {
 
 // ---- Vertex arrays -------------------------------------------------------------
 
-bool CEs3_glBindVertexArray_v1::UpdateState(ContextState& s) {
-  // The updates that address the bound vertex array make its record.
-  s.m_vertexArrayBinding = m_array.value;
-  return true;
-}
-
+bool CEs3_glBindVertexArray_v1::UpdateState(ContextState& s) { return SetVertexArrayBinding(s, m_array.value); }
 bool CEs3_glGenVertexArrays_v1::UpdateState(ContextState& s) {
-  if (!m_arrays.elements) return false;
-  ForNames(m_n.value, m_arrays, [&](u32 name) { s.m_vertexArrays.Edit().FindOrInsert(name).m_name = name; });
-  return true;
+  return GenVertexArrayRecords(s, m_n.value, m_arrays);
 }
-
 bool CEs3_glDeleteVertexArrays_v1::UpdateState(ContextState& s) {
-  // The binding stays, also when it names a deleted vertex array.
-  ForNames(m_n.value, m_arrays, [&](u32 name) { s.m_vertexArrays.Edit().Erase(name); });
-  return true;
+  return DeleteVertexArrayRecords(s, m_n.value, m_arrays);
 }
 
 // ---- Framebuffers and renderbuffers ----------------------------------------------

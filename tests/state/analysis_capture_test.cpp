@@ -36,7 +36,19 @@ std::string AnalyseFramesExecutable() {
 // that draws only with ES 3.0 draws from the vertex array and volume texture
 // of frame 1, whose layer frame 2 rewrites. Then one scene for each kind of
 // state the restore brings back (support/es2_state_scenes.h).
-enum class EScene { kSelfContained, kSample, kEs1, kEs3, kDisabledCall, kDefaultFramebuffer, kVersion8, kBlendAndLine, kConstantAttrib, kArrayBuffer };
+enum class EScene {
+  kSelfContained,
+  kSample,
+  kEs1,
+  kEs3,
+  kDisabledCall,
+  kDefaultFramebuffer,
+  kVersion8,
+  kBlendAndLine,
+  kConstantAttrib,
+  kArrayBuffer,
+  kOesVertexArray,
+};
 
 // A scene: its test's name, its trace of `frames` frames, and the order in
 // which one process analyses them.
@@ -71,6 +83,7 @@ const std::vector<SScene>& Scenes() {
       {EScene::kBlendAndLine, "BlendEquationAndLineWidth", 3, {3, 1, 3}, WriteBlendAndLineScene},
       {EScene::kConstantAttrib, "ConstantAttributes", 3, {3, 1, 3}, WriteConstantAttribScene},
       {EScene::kArrayBuffer, "ArrayBufferBoundBeforeVertexArray", 3, {3, 1, 3}, WriteArrayBufferScene},
+      {EScene::kOesVertexArray, "OesVertexArrays", 3, {3, 1, 3}, WriteOesVertexArrayScene},
   };
   return kScenes;
 }
@@ -169,6 +182,8 @@ std::vector<EScene> SceneIds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::ValuesIn(SceneIds()),
-                         [](const testing::TestParamInfo<EScene>& info) { return std::string(SceneOf(info.param).name); });
+                         [](const testing::TestParamInfo<EScene>& info) {
+                           return std::string(SceneOf(info.param).name);
+                         });
 
 }  // namespace

@@ -38,7 +38,10 @@ constexpr const char* kConstantsVertexSource =
     "attribute vec4 aTint;\n"
     "uniform vec2 uOffset;\n"
     "varying vec4 vColour;\n"
-    "void main() { vColour = vec4(aColour.r, 0.5, aTint.b, 1.0); gl_Position = vec4(aPos * 0.25 + uOffset, 0.0, 1.0); }\n";
+    "void main() {\n"
+    "  vColour = vec4(aColour.r, 0.5, aTint.b, 1.0);\n"
+    "  gl_Position = vec4(aPos * 0.25 + uOffset, 0.0, 1.0);\n"
+    "}\n";
 constexpr const char* kVaryingFragmentSource =
     "precision mediump float;\n"
     "varying vec4 vColour;\n"
@@ -147,7 +150,8 @@ class CScene {
   // the bound element buffer.
   void DrawBufferQuad(int frame) {
     Offset(frame, 0);
-    Record(Es2Id::glDrawElements, Es2DrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, 0, {}, 0, {}, true).Payload());
+    Record(Es2Id::glDrawElements,
+           Es2DrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, 0, {}, 0, {}, true).Payload());
   }
   void Swap(int frame) { Egl(m_egl.SwapBuffers(kDisplay, kSurface, u32(frame + 1))); }
 
@@ -245,26 +249,46 @@ bool WriteConstantAttribScene(const std::string& path, int frames) {
   return scene.Frames(path, frames, [&](int f) { scene.DrawFrameQuad(f); });
 }
 
-bool WriteArrayBufferScene(const std::string& path, int frames) {
+namespace {
+
+// The vertex-array scenes: ES 3.0 calls on an ES 3.0 context, or the OES
+// ones on an ES 2.0 context.
+bool WriteVertexArrayScene(const std::string& path, int frames, bool oes) {
   constexpr u32 kVertexArray = 4, kVertices = 6, kIndices = 7;
-  CScene scene(3);
+  CScene scene(oes ? 2 : 3);
+  const auto bind = [&](u32 array) {
+    if (oes) {
+      scene.Gl<CExt_glBindVertexArrayOES_v1>(array);
+    } else {
+      scene.Gl<CEs3_glBindVertexArray_v1>(array);
+    }
+  };
   scene.BringUp();
   scene.Program(kQuadVertexSource, kColourFragmentSource);
   scene.Colour(1, 0.5f, 0);
   scene.Buffer(GL_ARRAY_BUFFER, kVertices, BytesOf<float>(kQuad));
-  scene.Gl<CEs3_glGenVertexArrays_v1>(1, std::vector<u32>{kVertexArray});
-  scene.Gl<CEs3_glBindVertexArray_v1>(kVertexArray);
+  if (oes) {
+    scene.Gl<CExt_glGenVertexArraysOES_v1>(1, std::vector<u32>{kVertexArray});
+  } else {
+    scene.Gl<CEs3_glGenVertexArrays_v1>(1, std::vector<u32>{kVertexArray});
+  }
+  bind(kVertexArray);
   scene.Gl<CEs2_glVertexAttribPointer_v1>(kPos, 2, GL_FLOAT, 0, 0, 0);
   scene.Gl<CEs2_glEnableVertexAttribArray_v1>(kPos);
   scene.Buffer(GL_ELEMENT_ARRAY_BUFFER, kIndices, BytesOf<u16>({0, 1, 2, 3}));
-  scene.Gl<CEs3_glBindVertexArray_v1>(0);
+  bind(0);
   scene.ClearColour(0.1f, 0.3f, 0.1f);
   return scene.Frames(path, frames, [&](int f) {
-    scene.Gl<CEs3_glBindVertexArray_v1>(kVertexArray);
+    bind(kVertexArray);
     scene.DrawBufferQuad(f);
-    scene.Gl<CEs3_glBindVertexArray_v1>(0);
+    bind(0);
   });
 }
+
+}  // namespace
+
+bool WriteArrayBufferScene(const std::string& path, int frames) { return WriteVertexArrayScene(path, frames, false); }
+bool WriteOesVertexArrayScene(const std::string& path, int frames) { return WriteVertexArrayScene(path, frames, true); }
 
 bool WriteVersion8Scene(const std::string& path, int frames) {
   CScene scene(2, 8);

@@ -26,6 +26,8 @@ bool WriteConstantAttribScene(const std::string& path, int frames);
 // every frame draws it by binding the vertex array, indices in its element
 // buffer.
 bool WriteArrayBufferScene(const std::string& path, int frames);
+// The same on ES 2.0, with the OES vertex-array calls.
+bool WriteOesVertexArrayScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
