@@ -67,13 +67,20 @@ struct SProgramRecord {
   u8 m_deletePending = 0;
 };
 
+// The source a glShaderSource call recorded, its strings joined: the text
+// stays in the call (calls live as long as the loaded trace), so a record
+// and its copies hold no more than the recorded bytes, once.
+struct SShaderSource {
+  const char* text = nullptr;  // null: no source
+  u32 length = 0;
+  const char* firstString = nullptr;  // the call's first recorded string: tells the calls apart
+  u32 callNumber = 0;  // 1-based; key of the header's replacement sources
+};
+
 struct SShaderRecord {
   u32 m_name = 0;
   GLenum m_type = 0;
-  std::string m_source;
-  bool m_hasSource = false;
-  const char* m_firstSourceString = nullptr;  // inside the glShaderSource call's data
-  u32 m_sourceCallNumber = 0;  // 1-based; key of the header's replacement sources
+  SShaderSource m_source;
   u8 m_compiled = 0;
   u8 m_deletePending = 0;
   u32 m_attachCount = 0;

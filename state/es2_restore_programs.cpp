@@ -27,17 +27,17 @@ SEs2CoreTable& Core() { return RestoreHost().core; }
 // The text playback would hand glShaderSource for this shader: the header's
 // replacement of its glShaderSource call when that call is marked and the
 // replacement is in force, else the recorded text.
-void SetSource(CTraceData* trace, u32 live, const SShaderRecord& s) {
-  if (!s.m_hasSource) return;
-  const GLchar* text = s.m_source.c_str();
-  GLint length = GLint(s.m_source.size());
-  if (trace && s.m_sourceCallNumber) {
-    SCallEntry* entry = trace->GetCallEntry(s.m_sourceCallNumber);
+void SetSource(CTraceData* trace, u32 live, const SShaderSource& source) {
+  if (!source.text) return;
+  const GLchar* text = source.text;
+  GLint length = GLint(source.length);
+  if (trace && source.callNumber) {
+    SCallEntry* entry = trace->GetCallEntry(source.callNumber);
     u8* data = nullptr;
     u32 size = 0;
     u8 flag = 0;
     if (entry && entry->m_call && entry->m_call->overrideMark &&
-        trace->GetOverrides().GetReplacementData(s.m_sourceCallNumber, data, size, flag) && flag && data) {
+        trace->GetOverrides().GetReplacementData(source.callNumber, data, size, flag) && flag && data) {
       text = reinterpret_cast<const GLchar*>(data);
       length = GLint(size);
     }
@@ -50,7 +50,7 @@ void CreateShader(CTraceData* trace, const SShaderRecord& s) {
   const u32 live = Core().glCreateShader ? Core().glCreateShader(s.m_type) : 0;
   M::SetShader(s.m_name, live, 0, s.m_deletePending, s.m_type);
   ReportRestoreErrors();
-  SetSource(trace, live, s);
+  SetSource(trace, live, s.m_source);
 }
 
 // Forgets a shader record of the current state, live name included.
@@ -162,7 +162,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
   for (size_t i = 0; i < savedShaders.Count(); ++i) {
     const SShaderRecord s = savedShaders.At(i);
     const SShaderRecord* c = current.m_shaders->Find(s.m_name);
-    if (c && c->m_firstSourceString == s.m_firstSourceString) {
+    if (c && c->m_source.firstString == s.m_source.firstString) {
       if (s.m_deletePending != c->m_deletePending && c->m_deletePending) {
         FinishShaderDeletion(current, s.m_name);
         CreateShader(trace, s);
@@ -177,7 +177,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
             GLint status = 0;
             GL(glGetShaderiv)(live->liveName, GL_COMPILE_STATUS, &status);
             ReportRestoreErrors();
-            if (s.m_compiled && status == 0) SetSource(trace, live->liveName, s);
+            if (s.m_compiled && status == 0) SetSource(trace, live->liveName, s.m_source);
           }
         }
       }
@@ -186,7 +186,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
       const ShaderNameRecord* live = M::FindShader(s.m_name);
       ReportRestoreErrors();
       if (live) {
-        SetSource(trace, live->liveName, s);
+        SetSource(trace, live->liveName, s.m_source);
       } else {
         CreateShader(trace, s);
       }
@@ -355,7 +355,7 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
       const SShaderRecord& s = *found;
       const SShaderRecord* c = current.m_shaders->Find(s.m_name);
       const bool remove = c ? !(s.m_deletePending == 0 ||
-                                (c->m_deletePending && c->m_firstSourceString == s.m_firstSourceString))
+                                (c->m_deletePending && c->m_source.firstString == s.m_source.firstString))
                             : s.m_deletePending != 0;
       if (!remove || !deleted.insert(s.m_name).second) continue;
       if (const ShaderNameRecord* live = M::FindShader(s.m_name)) GL(glDeleteShader)(live->liveName);

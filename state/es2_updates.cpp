@@ -708,10 +708,10 @@ bool CEs2_glShaderSource_v1::UpdateState(ContextState& s) {
   if (m_count.value <= 0 || m_string.ElementCount() == 0) return true;
   SShaderRecord& sh = s.m_shaders.Edit().FindOrInsert(m_shader.value);
   sh.m_name = m_shader.value;
-  sh.m_source.assign(m_source.CStr());
-  sh.m_hasSource = true;
-  sh.m_firstSourceString = m_string.elements[0].CStr();
-  sh.m_sourceCallNumber = m_callNumber;
+  sh.m_source.text = m_source.CStr();
+  sh.m_source.length = m_source.length > 0 ? m_source.length - 1 : 0;
+  sh.m_source.firstString = m_string.elements[0].CStr();
+  sh.m_source.callNumber = m_callNumber;
   return true;
 }
 
