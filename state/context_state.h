@@ -59,14 +59,6 @@ inline constexpr u32 kMaxColorAttachments = 16;  // GL_COLOR_ATTACHMENT0..15
 
 }  // namespace qv::state
 
-struct SProgramRecord {
-  u32 m_name = 0;
-  u32 m_vertexShader = 0;
-  u32 m_fragmentShader = 0;
-  u8 m_linked = 0;
-  u8 m_deletePending = 0;
-};
-
 // The source a glShaderSource call recorded, its strings joined: the text
 // stays in the call (calls live as long as the loaded trace), so a record
 // and its copies hold no more than the recorded bytes, once.
@@ -77,10 +69,30 @@ struct SShaderSource {
   u32 callNumber = 0;  // 1-based; key of the header's replacement sources
 };
 
+// A shader a program was linked with, as GL linked it: what it compiled.
+struct SLinkedShader {
+  u32 m_name = 0;
+  GLenum m_type = 0;
+  SShaderSource m_source;
+};
+
+struct SProgramRecord {
+  u32 m_name = 0;
+  u32 m_vertexShader = 0;
+  u32 m_fragmentShader = 0;
+  u8 m_linked = 0;
+  u8 m_deletePending = 0;
+  // The vertex and fragment shader of the last link at which both had a
+  // compiled source: GL keeps what it linked when they are detached,
+  // deleted or changed, and a relink must link the same.
+  std::array<SLinkedShader, 2> m_linkedWith{};
+};
+
 struct SShaderRecord {
   u32 m_name = 0;
   GLenum m_type = 0;
   SShaderSource m_source;
+  SShaderSource m_compiledSource;  // the source at the last glCompileShader
   u8 m_compiled = 0;
   u8 m_deletePending = 0;
   u32 m_attachCount = 0;

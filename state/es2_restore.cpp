@@ -450,7 +450,7 @@ void RestoreEs2ContextState(ContextState* saved, u32 /*frame*/, ContextState* cu
   ReportRestoreErrors();
   RestoreShaders(*saved, *current, trace);
   ReportRestoreErrors();
-  RestorePrograms(*saved, *current);
+  RestorePrograms(*saved, *current, trace);
   ReportRestoreErrors();
   RestoreAttribConstants(*saved);
   RestoreTextures(*saved, *current);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "calls/api_call.h"
@@ -141,6 +142,49 @@ void SetAttribConstant(u32 recorded, const SAttribConstant& a) {
   }
 }
 
+// The live shaders of this type attached to h.
+std::vector<GLuint> AttachedOfType(u32 h, GLenum type) {
+  GLsizei n = 0;
+  GLuint list[2] = {0, 0};
+  GL(glGetAttachedShaders)(h, 2, &n, list);
+  std::vector<GLuint> found;
+  for (GLsizei k = 0; k < std::clamp<GLsizei>(n, 0, 2); ++k) {
+    GLint t = 0;
+    GL(glGetShaderiv)(list[k], GL_SHADER_TYPE, &t);
+    if (GLenum(t) == type) found.push_back(list[k]);
+  }
+  return found;
+}
+
+// Links h as GL last linked p: with the shaders it compiled then. One
+// detached, deleted or given another source since is made again from the
+// source kept at that link, for the link alone; afterwards h has the
+// shaders attached that the saved state attaches.
+void LinkAsLastLinked(CTraceData* trace, const ContextState& saved, const SProgramRecord& p, u32 h) {
+  std::vector<GLuint> made, moved;
+  for (const SLinkedShader& k : p.m_linkedWith) {
+    if (!k.m_source.text) continue;
+    const u32 attached = k.m_type == GL_VERTEX_SHADER ? p.m_vertexShader : p.m_fragmentShader;
+    const SShaderRecord* s = attached == k.m_name ? saved.m_shaders->Find(attached) : nullptr;
+    if (s && s->m_source.firstString == k.m_source.firstString) continue;
+    for (GLuint live : AttachedOfType(h, k.m_type)) {
+      GL(glDetachShader)(h, live);
+      moved.push_back(live);
+    }
+    const GLuint shader = Core().glCreateShader ? Core().glCreateShader(k.m_type) : 0;
+    SetSource(trace, shader, k.m_source);
+    GL(glAttachShader)(h, shader);
+    made.push_back(shader);
+  }
+  GL(glLinkProgram)(h);
+  if (Core().glGetError && Core().glGetError() != GL_NO_ERROR) ReportRestoreErrors();
+  for (GLuint shader : made) {
+    GL(glDetachShader)(h, shader);
+    GL(glDeleteShader)(shader);
+  }
+  for (GLuint live : moved) GL(glAttachShader)(h, live);
+}
+
 template <class Tables>
 auto* TableOf(const Tables& tables, u32 program) {
   return tables->Find(program);
@@ -205,7 +249,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
   }
 }
 
-void RestorePrograms(ContextState& saved, ContextState& current) {
+void RestorePrograms(ContextState& saved, ContextState& current, CTraceData* trace) {
   std::set<u32> matchedCurrent, matchedSaved;
   const auto& savedPrograms = *saved.m_programs;
   for (size_t i = 0; i < savedPrograms.Count(); ++i) {
@@ -295,10 +339,7 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
       }
       qv::LogMessage("%s", "\n");
       ReportRestoreErrors();
-      if (p.m_linked) {
-        GL(glLinkProgram)(h);
-        if (Core().glGetError && Core().glGetError() != GL_NO_ERROR) ReportRestoreErrors();
-      }
+      if (p.m_linked) LinkAsLastLinked(trace, saved, p, h);
       if (const ContextState::AttribTable* bindings = TableOf(saved.m_attribBindings, p.m_name)) {
         for (size_t a = 0; a < bindings->Count(); ++a) {
           const SAttribRecord& r = bindings->At(a);

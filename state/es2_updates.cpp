@@ -719,6 +719,7 @@ bool CEs2_glCompileShader_v1::UpdateState(ContextState& s) {
   SShaderRecord& sh = s.m_shaders.Edit().FindOrInsert(m_shader.value);
   sh.m_name = m_shader.value;
   sh.m_compiled = 1;
+  sh.m_compiledSource = sh.m_source;
   s.m_shaderCompilerReleased = 0;
   return true;
 }
@@ -766,7 +767,19 @@ bool CEs2_glCreateProgram_v1::UpdateState(ContextState& s) {
 }
 
 bool CEs2_glLinkProgram_v1::UpdateState(ContextState& s) {
-  s.m_programs.Edit().FindOrInsert(m_program.value).m_linked = 1;
+  SProgramRecord& p = s.m_programs.Edit().FindOrInsert(m_program.value);
+  p.m_linked = 1;
+  auto compiled = [&](u32 shader) -> const SShaderRecord* {
+    const SShaderRecord* record = shader ? s.m_shaders->Find(shader) : nullptr;
+    return record && record->m_compiledSource.text ? record : nullptr;
+  };
+  // A link the restore could not make again keeps the one before.
+  const SShaderRecord* vs = compiled(p.m_vertexShader);
+  const SShaderRecord* fs = compiled(p.m_fragmentShader);
+  if (vs && fs) {
+    p.m_linkedWith = {SLinkedShader{p.m_vertexShader, GL_VERTEX_SHADER, vs->m_compiledSource},
+                      SLinkedShader{p.m_fragmentShader, GL_FRAGMENT_SHADER, fs->m_compiledSource}};
+  }
   const ContextState::AttribTable& bindings = s.m_attribBindings.Edit().FindOrInsert(m_program.value);
   s.m_linkedAttribs.Edit().FindOrInsert(m_program.value) = bindings;
   return true;

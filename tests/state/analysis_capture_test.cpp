@@ -48,6 +48,7 @@ enum class EScene {
   kConstantAttrib,
   kArrayBuffer,
   kOesVertexArray,
+  kDetachedShaders,
 };
 
 // A scene: its test's name, its trace of `frames` frames, and the order in
@@ -84,6 +85,7 @@ const std::vector<SScene>& Scenes() {
       {EScene::kConstantAttrib, "ConstantAttributes", 3, {3, 1, 3}, WriteConstantAttribScene},
       {EScene::kArrayBuffer, "ArrayBufferBoundBeforeVertexArray", 3, {3, 1, 3}, WriteArrayBufferScene},
       {EScene::kOesVertexArray, "OesVertexArrays", 3, {3, 1, 3}, WriteOesVertexArrayScene},
+      {EScene::kDetachedShaders, "ShadersDetachedAfterTheLink", 3, {3, 1, 3}, WriteDetachedShadersScene},
   };
   return kScenes;
 }

@@ -290,6 +290,17 @@ bool WriteVertexArrayScene(const std::string& path, int frames, bool oes) {
 bool WriteArrayBufferScene(const std::string& path, int frames) { return WriteVertexArrayScene(path, frames, false); }
 bool WriteOesVertexArrayScene(const std::string& path, int frames) { return WriteVertexArrayScene(path, frames, true); }
 
+bool WriteDetachedShadersScene(const std::string& path, int frames) {
+  CScene scene;
+  scene.ColourQuad(0, 1, 1);
+  for (u32 shader : {kVertexShader, kFragmentShader}) {
+    scene.Gl<CEs2_glDetachShader_v1>(kProgram, shader);
+    scene.Gl<CEs2_glDeleteShader_v1>(shader);
+  }
+  scene.ClearColour(0.3f, 0, 0.3f);
+  return scene.Frames(path, frames, [&](int f) { scene.DrawFrameQuad(f); });
+}
+
 bool WriteVersion8Scene(const std::string& path, int frames) {
   CScene scene(2, 8);
   scene.ColourQuad(1, 1, 0);

@@ -28,6 +28,8 @@ bool WriteConstantAttribScene(const std::string& path, int frames);
 bool WriteArrayBufferScene(const std::string& path, int frames);
 // The same on ES 2.0, with the OES vertex-array calls.
 bool WriteOesVertexArrayScene(const std::string& path, int frames);
+// The program's shaders are detached and deleted right after its link.
+bool WriteDetachedShadersScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
