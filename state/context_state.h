@@ -107,6 +107,14 @@ struct SBufferRecord {
   u8 m_mapped = 0;
 };
 
+// What a glTexStorage2D/3D gave a texture: every level at once, immutable.
+struct STextureStorage {
+  GLenum m_target = 0;  // GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D or GL_TEXTURE_2D_ARRAY
+  i32 m_levels = 0;
+  GLenum m_internalFormat = 0;
+  i32 m_width = 0, m_height = 0, m_depth = 0;  // depth 0 for glTexStorage2D
+};
+
 struct STextureLevelRecord {
   GLenum m_target = 0;
   GLenum m_textureTarget = 0;
@@ -126,6 +134,9 @@ struct STextureLevelRecord {
   u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   u8 m_compressed = 0;
   qv::state::CSubImages m_subImages;  // written into the image since
+  // A level of immutable storage, shared by the texture's levels: no image
+  // of its own, only the sub-images written into it.
+  std::shared_ptr<const STextureStorage> m_storage;
 };
 
 // Levels by mip level; a texture's faces by face (0, or 0-5 for cube faces).

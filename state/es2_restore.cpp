@@ -99,7 +99,7 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
 // The same image when both blocks are the same, or both are empty and the
 // level is specified alike.
 bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
-  if (!a.m_subImages.SameAs(b.m_subImages)) return false;
+  if (!a.m_subImages.SameAs(b.m_subImages) || a.m_storage != b.m_storage) return false;
   if (a.m_data || b.m_data) return a.m_data == b.m_data;
   return a.m_target == b.m_target && a.m_width == b.m_width && a.m_height == b.m_height &&
          a.m_depth == b.m_depth && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat &&
@@ -180,6 +180,55 @@ void UploadLevel(const STextureLevelRecord& L) {
   ReportRestoreErrors();
 }
 
+// Every face and level the same.
+bool SameTexture(const STextureRecord& a, const STextureRecord* b) {
+  if (!b || a.Count() != b->Count()) return false;
+  for (size_t f = 0; f < a.Count(); ++f) {
+    const STextureFaceRecord& face = a.At(f);
+    const STextureFaceRecord* other = b->Find(a.KeyAt(f));
+    if (!other || other->Count() != face.Count()) return false;
+    for (size_t l = 0; l < face.Count(); ++l) {
+      const STextureLevelRecord* level = other->Find(face.KeyAt(l));
+      if (!level || !SameLevel(face.At(l), *level)) return false;
+    }
+  }
+  return true;
+}
+
+// An immutable texture: the storage call, then what sub-images wrote. GL
+// takes storage once, so the live texture is made anew; a size the replay
+// refuses is not made.
+void RestoreImmutableTexture(u32 key, const STextureRecord& texture) {
+  const STextureStorage& storage = *texture.Find(0)->Find(0)->m_storage;
+  if (u32 old = LiveTexture(key); old != 0) {
+    GL(glDeleteTextures)(1, &old);
+    M::RemoveTexture(key);
+  }
+  u32 live = 0;
+  GL(glGenTextures)(1, &live);
+  M::SetTexture(key, live);
+  GL(glBindTexture)(storage.m_target, live);
+  const bool volume = storage.m_depth > 0;
+  SEs2Host& host = RestoreHost();
+  if (volume) {
+    if (!qv::es2play::VolumeSizeAllowed(host, "glTexStorage3D", storage.m_target, storage.m_width, storage.m_height,
+                                        storage.m_depth))
+      return;
+    Es3Entries().glTexStorage3D(storage.m_target, storage.m_levels, storage.m_internalFormat, storage.m_width,
+                                storage.m_height, storage.m_depth);
+  } else {
+    if (!qv::es2play::TextureSizeAllowed(host, "glTexStorage2D", storage.m_target, storage.m_width,
+                                         storage.m_height))
+      return;
+    Es3Entries().glTexStorage2D(storage.m_target, storage.m_levels, storage.m_internalFormat, storage.m_width,
+                                storage.m_height);
+  }
+  ReportRestoreErrors();
+  texture.ForEach([&](u32, const STextureFaceRecord& face) {
+    face.ForEach([&](i32, const STextureLevelRecord& level) { UploadSubImages(level, volume); });
+  });
+}
+
 void SetTextureParams(const ContextState& saved, const STextureRecord& texture) {
   if (texture.Empty() || texture.At(0).Empty()) return;
   const STextureLevelRecord& first = texture.At(0).At(0);
@@ -200,6 +249,11 @@ void RestoreTextures(ContextState& saved, ContextState& current) {
   for (size_t t = 0; t < savedTextures.Count(); ++t) {
     const u32 key = savedTextures.KeyAt(t);
     const STextureRecord& texture = savedTextures.At(t);
+    if (IsImmutable(texture)) {
+      if (!SameTexture(texture, current.m_textures->Find(key))) RestoreImmutableTexture(key, texture);
+      SetTextureParams(saved, texture);
+      continue;
+    }
     for (size_t f = 0; f < texture.Count(); ++f) {
       const STextureFaceRecord& face = texture.At(f);
       for (size_t l = 0; l < face.Count(); ++l) {

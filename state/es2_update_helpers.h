@@ -29,9 +29,12 @@ bool IsCubeFace(GLenum target);
 // Texture and face key of a 2D image target.
 void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face);
 STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
+// A texture given immutable storage by glTexStorage2D/3D.
+bool IsImmutable(const STextureRecord& texture);
 // Stores a new image level, keeping the parameters of the one it replaces;
 // the level borrows at most held bytes of the call's block. A level the
-// replay refuses is not stored (false).
+// replay refuses, or GL refuses (of an immutable texture), is not stored
+// (false).
 bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
 
 // Name lists of gen and delete calls: f for each recorded name, at most n;

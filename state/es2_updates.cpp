@@ -218,8 +218,15 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
   return state.m_textures.Edit().FindOrInsert(texture).FindOrInsert(face).FindOrInsert(level);
 }
 
+bool IsImmutable(const STextureRecord& texture) {
+  const STextureFaceRecord* face = texture.Find(0);
+  const STextureLevelRecord* level = face ? face->Find(0) : nullptr;
+  return level && level->m_storage;
+}
+
 // Stores a new image level, keeping the parameters of the one it replaces.
 bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+  if (const STextureRecord* t = state.m_textures->Find(texture); t && IsImmutable(*t)) return false;
   const u64 needed = level.m_compressed ? level.m_size
                                         : ReplayImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
                                                            level.m_format, level.m_type, level.m_unpackAlignment);

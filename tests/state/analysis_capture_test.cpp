@@ -49,6 +49,7 @@ enum class EScene {
   kArrayBuffer,
   kOesVertexArray,
   kDetachedShaders,
+  kTextureStorage,
 };
 
 // A scene: its test's name, its trace of `frames` frames, and the order in
@@ -86,6 +87,7 @@ const std::vector<SScene>& Scenes() {
       {EScene::kArrayBuffer, "ArrayBufferBoundBeforeVertexArray", 3, {3, 1, 3}, WriteArrayBufferScene},
       {EScene::kOesVertexArray, "OesVertexArrays", 3, {3, 1, 3}, WriteOesVertexArrayScene},
       {EScene::kDetachedShaders, "ShadersDetachedAfterTheLink", 3, {3, 1, 3}, WriteDetachedShadersScene},
+      {EScene::kTextureStorage, "TextureStorage", 3, {3, 1, 3}, WriteTextureStorageScene},
   };
   return kScenes;
 }

@@ -1,8 +1,9 @@
 #include "support/es2_state_scenes.h"
 
 #include <EGL/egl.h>
-#include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
+#include <array>
 #include <vector>
 
 #include "support/call_records.h"
@@ -46,6 +47,33 @@ constexpr const char* kVaryingFragmentSource =
     "precision mediump float;\n"
     "varying vec4 vColour;\n"
     "void main() { gl_FragColor = vColour; }\n";
+
+// ES 3.0: texture unit 0 as a 2D texture, unit 1 as a 2D array sampled at
+// layer uLayer, or the 2D one when uLayer is negative.
+constexpr const char* kTexturesVertexSource =
+    "#version 300 es\n"
+    "in vec2 aPos;\n"
+    "uniform vec2 uOffset;\n"
+    "out vec2 vUv;\n"
+    "void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos * 0.25 + uOffset, 0.0, 1.0); }\n";
+constexpr const char* kTexturesFragmentSource =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "precision mediump sampler2DArray;\n"
+    "uniform sampler2D uPlane;\n"
+    "uniform sampler2DArray uLayers;\n"
+    "uniform float uLayer;\n"
+    "in vec2 vUv;\n"
+    "out vec4 colour;\n"
+    "void main() { colour = uLayer < 0.0 ? texture(uPlane, vUv) : texture(uLayers, vec3(vUv, uLayer)); }\n";
+constexpr i32 kPlaneLocation = 8, kLayersLocation = 9, kLayerLocation = 10;
+
+// RGBA pixels of one colour.
+std::vector<u8> Pixels(int count, std::array<u8, 4> rgba) {
+  std::vector<u8> bytes;
+  for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), rgba.begin(), rgba.end());
+  return bytes;
+}
 
 // The corners of the quad, as a triangle strip.
 const std::vector<float> kQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -299,6 +327,48 @@ bool WriteDetachedShadersScene(const std::string& path, int frames) {
   }
   scene.ClearColour(0.3f, 0, 0.3f);
   return scene.Frames(path, frames, [&](int f) { scene.DrawFrameQuad(f); });
+}
+
+bool WriteTextureStorageScene(const std::string& path, int frames) {
+  constexpr u32 kPlane = 5, kLayers = 6;
+  CScene scene(3);
+  scene.BringUp();
+  scene.Program(kTexturesVertexSource, kTexturesFragmentSource);
+  scene.Location(kPlaneLocation, "uPlane");
+  scene.Location(kLayersLocation, "uLayers");
+  scene.Location(kLayerLocation, "uLayer");
+  scene.Gl<CEs2_glUniform1i_v1>(kLayersLocation, 1);
+  scene.ClientQuadArray();
+  const auto nearest = [&](GLenum target) {
+    for (GLenum pname : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+      scene.Gl<CEs2_glTexParameteri_v1>(target, pname, GL_NEAREST);
+  };
+  // Level 0 red on the left, blue on the right; level 1 green.
+  scene.Gl<CEs2_glBindTexture_v1>(GL_TEXTURE_2D, kPlane);
+  scene.Gl<CEs3_glTexStorage2D_v1>(GL_TEXTURE_2D, 2, GL_RGBA8, 4, 4);
+  const auto sub = [&](i32 level, i32 x, i32 width, i32 height, std::array<u8, 4> rgba) {
+    scene.Gl<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, level, x, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                      Pixels(width * height, rgba), 4);
+  };
+  sub(0, 0, 2, 4, {255, 0, 0, 255});
+  sub(0, 2, 2, 4, {0, 0, 255, 255});
+  sub(1, 0, 2, 2, {0, 255, 0, 255});
+  nearest(GL_TEXTURE_2D);
+  scene.Gl<CEs2_glActiveTexture_v1>(GL_TEXTURE1);
+  scene.Gl<CEs2_glBindTexture_v1>(GL_TEXTURE_2D_ARRAY, kLayers);
+  scene.Gl<CEs3_glTexStorage3D_v1>(GL_TEXTURE_2D_ARRAY, 1, GL_RGBA8, 2, 2, 2);
+  scene.Gl<CEs3_glTexSubImage3D_v1>(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 1, 2, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    Pixels(4, {255, 255, 0, 255}));
+  nearest(GL_TEXTURE_2D_ARRAY);
+  scene.Gl<CEs2_glActiveTexture_v1>(GL_TEXTURE0);
+  scene.ClearColour(0.2f, 0.2f, 0.2f);
+  return scene.Frames(path, frames, [&](int f) {
+    scene.Gl<CEs2_glUniform1f_v1>(kLayerLocation, -1.0f);
+    scene.DrawFrameQuad(f);
+    scene.Gl<CEs2_glUniform1f_v1>(kLayerLocation, 1.0f);
+    scene.Offset(f, -0.6f);
+    scene.DrawClientQuad();
+  });
 }
 
 bool WriteVersion8Scene(const std::string& path, int frames) {

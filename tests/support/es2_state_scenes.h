@@ -30,6 +30,10 @@ bool WriteArrayBufferScene(const std::string& path, int frames);
 bool WriteOesVertexArrayScene(const std::string& path, int frames);
 // The program's shaders are detached and deleted right after its link.
 bool WriteDetachedShadersScene(const std::string& path, int frames);
+// ES 3.0: one quad samples a 2D texture given two levels by glTexStorage2D
+// and filled by sub-images, another layer 1 of a 2D array given storage by
+// glTexStorage3D.
+bool WriteTextureStorageScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
