@@ -137,6 +137,12 @@ struct STextureLevelRecord {
   // A level of immutable storage, shared by the texture's levels: no image
   // of its own, only the sub-images written into it.
   std::shared_ptr<const STextureStorage> m_storage;
+  // Made by glGenerateMipmap: no image of its own, only the sub-images
+  // written into it since.
+  u8 m_generated = 0;
+  // On a face's base level: the image glGenerateMipmap made the levels
+  // above it from, as it was then.
+  std::shared_ptr<const STextureLevelRecord> m_generatedFrom;
 };
 
 // Levels by mip level; a texture's faces by face (0, or 0-5 for cube faces).

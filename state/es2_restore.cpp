@@ -98,12 +98,17 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
 
 // The same image when both blocks are the same, or both are empty and the
 // level is specified alike.
-bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
-  if (!a.m_subImages.SameAs(b.m_subImages) || a.m_storage != b.m_storage) return false;
+bool SameImage(const STextureLevelRecord& a, const STextureLevelRecord& b) {
+  if (!a.m_subImages.SameAs(b.m_subImages)) return false;
   if (a.m_data || b.m_data) return a.m_data == b.m_data;
   return a.m_target == b.m_target && a.m_width == b.m_width && a.m_height == b.m_height &&
          a.m_depth == b.m_depth && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat &&
          a.m_type == b.m_type && a.m_compressed == b.m_compressed && a.m_size == b.m_size;
+}
+// The same image, made the same way.
+bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
+  return SameImage(a, b) && a.m_storage == b.m_storage && a.m_generated == b.m_generated &&
+         a.m_generatedFrom == b.m_generatedFrom;
 }
 
 bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, const STextureLevelRecord& saved) {
@@ -195,11 +200,25 @@ bool SameTexture(const STextureRecord& a, const STextureRecord* b) {
   return true;
 }
 
-// An immutable texture: the storage call, then what sub-images wrote. GL
-// takes storage once, so the live texture is made anew; a size the replay
-// refuses is not made.
-void RestoreImmutableTexture(u32 key, const STextureRecord& texture) {
-  const STextureStorage& storage = *texture.Find(0)->Find(0)->m_storage;
+bool IsVolume(const STextureLevelRecord& level) {
+  return level.m_target == GL_TEXTURE_3D || level.m_target == GL_TEXTURE_2D_ARRAY;
+}
+
+// A texture whose levels were not each made by an image call of its own:
+// given storage at once, or made by glGenerateMipmap. It is restored whole.
+bool MadeWhole(const STextureRecord& texture) {
+  bool whole = false;
+  texture.ForEach([&](u32, const STextureFaceRecord& face) {
+    face.ForEach([&](i32, const STextureLevelRecord& level) {
+      whole = whole || level.m_storage || level.m_generatedFrom;
+    });
+  });
+  return whole;
+}
+
+// The storage call of an immutable texture. GL takes storage once, so the
+// live texture is made anew; a size the replay refuses is not made (false).
+bool MakeStorage(u32 key, const STextureStorage& storage) {
   if (u32 old = LiveTexture(key); old != 0) {
     GL(glDeleteTextures)(1, &old);
     M::RemoveTexture(key);
@@ -208,24 +227,75 @@ void RestoreImmutableTexture(u32 key, const STextureRecord& texture) {
   GL(glGenTextures)(1, &live);
   M::SetTexture(key, live);
   GL(glBindTexture)(storage.m_target, live);
-  const bool volume = storage.m_depth > 0;
   SEs2Host& host = RestoreHost();
-  if (volume) {
+  if (storage.m_depth > 0) {
     if (!qv::es2play::VolumeSizeAllowed(host, "glTexStorage3D", storage.m_target, storage.m_width, storage.m_height,
                                         storage.m_depth))
-      return;
+      return false;
     Es3Entries().glTexStorage3D(storage.m_target, storage.m_levels, storage.m_internalFormat, storage.m_width,
                                 storage.m_height, storage.m_depth);
   } else {
     if (!qv::es2play::TextureSizeAllowed(host, "glTexStorage2D", storage.m_target, storage.m_width,
                                          storage.m_height))
-      return;
+      return false;
     Es3Entries().glTexStorage2D(storage.m_target, storage.m_levels, storage.m_internalFormat, storage.m_width,
                                 storage.m_height);
   }
   ReportRestoreErrors();
-  texture.ForEach([&](u32, const STextureFaceRecord& face) {
-    face.ForEach([&](i32, const STextureLevelRecord& level) { UploadSubImages(level, volume); });
+  return true;
+}
+
+// A level's image: what sub-images wrote into an immutable one, else its
+// image call and sub-images.
+void UploadImage(const STextureLevelRecord& level) {
+  if (level.m_storage) {
+    UploadSubImages(level, IsVolume(level));
+  } else {
+    UploadLevel(level);
+  }
+}
+
+// A texture made whole: its storage call; the images glGenerateMipmap made
+// levels from, and the generation; then every level as it is now, those
+// the generation made with the sub-images written into them since.
+void RestoreWholeTexture(u32 key, const STextureRecord& texture) {
+  const STextureLevelRecord* made = nullptr;  // a level that stands for how: storage, or an image generated from
+  const auto eachLevel = [&](auto&& f) {
+    texture.ForEach([&](u32, const STextureFaceRecord& face) {
+      face.ForEach([&](i32, const STextureLevelRecord& level) { f(level); });
+    });
+  };
+  eachLevel([&](const STextureLevelRecord& level) {
+    if (!made && (level.m_storage || level.m_generatedFrom)) made = &level;
+  });
+  if (!made) return;
+  const STextureLevelRecord& first = *made;
+  if (first.m_storage) {
+    if (!MakeStorage(key, *first.m_storage)) return;
+  } else {
+    u32 live = LiveTexture(key);
+    if (live == 0 && key != 0) {
+      GL(glGenTextures)(1, &live);
+      M::SetTexture(key, live);
+    }
+    GL(glBindTexture)(first.m_textureTarget, live);
+  }
+  bool generates = false;
+  eachLevel([&](const STextureLevelRecord& level) {
+    if (!level.m_generatedFrom) return;
+    UploadImage(*level.m_generatedFrom);
+    generates = true;
+  });
+  if (generates) {
+    GL(glGenerateMipmap)(first.m_textureTarget);
+    ReportRestoreErrors();
+  }
+  eachLevel([&](const STextureLevelRecord& level) {
+    if (level.m_generated) {
+      UploadSubImages(level, IsVolume(level));
+    } else if (!level.m_generatedFrom || !SameImage(level, *level.m_generatedFrom)) {
+      UploadImage(level);
+    }
   });
 }
 
@@ -249,8 +319,8 @@ void RestoreTextures(ContextState& saved, ContextState& current) {
   for (size_t t = 0; t < savedTextures.Count(); ++t) {
     const u32 key = savedTextures.KeyAt(t);
     const STextureRecord& texture = savedTextures.At(t);
-    if (IsImmutable(texture)) {
-      if (!SameTexture(texture, current.m_textures->Find(key))) RestoreImmutableTexture(key, texture);
+    if (MadeWhole(texture)) {
+      if (!SameTexture(texture, current.m_textures->Find(key))) RestoreWholeTexture(key, texture);
       SetTextureParams(saved, texture);
       continue;
     }

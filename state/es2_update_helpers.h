@@ -31,6 +31,8 @@ void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face)
 STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
 // A texture given immutable storage by glTexStorage2D/3D.
 bool IsImmutable(const STextureRecord& texture);
+// Levels of GL's full mip chain for a largest side of this size.
+i32 MostLevels(i64 side);
 // Stores a new image level, keeping the parameters of the one it replaces;
 // the level borrows at most held bytes of the call's block. A level the
 // replay refuses, or GL refuses (of an immutable texture), is not stored

@@ -218,6 +218,12 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
   return state.m_textures.Edit().FindOrInsert(texture).FindOrInsert(face).FindOrInsert(level);
 }
 
+i32 MostLevels(i64 side) {
+  i32 levels = 1;
+  for (; side > 1; side >>= 1) ++levels;
+  return levels;
+}
+
 bool IsImmutable(const STextureRecord& texture) {
   const STextureFaceRecord* face = texture.Find(0);
   const STextureLevelRecord* level = face ? face->Find(0) : nullptr;
@@ -234,6 +240,8 @@ bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord 
     return false;
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
+  // A new base image leaves the levels GL generated from the one before.
+  level.m_generatedFrom = slot.m_generatedFrom;
   level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
   level.m_data = level.m_held ? bytes : nullptr;
   slot = std::move(level);
@@ -520,6 +528,75 @@ i32 Truncated(float f) {
 }
 
 }  // namespace
+
+namespace {
+
+i32 TexParam(const STextureLevelRecord* level, GLenum pname) {
+  for (size_t i = 0; i < kTexParams.size(); ++i)
+    if (kTexParams[i].pname == pname) return level ? level->m_params[i] : kTexParams[i].defaultValue;
+  return 0;
+}
+
+// glGenerateMipmap: on each face, the levels above the base up to the top
+// of the chain (and GL_TEXTURE_MAX_LEVEL) become what GL made from the base
+// image, and the base keeps that image; levels uploaded later replace them
+// as they come. Without a base image on every face GL makes nothing.
+bool GenerateMipmaps(ContextState& s, GLenum target) {
+  if (!BindingsOf(s, target)) return false;
+  STextureRecord* record = s.m_textures.Edit().Edit(BoundTexture(s, target));
+  if (!record) return false;
+  const STextureFaceRecord* face0 = record->Find(0);
+  const STextureLevelRecord* params = face0 ? face0->Find(0) : nullptr;
+  const i32 base = std::max(TexParam(params, GL_TEXTURE_BASE_LEVEL), 0);
+  const i32 maxLevel = TexParam(params, GL_TEXTURE_MAX_LEVEL);
+  const u32 faces = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+  for (u32 face = 0; face < faces; ++face) {
+    const STextureFaceRecord* levels = record->Find(face);
+    const STextureLevelRecord* b = levels ? levels->Find(base) : nullptr;
+    if (!b || b->m_width <= 0 || b->m_height <= 0 || b->m_compressed) return false;
+  }
+  const bool immutable = IsImmutable(*record), volume = target == GL_TEXTURE_3D;
+  for (u32 face = 0; face < faces; ++face) {
+    STextureFaceRecord& levels = *record->Edit(face);
+    STextureLevelRecord& b = *levels.Edit(base);
+    STextureLevelRecord from = b;
+    from.m_generatedFrom.reset();
+    b.m_generatedFrom = std::make_shared<const STextureLevelRecord>(from);
+    const i32 top = base + MostLevels(std::max<i64>({from.m_width, from.m_height, volume ? from.m_depth : 1})) - 1;
+    for (i32 l = base + 1; l <= std::min(top, maxLevel); ++l) {
+      if (immutable) {
+        STextureLevelRecord* level = levels.Edit(l);
+        if (!level) break;
+        level->m_subImages = CSubImages();
+        level->m_generated = 1;
+        continue;
+      }
+      STextureLevelRecord& level = levels.FindOrInsert(l);
+      STextureLevelRecord made;
+      made.m_target = from.m_target;
+      made.m_textureTarget = from.m_textureTarget;
+      made.m_texture = from.m_texture;
+      made.m_level = l;
+      made.m_width = std::max(1, from.m_width >> (l - base));
+      made.m_height = std::max(1, from.m_height >> (l - base));
+      made.m_depth = volume ? std::max(1, from.m_depth >> (l - base)) : from.m_depth;
+      made.m_format = from.m_format;
+      made.m_internalFormat = from.m_internalFormat;
+      made.m_type = from.m_type;
+      made.m_unpackAlignment = from.m_unpackAlignment;
+      made.m_size = ImageBytes(made.m_format, made.m_type, made.m_width, made.m_height, std::max(made.m_depth, 1),
+                               made.m_unpackAlignment);
+      made.m_params = level.m_params;
+      made.m_generated = 1;
+      level = std::move(made);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CEs2_glGenerateMipmap_v1::UpdateState(ContextState& s) { return GenerateMipmaps(s, m_target.value); }
 
 bool CEs2_glTexParameteri_v1::UpdateState(ContextState& s) {
   if (!BindingsOf(s, m_target.value)) return false;

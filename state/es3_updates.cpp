@@ -53,13 +53,6 @@ std::pair<GLenum, GLenum> UploadLayoutOf(GLenum internalFormat) {
   return {0, 0};
 }
 
-// Levels of GL's full mip chain for a largest side of this size.
-i32 MostLevels(i64 side) {
-  i32 levels = 1;
-  for (; side > 1; side >>= 1) ++levels;
-  return levels;
-}
-
 // glTexStorage2D (depth 0) and glTexStorage3D: the bound texture's levels
 // become `levels` immutable ones of halving sizes (the depth too for a 3D
 // texture) without an image, which sub-images fill. What GL refuses is not

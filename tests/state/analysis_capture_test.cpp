@@ -50,6 +50,7 @@ enum class EScene {
   kOesVertexArray,
   kDetachedShaders,
   kTextureStorage,
+  kGeneratedMipmap,
 };
 
 // A scene: its test's name, its trace of `frames` frames, and the order in
@@ -88,6 +89,7 @@ const std::vector<SScene>& Scenes() {
       {EScene::kOesVertexArray, "OesVertexArrays", 3, {3, 1, 3}, WriteOesVertexArrayScene},
       {EScene::kDetachedShaders, "ShadersDetachedAfterTheLink", 3, {3, 1, 3}, WriteDetachedShadersScene},
       {EScene::kTextureStorage, "TextureStorage", 3, {3, 1, 3}, WriteTextureStorageScene},
+      {EScene::kGeneratedMipmap, "GeneratedMipmaps", 3, {3, 1, 3}, WriteGeneratedMipmapScene},
   };
   return kScenes;
 }

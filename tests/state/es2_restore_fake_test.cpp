@@ -262,6 +262,40 @@ TEST_F(Es2RestoreOnFake, AProgramWhoseShadersWentIsLinkedFromTheSourcesItWasLink
     EXPECT_TRUE(c->args[1].u == made[0] || c->args[1].u == made[1]);
 }
 
+TEST_F(Es2RestoreOnFake, GeneratedLevelsOfStorageComeFromTheImageOfTheGenerationThenLaterWrites) {
+  ContextState saved, current;
+  saved.m_clientVersion = 3;
+  BindTexture(saved, GL_TEXTURE_2D, 3);
+  BuildCall<CEs3_glTexStorage2D_v1>(GL_TEXTURE_2D, 3, GL_RGBA8, 4, 4)->UpdateState(saved);
+  const auto sub = [&](i32 level, i32 side) {
+    KeptCall<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, level, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE,
+                                      Block(size_t(side * side * 4), 0x11), 4)
+        .UpdateState(saved);
+  };
+  sub(2, 1);  // replaced by the generation
+  sub(0, 4);
+  BuildCall<CEs2_glGenerateMipmap_v1>(GL_TEXTURE_2D)->UpdateState(saved);
+  sub(1, 2);  // after it
+
+  RestoreEs2ContextState(&saved, 2, &current);
+  std::vector<std::string> made;
+  for (size_t i = 0; i < fake_call_count(); ++i) {
+    const FakeCall* c = fake_call(i);
+    const std::string name = c->name;
+    if (name == "glTexStorage2D" || name == "glGenerateMipmap") made.push_back(name);
+    if (name == "glTexSubImage2D") made.push_back(name + " " + std::to_string(c->args[1].i));
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"glTexStorage2D", "glTexSubImage2D 0", "glGenerateMipmap",
+                                            "glTexSubImage2D 1"}));
+
+  // Restored again over itself: nothing is made.
+  current = saved;
+  fake_clear_log();
+  RestoreEs2ContextState(&saved, 2, &current);
+  EXPECT_TRUE(fake::Calls("glTexStorage2D").empty());
+  EXPECT_TRUE(fake::Calls("glGenerateMipmap").empty());
+}
+
 TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
   ContextState saved, current;
   constexpr u64 kClientAddress = 0x1234;  // of the recording

@@ -68,6 +68,21 @@ constexpr const char* kTexturesFragmentSource =
     "void main() { colour = uLayer < 0.0 ? texture(uPlane, vUv) : texture(uLayers, vec3(vUv, uLayer)); }\n";
 constexpr i32 kPlaneLocation = 8, kLayersLocation = 9, kLayerLocation = 10;
 
+// The quad's texture repeated uRepeat times over it, so that a larger
+// uRepeat samples a smaller mip level.
+constexpr const char* kRepeatVertexSource =
+    "attribute vec2 aPos;\n"
+    "uniform vec2 uOffset;\n"
+    "uniform float uRepeat;\n"
+    "varying vec2 vUv;\n"
+    "void main() { vUv = (aPos * 0.5 + 0.5) * uRepeat; gl_Position = vec4(aPos * 0.25 + uOffset, 0.0, 1.0); }\n";
+constexpr const char* kTextureFragmentSource =
+    "precision mediump float;\n"
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vUv;\n"
+    "void main() { gl_FragColor = texture2D(uTexture, vUv); }\n";
+constexpr i32 kRepeatLocation = 11;
+
 // RGBA pixels of one colour.
 std::vector<u8> Pixels(int count, std::array<u8, 4> rgba) {
   std::vector<u8> bytes;
@@ -368,6 +383,36 @@ bool WriteTextureStorageScene(const std::string& path, int frames) {
     scene.Gl<CEs2_glUniform1f_v1>(kLayerLocation, 1.0f);
     scene.Offset(f, -0.6f);
     scene.DrawClientQuad();
+  });
+}
+
+bool WriteGeneratedMipmapScene(const std::string& path, int frames) {
+  constexpr u32 kTexture = 5;
+  CScene scene;
+  scene.BringUp();
+  scene.Program(kRepeatVertexSource, kTextureFragmentSource);
+  scene.Location(kRepeatLocation, "uRepeat");
+  scene.ClientQuadArray();
+  const auto image = [&](i32 level, i32 side, std::array<u8, 4> rgba) {
+    scene.Gl<CEs2_glTexImage2D_v1>(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                   Pixels(side * side, rgba), 4);
+  };
+  scene.Gl<CEs2_glBindTexture_v1>(GL_TEXTURE_2D, kTexture);
+  image(0, 8, {255, 0, 0, 255});
+  scene.Gl<CEs2_glTexParameteri_v1>(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+  scene.Gl<CEs2_glTexParameteri_v1>(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  scene.Gl<CEs2_glGenerateMipmap_v1>(GL_TEXTURE_2D);
+  image(1, 4, {0, 255, 0, 255});
+  scene.Gl<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, 0, 0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    Pixels(64, {0, 0, 255, 255}), 4);
+  scene.ClearColour(0.2f, 0.2f, 0.2f);
+  return scene.Frames(path, frames, [&](int f) {
+    const float rows[] = {0.6f, 0.0f, -0.6f}, repeats[] = {1, 4, 8};
+    for (int level = 0; level < 3; ++level) {
+      scene.Gl<CEs2_glUniform1f_v1>(kRepeatLocation, repeats[level]);
+      scene.Offset(f, rows[level]);
+      scene.DrawClientQuad();
+    }
   });
 }
 

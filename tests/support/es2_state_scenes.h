@@ -34,6 +34,10 @@ bool WriteDetachedShadersScene(const std::string& path, int frames);
 // and filled by sub-images, another layer 1 of a 2D array given storage by
 // glTexStorage3D.
 bool WriteTextureStorageScene(const std::string& path, int frames);
+// Three quads sample levels 0, 1 and 2 of a texture whose mipmaps
+// glGenerateMipmap made from a red level 0; then level 1 was given a green
+// image and level 0 a blue sub-image.
+bool WriteGeneratedMipmapScene(const std::string& path, int frames);
 // A trace of version 8, whose eglMakeCurrent records the older layout.
 bool WriteVersion8Scene(const std::string& path, int frames);
 
