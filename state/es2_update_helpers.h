@@ -1,6 +1,7 @@
 #pragma once
 // What the ES 2.0 updates share with the ES 3.0 and extension hooks: image
-// sizes, the sub-image write and the framebuffer attachments.
+// sizes and levels, the sub-image write, the vertex arrays and the
+// framebuffer attachments.
 #include <GLES3/gl3.h>
 
 #include <array>
