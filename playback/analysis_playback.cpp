@@ -9,6 +9,7 @@
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "es3/es3_calls.h"
+#include "playback/family_play.h"
 #include "playback/host_lib.h"
 #include "playback/native_windows.h"
 #include "playback/playback_messages.h"
@@ -71,6 +72,9 @@ u32 CAnalysisPlayback::Analyse(i32 frame) {
     SCallEntry* entry = m_traceData->GetCallEntry(n);
     // The frame ended without an eglSwapBuffers: not presented.
     if (entry == nullptr || entry->m_call == nullptr || n > lastNumber) return 0;
+    // As in playback of the loaded trace, and as the loader tracked it: a
+    // call the header disables is not made.
+    if (entry->m_call->overrideMark && m_traceData->GetOverrides().IsCallDisabled(n) != 0) continue;
     const u16 id = entry->m_call->GetId();
     const bool draw = IsDrawCall(id);
     if (draw) --countdown;
@@ -132,6 +136,10 @@ bool CAnalysisPlayback::RestoreFrameState(u32 frame) {
         if (egl.HasCurrentDisplay() && version >= 2) {
           // No ES call tells the context's version; the recorded context does.
           es2.m_clientVersion = version >= 3 ? 3 : 2;
+          // The window's framebuffer is the one bound now: the restore may
+          // bind one of the trace's.
+          for (const SCallFamily& family : CallFamilies())
+            if (family.tracker == ETracker::kEs2) CaptureDefaultFramebuffer(family, *this);
           RestoreEs2ContextState(&es2, frame, &m_es2, m_traceData);
           m_es2 = es2;
         }

@@ -31,7 +31,7 @@ bool DecidedByRecordedError(const SFamilyPlay& policy, const CPlayback& player, 
   return false;
 }
 
-void CaptureDefaultFramebuffer(const SFamilyPlay& policy, CPlayback& player) {
+void TakeDefaultFramebuffer(const SFamilyPlay& policy, CPlayback& player) {
   if (policy.liveFramebuffer == nullptr || player.m_defaultFramebufferKnown) return;
   player.m_defaultFramebufferKnown = 1;
   const i32 framebuffer = policy.liveFramebuffer();
@@ -47,7 +47,7 @@ void NameCall(const SFamilyPlay& policy, CPlayback& player, const CApiCall& call
 
 // The call by its row's play kind, up to the after-call check.
 EPlay PlayRow(const SFamilyPlay& policy, CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  CaptureDefaultFramebuffer(policy, player);
+  TakeDefaultFramebuffer(policy, player);
   const SCallRow* row = qv::FirstCallRow(policy.rows(), call.GetCallId());
   if (row == nullptr || row->play == ECallPlay::kFailed) {
     if (policy.failedLine != nullptr) qv::LogMessage("%s", policy.failedLine);
@@ -68,6 +68,10 @@ EPlay PlayRow(const SFamilyPlay& policy, CPlayback& player, CApiCall& call, CGen
 }
 
 }  // namespace
+
+void CaptureDefaultFramebuffer(const SCallFamily& family, CPlayback& player) {
+  if (family.play != nullptr) TakeDefaultFramebuffer(*family.play, player);
+}
 
 u32 PlayFamilyCall(const SCallFamily& family, CPlayback* player, SCallEntry* entry) {
   if (family.play == nullptr || player == nullptr || entry == nullptr || entry->m_call == nullptr) return 0;

@@ -13,3 +13,8 @@ struct SCallFamily;
 // the host holders and the bounds-checked argument access pass through, as
 // does a missing entry point of a family that does not report it.
 u32 PlayFamilyCall(const SCallFamily& family, CPlayback* player, SCallEntry* entry);
+
+// Takes the live framebuffer binding as the player's default framebuffer,
+// as the family's first played call does (once per player; nothing for a
+// family that takes none).
+void CaptureDefaultFramebuffer(const SCallFamily& family, CPlayback& player);

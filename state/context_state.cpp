@@ -19,7 +19,7 @@ i32 ContextState::ActiveUnit() const {
 }
 
 u32* ContextState::BoundBufferSlot(GLenum target) {
-  if (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER) return nullptr;
-  SVertexArrayRecord& array = CurrentVertexArray();
-  return target == GL_ARRAY_BUFFER ? &array.m_arrayBufferBinding : &array.m_elementArrayBufferBinding;
+  if (target == GL_ARRAY_BUFFER) return &m_arrayBufferBinding;
+  if (target == GL_ELEMENT_ARRAY_BUFFER) return &CurrentVertexArray().m_elementArrayBufferBinding;
+  return nullptr;
 }

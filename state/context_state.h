@@ -59,21 +59,40 @@ inline constexpr u32 kMaxColorAttachments = 16;  // GL_COLOR_ATTACHMENT0..15
 
 }  // namespace qv::state
 
+// The source a glShaderSource call recorded, its strings joined: the text
+// stays in the call (calls live as long as the loaded trace), so a record
+// and its copies hold no more than the recorded bytes, once.
+struct SShaderSource {
+  const char* text = nullptr;  // null: no source
+  u32 length = 0;
+  const char* firstString = nullptr;  // the call's first recorded string: tells the calls apart
+  u32 callNumber = 0;  // 1-based; key of the header's replacement sources
+};
+
+// A shader a program was linked with, as GL linked it: what it compiled.
+struct SLinkedShader {
+  u32 m_name = 0;
+  GLenum m_type = 0;
+  SShaderSource m_source;
+};
+
 struct SProgramRecord {
   u32 m_name = 0;
   u32 m_vertexShader = 0;
   u32 m_fragmentShader = 0;
   u8 m_linked = 0;
   u8 m_deletePending = 0;
+  // The vertex and fragment shader of the last link at which both had a
+  // compiled source: GL keeps what it linked when they are detached,
+  // deleted or changed, and a relink must link the same.
+  std::array<SLinkedShader, 2> m_linkedWith{};
 };
 
 struct SShaderRecord {
   u32 m_name = 0;
   GLenum m_type = 0;
-  std::string m_source;
-  bool m_hasSource = false;
-  const char* m_firstSourceString = nullptr;  // inside the glShaderSource call's data
-  u32 m_sourceCallNumber = 0;  // 1-based; key of the header's replacement sources
+  SShaderSource m_source;
+  SShaderSource m_compiledSource;  // the source at the last glCompileShader
   u8 m_compiled = 0;
   u8 m_deletePending = 0;
   u32 m_attachCount = 0;
@@ -86,6 +105,14 @@ struct SBufferRecord {
   i64 m_size = 0;  // bytes the buffer has (glBufferData size)
   GLenum m_usage = 0;
   u8 m_mapped = 0;
+};
+
+// What a glTexStorage2D/3D gave a texture: every level at once, immutable.
+struct STextureStorage {
+  GLenum m_target = 0;  // GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D or GL_TEXTURE_2D_ARRAY
+  i32 m_levels = 0;
+  GLenum m_internalFormat = 0;
+  i32 m_width = 0, m_height = 0, m_depth = 0;  // depth 0 for glTexStorage2D
 };
 
 struct STextureLevelRecord {
@@ -107,6 +134,15 @@ struct STextureLevelRecord {
   u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   u8 m_compressed = 0;
   qv::state::CSubImages m_subImages;  // written into the image since
+  // A level of immutable storage, shared by the texture's levels: no image
+  // of its own, only the sub-images written into it.
+  std::shared_ptr<const STextureStorage> m_storage;
+  // Made by glGenerateMipmap: no image of its own, only the sub-images
+  // written into it since.
+  u8 m_generated = 0;
+  // On a face's base level: the image glGenerateMipmap made the levels
+  // above it from, as it was then.
+  std::shared_ptr<const STextureLevelRecord> m_generatedFrom;
 };
 
 // Levels by mip level; a texture's faces by face (0, or 0-5 for cube faces).
@@ -156,13 +192,19 @@ struct SUniformRecord {
   std::vector<u32> m_intValues;
 };
 
+// An attribute binding of glBindAttribLocation.
 struct SAttribRecord {
   std::string m_name;
   u32 m_program = 0;
   u32 m_index = 0;
   u8 m_bound = 0;
-  u32 m_componentCount = 0;
-  std::vector<u32> m_values;  // float bit patterns
+};
+
+// The constant value of a generic attribute (glVertexAttrib*): context
+// state in GL, whatever program is current, and kept across links.
+struct SAttribConstant {
+  u32 m_componentCount = 0;  // 1-4
+  std::array<u32, 4> m_values{};  // float bit patterns
 };
 
 struct SVertexAttribRecord {
@@ -175,9 +217,10 @@ struct SVertexAttribRecord {
   u32 m_buffer = 0;
 };
 
+// A vertex array: its attribute arrays, each with the buffer it was pointed
+// at, and its element buffer. The GL_ARRAY_BUFFER binding is the context's.
 struct SVertexArrayRecord {
   u32 m_name = 0;
-  u32 m_arrayBufferBinding = 0;
   u32 m_elementArrayBufferBinding = 0;
   qv::state::TStateTable<u32, SVertexAttribRecord> m_attribs;
 };
@@ -195,8 +238,8 @@ class ContextState {
   i32 ActiveUnit() const;
   // The record of the current vertex array (found or inserted).
   SVertexArrayRecord& CurrentVertexArray() { return m_vertexArrays.Edit().FindOrInsert(m_vertexArrayBinding); }
-  // GL_ARRAY_BUFFER / GL_ELEMENT_ARRAY_BUFFER binding of the current vertex
-  // array; null for another target.
+  // The GL_ARRAY_BUFFER binding, or the GL_ELEMENT_ARRAY_BUFFER binding of
+  // the current vertex array; null for another target.
   u32* BoundBufferSlot(GLenum target);
 
   u16 m_clientVersion = 2;
@@ -228,6 +271,7 @@ class ContextState {
   u32 m_framebufferBinding = 0;
   GLenum m_frontFace = GL_CCW;
   GLenum m_generateMipmapHint = GL_DONT_CARE;
+  float m_lineWidth = 1.0f;
   i32 m_packAlignment = 4;
   i32 m_unpackAlignment = 4;
   float m_polygonOffsetFactor = 0.0f;
@@ -253,10 +297,12 @@ class ContextState {
   Table<u32, UniformTable> m_uniforms;         // by program, then location
   Table<u32, AttribTable> m_linkedAttribs;     // by program, then index
   Table<u32, AttribTable> m_attribBindings;    // by program, then index
+  Table<u32, SAttribConstant> m_attribConstants;  // by attribute index
   // Attribute locations the recording driver answered, by program, then
   // name: a restored program maps them to the live linker's choice.
   Table<u32, qv::state::TStateTable<std::string, i32>> m_attribLocations;
   std::array<i32, 4> m_viewport{};
+  u32 m_arrayBufferBinding = 0;
   u32 m_vertexArrayBinding = 0;
   Table<u32, SVertexArrayRecord> m_vertexArrays;
 };

@@ -14,6 +14,16 @@ u64 Key(const T& value) {
   return RecordedKey(static_cast<u64>(value.value));
 }
 
+// Both layouts: the config the later one appends is not tracked.
+template <class MakeCurrent>
+bool UpdateCurrent(const MakeCurrent& call, SEglState* state) {
+  state->m_currentDisplay = Key(call.m_dpy);
+  state->m_drawSurface = Key(call.m_draw);
+  state->m_readSurface = Key(call.m_read);
+  state->m_currentContext = Key(call.m_ctx);
+  return true;
+}
+
 }  // namespace
 
 i32 SEglState::CurrentClientVersion() const {
@@ -76,13 +86,8 @@ bool CEgl_eglInitialize_v7::UpdateState(SEglState* state) {
   return true;
 }
 
-bool CEgl_eglMakeCurrent_v2::UpdateState(SEglState* state) {
-  state->m_currentDisplay = Key(m_dpy);
-  state->m_drawSurface = Key(m_draw);
-  state->m_readSurface = Key(m_read);
-  state->m_currentContext = Key(m_ctx);
-  return true;
-}
+bool CEgl_eglMakeCurrent_v1::UpdateState(SEglState* state) { return UpdateCurrent(*this, state); }
+bool CEgl_eglMakeCurrent_v2::UpdateState(SEglState* state) { return UpdateCurrent(*this, state); }
 
 bool CEgl_eglSwapInterval_v1::UpdateState(SEglState* state) {
   if (SEglDisplayRecord* record = state->m_displays.Edit(Key(m_dpy))) record->swapInterval = m_interval.value;

@@ -98,12 +98,17 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
 
 // The same image when both blocks are the same, or both are empty and the
 // level is specified alike.
-bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
+bool SameImage(const STextureLevelRecord& a, const STextureLevelRecord& b) {
   if (!a.m_subImages.SameAs(b.m_subImages)) return false;
   if (a.m_data || b.m_data) return a.m_data == b.m_data;
   return a.m_target == b.m_target && a.m_width == b.m_width && a.m_height == b.m_height &&
          a.m_depth == b.m_depth && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat &&
          a.m_type == b.m_type && a.m_compressed == b.m_compressed && a.m_size == b.m_size;
+}
+// The same image, made the same way.
+bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
+  return SameImage(a, b) && a.m_storage == b.m_storage && a.m_generated == b.m_generated &&
+         a.m_generatedFrom == b.m_generatedFrom;
 }
 
 bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, const STextureLevelRecord& saved) {
@@ -177,6 +182,120 @@ void UploadLevel(const STextureLevelRecord& L) {
   ReportRestoreErrors();
 }
 
+// Every face and level the same.
+bool SameTexture(const STextureRecord& a, const STextureRecord* b) {
+  if (!b || a.Count() != b->Count()) return false;
+  for (size_t f = 0; f < a.Count(); ++f) {
+    const STextureFaceRecord& face = a.At(f);
+    const STextureFaceRecord* other = b->Find(a.KeyAt(f));
+    if (!other || other->Count() != face.Count()) return false;
+    for (size_t l = 0; l < face.Count(); ++l) {
+      const STextureLevelRecord* level = other->Find(face.KeyAt(l));
+      if (!level || !SameLevel(face.At(l), *level)) return false;
+    }
+  }
+  return true;
+}
+
+bool IsVolume(const STextureLevelRecord& level) {
+  return level.m_target == GL_TEXTURE_3D || level.m_target == GL_TEXTURE_2D_ARRAY;
+}
+
+// A texture whose levels were not each made by an image call of its own:
+// given storage at once, or made by glGenerateMipmap. It is restored whole.
+bool MadeWhole(const STextureRecord& texture) {
+  bool whole = false;
+  texture.ForEach([&](u32, const STextureFaceRecord& face) {
+    face.ForEach([&](i32, const STextureLevelRecord& level) {
+      whole = whole || level.m_storage || level.m_generatedFrom;
+    });
+  });
+  return whole;
+}
+
+// The storage call of an immutable texture. GL takes storage once, so the
+// live texture is made anew; a size the replay refuses is not made (false).
+bool MakeStorage(u32 key, const STextureStorage& storage) {
+  if (u32 old = LiveTexture(key); old != 0) {
+    GL(glDeleteTextures)(1, &old);
+    M::RemoveTexture(key);
+  }
+  u32 live = 0;
+  GL(glGenTextures)(1, &live);
+  M::SetTexture(key, live);
+  GL(glBindTexture)(storage.m_target, live);
+  const auto get = qv::client::LiveGetIntegerv(RestoreHost());
+  if (storage.m_depth > 0) {
+    if (!qv::client::VolumeSizeAllowed(get, "glTexStorage3D", storage.m_target, storage.m_width, storage.m_height,
+                                       storage.m_depth))
+      return false;
+    Es3Entries().glTexStorage3D(storage.m_target, storage.m_levels, storage.m_internalFormat, storage.m_width,
+                                storage.m_height, storage.m_depth);
+  } else {
+    if (!qv::client::TextureSizeAllowed(get, "glTexStorage2D", storage.m_target, storage.m_width,
+                                        storage.m_height))
+      return false;
+    Es3Entries().glTexStorage2D(storage.m_target, storage.m_levels, storage.m_internalFormat, storage.m_width,
+                                storage.m_height);
+  }
+  ReportRestoreErrors();
+  return true;
+}
+
+// A level's image: what sub-images wrote into an immutable one, else its
+// image call and sub-images.
+void UploadImage(const STextureLevelRecord& level) {
+  if (level.m_storage) {
+    UploadSubImages(level, IsVolume(level));
+  } else {
+    UploadLevel(level);
+  }
+}
+
+// A texture made whole: its storage call; the images glGenerateMipmap made
+// levels from, and the generation; then every level as it is now, those
+// the generation made with the sub-images written into them since.
+void RestoreWholeTexture(u32 key, const STextureRecord& texture) {
+  const STextureLevelRecord* made = nullptr;  // a level that stands for how: storage, or an image generated from
+  const auto eachLevel = [&](auto&& f) {
+    texture.ForEach([&](u32, const STextureFaceRecord& face) {
+      face.ForEach([&](i32, const STextureLevelRecord& level) { f(level); });
+    });
+  };
+  eachLevel([&](const STextureLevelRecord& level) {
+    if (!made && (level.m_storage || level.m_generatedFrom)) made = &level;
+  });
+  if (!made) return;
+  const STextureLevelRecord& first = *made;
+  if (first.m_storage) {
+    if (!MakeStorage(key, *first.m_storage)) return;
+  } else {
+    u32 live = LiveTexture(key);
+    if (live == 0 && key != 0) {
+      GL(glGenTextures)(1, &live);
+      M::SetTexture(key, live);
+    }
+    GL(glBindTexture)(first.m_textureTarget, live);
+  }
+  bool generates = false;
+  eachLevel([&](const STextureLevelRecord& level) {
+    if (!level.m_generatedFrom) return;
+    UploadImage(*level.m_generatedFrom);
+    generates = true;
+  });
+  if (generates) {
+    GL(glGenerateMipmap)(first.m_textureTarget);
+    ReportRestoreErrors();
+  }
+  eachLevel([&](const STextureLevelRecord& level) {
+    if (level.m_generated) {
+      UploadSubImages(level, IsVolume(level));
+    } else if (!level.m_generatedFrom || !SameImage(level, *level.m_generatedFrom)) {
+      UploadImage(level);
+    }
+  });
+}
+
 void SetTextureParams(const ContextState& saved, const STextureRecord& texture) {
   if (texture.Empty() || texture.At(0).Empty()) return;
   const STextureLevelRecord& first = texture.At(0).At(0);
@@ -197,6 +316,11 @@ void RestoreTextures(ContextState& saved, ContextState& current) {
   for (size_t t = 0; t < savedTextures.Count(); ++t) {
     const u32 key = savedTextures.KeyAt(t);
     const STextureRecord& texture = savedTextures.At(t);
+    if (MadeWhole(texture)) {
+      if (!SameTexture(texture, current.m_textures->Find(key))) RestoreWholeTexture(key, texture);
+      SetTextureParams(saved, texture);
+      continue;
+    }
     for (size_t f = 0; f < texture.Count(); ++f) {
       const STextureFaceRecord& face = texture.At(f);
       for (size_t l = 0; l < face.Count(); ++l) {
@@ -385,10 +509,10 @@ void RestoreVertexArrays(ContextState& saved) {
         GL(glDisableVertexAttribArray)(index);
       }
     }
-    GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(V.m_arrayBufferBinding));
     GL(glBindBuffer)(GL_ELEMENT_ARRAY_BUFFER, GetOrCreateLiveBuffer(V.m_elementArrayBufferBinding));
   }
   BindVertexArray(saved, saved.m_vertexArrayBinding);
+  GL(glBindBuffer)(GL_ARRAY_BUFFER, GetOrCreateLiveBuffer(saved.m_arrayBufferBinding));
 }
 
 void RestoreRasterState(const ContextState& s) {
@@ -414,6 +538,7 @@ void RestoreRasterState(const ContextState& s) {
   ReportRestoreErrors();
   GL(glFrontFace)(s.m_frontFace);
   GL(glHint)(GL_GENERATE_MIPMAP_HINT, s.m_generateMipmapHint);
+  GL(glLineWidth)(s.m_lineWidth);
   GL(glPixelStorei)(GL_PACK_ALIGNMENT, s.m_packAlignment);
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, s.m_unpackAlignment);
   GL(glPolygonOffset)(s.m_polygonOffsetFactor, s.m_polygonOffsetUnits);
@@ -442,8 +567,9 @@ void RestoreEs2ContextState(ContextState* saved, u32 /*frame*/, ContextState* cu
   ReportRestoreErrors();
   RestoreShaders(*saved, *current, trace);
   ReportRestoreErrors();
-  RestorePrograms(*saved, *current);
+  RestorePrograms(*saved, *current, trace);
   ReportRestoreErrors();
+  RestoreAttribConstants(*saved);
   RestoreTextures(*saved, *current);
   ReportRestoreErrors();
   RestoreBuffers(*saved, *current);

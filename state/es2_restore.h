@@ -28,7 +28,9 @@ void RestoreEs2ContextState(ContextState* saved, u32 frame, ContextState* curren
 // The steps, for tests and for the program restore.
 void ReportRestoreErrors();
 void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trace);
-void RestorePrograms(ContextState& saved, ContextState& current);
+void RestorePrograms(ContextState& saved, ContextState& current, CTraceData* trace);
+// The constant attribute values, once the saved current program is current.
+void RestoreAttribConstants(const ContextState& saved);
 void RestoreTextures(ContextState& saved, ContextState& current);
 void RestoreBuffers(ContextState& saved, ContextState& current);
 void RestoreFramebuffers(ContextState& saved, ContextState& current);

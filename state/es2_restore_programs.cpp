@@ -6,6 +6,7 @@
 #include <bit>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "calls/api_call.h"
@@ -27,17 +28,17 @@ SEs2CoreTable& Core() { return RestoreHost().core; }
 // The text playback would hand glShaderSource for this shader: the header's
 // replacement of its glShaderSource call when that call is marked and the
 // replacement is in force, else the recorded text.
-void SetSource(CTraceData* trace, u32 live, const SShaderRecord& s) {
-  if (!s.m_hasSource) return;
-  const GLchar* text = s.m_source.c_str();
-  GLint length = GLint(s.m_source.size());
-  if (trace && s.m_sourceCallNumber) {
-    SCallEntry* entry = trace->GetCallEntry(s.m_sourceCallNumber);
+void SetSource(CTraceData* trace, u32 live, const SShaderSource& source) {
+  if (!source.text) return;
+  const GLchar* text = source.text;
+  GLint length = GLint(source.length);
+  if (trace && source.callNumber) {
+    SCallEntry* entry = trace->GetCallEntry(source.callNumber);
     u8* data = nullptr;
     u32 size = 0;
     u8 flag = 0;
     if (entry && entry->m_call && entry->m_call->overrideMark &&
-        trace->GetOverrides().GetReplacementData(s.m_sourceCallNumber, data, size, flag) && flag && data) {
+        trace->GetOverrides().GetReplacementData(source.callNumber, data, size, flag) && flag && data) {
       text = reinterpret_cast<const GLchar*>(data);
       length = GLint(size);
     }
@@ -50,7 +51,7 @@ void CreateShader(CTraceData* trace, const SShaderRecord& s) {
   const u32 live = Core().glCreateShader ? Core().glCreateShader(s.m_type) : 0;
   M::SetShader(s.m_name, live, 0, s.m_deletePending, s.m_type);
   ReportRestoreErrors();
-  SetSource(trace, live, s);
+  SetSource(trace, live, s.m_source);
 }
 
 // Forgets a shader record of the current state, live name included.
@@ -125,12 +126,13 @@ void SetUniformValue(GLint loc, const SUniformRecord& u) {
   }
 }
 
-void SetAttribConstant(const SAttribRecord& a) {
-  const i32 mapped = M::GetLiveAttribLocation(i32(a.m_index));
-  const GLuint index = mapped == -1 ? a.m_index : GLuint(mapped);
-  GLfloat v[4] = {0, 0, 0, 1};
-  const size_t n = std::min<size_t>(a.m_values.size(), 4);
-  for (size_t i = 0; i < n; ++i) v[i] = std::bit_cast<GLfloat>(a.m_values[i]);
+void SetAttribConstant(u32 recorded, const SAttribConstant& a) {
+  // Mapped as the replay maps a glVertexAttrib*: through the current
+  // program, which the program restore made the saved one.
+  const i32 mapped = M::GetLiveAttribLocation(i32(recorded));
+  const GLuint index = mapped == -1 ? recorded : GLuint(mapped);
+  GLfloat v[4];
+  for (size_t i = 0; i < 4; ++i) v[i] = std::bit_cast<GLfloat>(a.m_values[i]);
   switch (a.m_componentCount) {
     case 1: GL(glVertexAttrib1f)(index, v[0]); break;
     case 2: GL(glVertexAttrib2f)(index, v[0], v[1]); break;
@@ -138,6 +140,49 @@ void SetAttribConstant(const SAttribRecord& a) {
     case 4: GL(glVertexAttrib4f)(index, v[0], v[1], v[2], v[3]); break;
     default: break;
   }
+}
+
+// The live shaders of this type attached to h.
+std::vector<GLuint> AttachedOfType(u32 h, GLenum type) {
+  GLsizei n = 0;
+  GLuint list[2] = {0, 0};
+  GL(glGetAttachedShaders)(h, 2, &n, list);
+  std::vector<GLuint> found;
+  for (GLsizei k = 0; k < std::clamp<GLsizei>(n, 0, 2); ++k) {
+    GLint t = 0;
+    GL(glGetShaderiv)(list[k], GL_SHADER_TYPE, &t);
+    if (GLenum(t) == type) found.push_back(list[k]);
+  }
+  return found;
+}
+
+// Links h as GL last linked p: with the shaders it compiled then. One
+// detached, deleted or given another source since is made again from the
+// source kept at that link, for the link alone; afterwards h has the
+// shaders attached that the saved state attaches.
+void LinkAsLastLinked(CTraceData* trace, const ContextState& saved, const SProgramRecord& p, u32 h) {
+  std::vector<GLuint> made, moved;
+  for (const SLinkedShader& k : p.m_linkedWith) {
+    if (!k.m_source.text) continue;
+    const u32 attached = k.m_type == GL_VERTEX_SHADER ? p.m_vertexShader : p.m_fragmentShader;
+    const SShaderRecord* s = attached == k.m_name ? saved.m_shaders->Find(attached) : nullptr;
+    if (s && s->m_source.firstString == k.m_source.firstString) continue;
+    for (GLuint live : AttachedOfType(h, k.m_type)) {
+      GL(glDetachShader)(h, live);
+      moved.push_back(live);
+    }
+    const GLuint shader = Core().glCreateShader ? Core().glCreateShader(k.m_type) : 0;
+    SetSource(trace, shader, k.m_source);
+    GL(glAttachShader)(h, shader);
+    made.push_back(shader);
+  }
+  GL(glLinkProgram)(h);
+  if (Core().glGetError && Core().glGetError() != GL_NO_ERROR) ReportRestoreErrors();
+  for (GLuint shader : made) {
+    GL(glDetachShader)(h, shader);
+    GL(glDeleteShader)(shader);
+  }
+  for (GLuint live : moved) GL(glAttachShader)(h, live);
 }
 
 template <class Tables>
@@ -161,7 +206,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
   for (size_t i = 0; i < savedShaders.Count(); ++i) {
     const SShaderRecord s = savedShaders.At(i);
     const SShaderRecord* c = current.m_shaders->Find(s.m_name);
-    if (c && c->m_firstSourceString == s.m_firstSourceString) {
+    if (c && c->m_source.firstString == s.m_source.firstString) {
       if (s.m_deletePending != c->m_deletePending && c->m_deletePending) {
         FinishShaderDeletion(current, s.m_name);
         CreateShader(trace, s);
@@ -176,7 +221,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
             GLint status = 0;
             GL(glGetShaderiv)(live->liveName, GL_COMPILE_STATUS, &status);
             ReportRestoreErrors();
-            if (s.m_compiled && status == 0) SetSource(trace, live->liveName, s);
+            if (s.m_compiled && status == 0) SetSource(trace, live->liveName, s.m_source);
           }
         }
       }
@@ -185,7 +230,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
       const ShaderNameRecord* live = M::FindShader(s.m_name);
       ReportRestoreErrors();
       if (live) {
-        SetSource(trace, live->liveName, s);
+        SetSource(trace, live->liveName, s.m_source);
       } else {
         CreateShader(trace, s);
       }
@@ -204,7 +249,7 @@ void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trac
   }
 }
 
-void RestorePrograms(ContextState& saved, ContextState& current) {
+void RestorePrograms(ContextState& saved, ContextState& current, CTraceData* trace) {
   std::set<u32> matchedCurrent, matchedSaved;
   const auto& savedPrograms = *saved.m_programs;
   for (size_t i = 0; i < savedPrograms.Count(); ++i) {
@@ -294,10 +339,7 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
       }
       qv::LogMessage("%s", "\n");
       ReportRestoreErrors();
-      if (p.m_linked) {
-        GL(glLinkProgram)(h);
-        if (Core().glGetError && Core().glGetError() != GL_NO_ERROR) ReportRestoreErrors();
-      }
+      if (p.m_linked) LinkAsLastLinked(trace, saved, p, h);
       if (const ContextState::AttribTable* bindings = TableOf(saved.m_attribBindings, p.m_name)) {
         for (size_t a = 0; a < bindings->Count(); ++a) {
           const SAttribRecord& r = bindings->At(a);
@@ -334,12 +376,6 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
             if (live != -1) M::SetAttribLocation(h, locations->At(k), live);
           }
         }
-        if (linked) {
-          for (size_t a = 0; a < linked->Count(); ++a) {
-            SetAttribConstant(linked->At(a));
-            ReportRestoreErrors();
-          }
-        }
       }
       ReportRestoreErrors();
     }
@@ -360,11 +396,18 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
       const SShaderRecord& s = *found;
       const SShaderRecord* c = current.m_shaders->Find(s.m_name);
       const bool remove = c ? !(s.m_deletePending == 0 ||
-                                (c->m_deletePending && c->m_firstSourceString == s.m_firstSourceString))
+                                (c->m_deletePending && c->m_source.firstString == s.m_source.firstString))
                             : s.m_deletePending != 0;
       if (!remove || !deleted.insert(s.m_name).second) continue;
       if (const ShaderNameRecord* live = M::FindShader(s.m_name)) GL(glDeleteShader)(live->liveName);
     }
   }
   ReportRestoreErrors();
+}
+
+void RestoreAttribConstants(const ContextState& saved) {
+  saved.m_attribConstants->ForEach([](u32 index, const SAttribConstant& a) {
+    SetAttribConstant(index, a);
+    ReportRestoreErrors();
+  });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the ES 2.0 updates share with the ES 3.0 and extension hooks: the
-// texture levels and their sub-images (sized by es2/client_memory.h) and the
-// framebuffer attachments.
+// texture levels and their sub-images (sized by es2/client_memory.h), the
+// sub-image write, the vertex arrays and the framebuffer attachments.
 #include <GLES3/gl3.h>
 
 #include <array>
@@ -21,9 +21,14 @@ bool IsCubeFace(GLenum target);
 // Texture and face key of a 2D image target.
 void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face);
 STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
+// A texture given immutable storage by glTexStorage2D/3D.
+bool IsImmutable(const STextureRecord& texture);
+// Levels of GL's full mip chain for a largest side of this size.
+i32 MostLevels(i64 side);
 // Stores a new image level, keeping the parameters of the one it replaces;
 // the level borrows at most held bytes of the call's block. A level the
-// replay refuses is not stored (false).
+// replay refuses, or GL refuses (of an immutable texture), is not stored
+// (false).
 bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
 
 // Name lists of gen and delete calls: f for each recorded name, at most n;
@@ -54,6 +59,25 @@ bool DeleteRecords(Table& table, u32& binding, GLsizei n, const List& names) {
     if (name == binding) binding = 0;
     table.Edit().Erase(name);
   });
+  return true;
+}
+
+// The vertex-array updates (ES 3.0 and the OES extension forms). A bind
+// makes no record: the updates that address the bound vertex array do. A
+// delete leaves the binding, also when it names a deleted vertex array.
+template <class List>
+bool GenVertexArrayRecords(ContextState& state, GLsizei n, const List& names) {
+  if (!names.elements) return false;
+  ForNames(n, names, [&](u32 name) { state.m_vertexArrays.Edit().FindOrInsert(name).m_name = name; });
+  return true;
+}
+template <class List>
+bool DeleteVertexArrayRecords(ContextState& state, GLsizei n, const List& names) {
+  ForNames(n, names, [&](u32 name) { state.m_vertexArrays.Edit().Erase(name); });
+  return true;
+}
+inline bool SetVertexArrayBinding(ContextState& state, u32 name) {
+  state.m_vertexArrayBinding = name;
   return true;
 }
 

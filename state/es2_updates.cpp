@@ -94,18 +94,21 @@ bool SetUniformArray(ContextState& state, i32 location, u32 kind, u32 components
 }
 
 void SetAttribConstant(ContextState& state, u32 index, std::initializer_list<float> values) {
-  SAttribRecord& a = state.m_linkedAttribs.Edit().FindOrInsert(state.m_currentProgram.m_name).FindOrInsert(index);
+  SAttribConstant& a = state.m_attribConstants.Edit().FindOrInsert(index);
+  a = SAttribConstant{};
   a.m_componentCount = u32(values.size());
-  a.m_values.clear();
-  for (float f : values) a.m_values.push_back(Bits(f));
+  size_t i = 0;
+  for (float f : values) a.m_values[i++] = Bits(f);
 }
 
 template <class Vec>
 void SetAttribConstantV(ContextState& state, u32 index, const Vec& v) {
-  SAttribRecord& a = state.m_linkedAttribs.Edit().FindOrInsert(state.m_currentProgram.m_name).FindOrInsert(index);
+  static_assert(Vec::kSize <= 4);
+  SAttribConstant& a = state.m_attribConstants.Edit().FindOrInsert(index);
+  a = SAttribConstant{};
   a.m_componentCount = Vec::kSize;
-  a.m_values.clear();
-  for (const auto& e : v.elements) a.m_values.push_back(Bits(e.value));
+  size_t i = 0;
+  for (const auto& e : v.elements) a.m_values[i++] = Bits(e.value);
 }
 
 SVertexAttribRecord& AttribArray(ContextState& state, u32 index) {
@@ -199,8 +202,21 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
   return state.m_textures.Edit().FindOrInsert(texture).FindOrInsert(face).FindOrInsert(level);
 }
 
+i32 MostLevels(i64 side) {
+  i32 levels = 1;
+  for (; side > 1; side >>= 1) ++levels;
+  return levels;
+}
+
+bool IsImmutable(const STextureRecord& texture) {
+  const STextureFaceRecord* face = texture.Find(0);
+  const STextureLevelRecord* level = face ? face->Find(0) : nullptr;
+  return level && level->m_storage;
+}
+
 // Stores a new image level, keeping the parameters of the one it replaces.
 bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+  if (const STextureRecord* t = state.m_textures->Find(texture); t && IsImmutable(*t)) return false;
   const u64 needed = level.m_compressed ? level.m_size
                                         : ImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
                                                      level.m_format, level.m_type,
@@ -209,6 +225,8 @@ bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord 
     return false;
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
+  // A new base image leaves the levels GL generated from the one before.
+  level.m_generatedFrom = slot.m_generatedFrom;
   level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
   level.m_data = level.m_held ? bytes : nullptr;
   slot = std::move(level);
@@ -241,6 +259,10 @@ bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub) {
 
 bool CEs2_glBlendColor_v1::UpdateState(ContextState& s) {
   s.m_blendColor = {m_red.value, m_green.value, m_blue.value, m_alpha.value};
+  return true;
+}
+bool CEs2_glBlendEquation_v1::UpdateState(ContextState& s) {
+  s.m_blendEquationAlpha = s.m_blendEquationRGB = m_mode.value;
   return true;
 }
 bool CEs2_glBlendEquationSeparate_v1::UpdateState(ContextState& s) {
@@ -299,6 +321,10 @@ bool CEs2_glFrontFace_v1::UpdateState(ContextState& s) {
 }
 bool CEs2_glHint_v1::UpdateState(ContextState& s) {
   if (m_target.value == GL_GENERATE_MIPMAP_HINT) s.m_generateMipmapHint = m_mode.value;
+  return true;
+}
+bool CEs2_glLineWidth_v1::UpdateState(ContextState& s) {
+  s.m_lineWidth = m_width.value;
   return true;
 }
 bool CEs2_glPixelStorei_v1::UpdateState(ContextState& s) {
@@ -479,6 +505,75 @@ i32 Truncated(float f) {
 
 }  // namespace
 
+namespace {
+
+i32 TexParam(const STextureLevelRecord* level, GLenum pname) {
+  for (size_t i = 0; i < kTexParams.size(); ++i)
+    if (kTexParams[i].pname == pname) return level ? level->m_params[i] : kTexParams[i].defaultValue;
+  return 0;
+}
+
+// glGenerateMipmap: on each face, the levels above the base up to the top
+// of the chain (and GL_TEXTURE_MAX_LEVEL) become what GL made from the base
+// image, and the base keeps that image; levels uploaded later replace them
+// as they come. Without a base image on every face GL makes nothing.
+bool GenerateMipmaps(ContextState& s, GLenum target) {
+  if (!BindingsOf(s, target)) return false;
+  STextureRecord* record = s.m_textures.Edit().Edit(BoundTexture(s, target));
+  if (!record) return false;
+  const STextureFaceRecord* face0 = record->Find(0);
+  const STextureLevelRecord* params = face0 ? face0->Find(0) : nullptr;
+  const i32 base = std::max(TexParam(params, GL_TEXTURE_BASE_LEVEL), 0);
+  const i32 maxLevel = TexParam(params, GL_TEXTURE_MAX_LEVEL);
+  const u32 faces = target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+  for (u32 face = 0; face < faces; ++face) {
+    const STextureFaceRecord* levels = record->Find(face);
+    const STextureLevelRecord* b = levels ? levels->Find(base) : nullptr;
+    if (!b || b->m_width <= 0 || b->m_height <= 0 || b->m_compressed) return false;
+  }
+  const bool immutable = IsImmutable(*record), volume = target == GL_TEXTURE_3D;
+  for (u32 face = 0; face < faces; ++face) {
+    STextureFaceRecord& levels = *record->Edit(face);
+    STextureLevelRecord& b = *levels.Edit(base);
+    STextureLevelRecord from = b;
+    from.m_generatedFrom.reset();
+    b.m_generatedFrom = std::make_shared<const STextureLevelRecord>(from);
+    const i32 top = base + MostLevels(std::max<i64>({from.m_width, from.m_height, volume ? from.m_depth : 1})) - 1;
+    for (i32 l = base + 1; l <= std::min(top, maxLevel); ++l) {
+      if (immutable) {
+        STextureLevelRecord* level = levels.Edit(l);
+        if (!level) break;
+        level->m_subImages = CSubImages();
+        level->m_generated = 1;
+        continue;
+      }
+      STextureLevelRecord& level = levels.FindOrInsert(l);
+      STextureLevelRecord made;
+      made.m_target = from.m_target;
+      made.m_textureTarget = from.m_textureTarget;
+      made.m_texture = from.m_texture;
+      made.m_level = l;
+      made.m_width = std::max(1, from.m_width >> (l - base));
+      made.m_height = std::max(1, from.m_height >> (l - base));
+      made.m_depth = volume ? std::max(1, from.m_depth >> (l - base)) : from.m_depth;
+      made.m_format = from.m_format;
+      made.m_internalFormat = from.m_internalFormat;
+      made.m_type = from.m_type;
+      made.m_unpackAlignment = from.m_unpackAlignment;
+      made.m_size = TrackedLevelBytes(made.m_format, made.m_type, made.m_width, made.m_height,
+                                      std::max(made.m_depth, 1), made.m_unpackAlignment);
+      made.m_params = level.m_params;
+      made.m_generated = 1;
+      level = std::move(made);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CEs2_glGenerateMipmap_v1::UpdateState(ContextState& s) { return GenerateMipmaps(s, m_target.value); }
+
 bool CEs2_glTexParameteri_v1::UpdateState(ContextState& s) {
   if (!BindingsOf(s, m_target.value)) return false;
   const u32 texture = BoundTexture(s, m_target.value);
@@ -649,9 +744,10 @@ bool CEs2_glDeleteBuffers_v1::UpdateState(ContextState& s) {
   return ForNames(m_n.value, m_buffers, [&](u32 name) {
     s.m_buffers.Edit().Erase(name);
     if (name == 0) return;
-    // GL unbinds a deleted buffer from the bound vertex array.
+    // GL unbinds a deleted buffer from the context and the bound vertex
+    // array.
+    if (s.m_arrayBufferBinding == name) s.m_arrayBufferBinding = 0;
     SVertexArrayRecord& array = s.CurrentVertexArray();
-    if (array.m_arrayBufferBinding == name) array.m_arrayBufferBinding = 0;
     if (array.m_elementArrayBufferBinding == name) array.m_elementArrayBufferBinding = 0;
     for (size_t i = 0; i < array.m_attribs.Count(); ++i) {
       if (array.m_attribs.At(i).m_buffer == name) array.m_attribs.EditAt(i).m_buffer = 0;
@@ -672,10 +768,10 @@ bool CEs2_glShaderSource_v1::UpdateState(ContextState& s) {
   if (m_count.value <= 0 || m_string.ElementCount() == 0) return true;
   SShaderRecord& sh = s.m_shaders.Edit().FindOrInsert(m_shader.value);
   sh.m_name = m_shader.value;
-  sh.m_source.assign(m_source.CStr());
-  sh.m_hasSource = true;
-  sh.m_firstSourceString = m_string.elements[0].CStr();
-  sh.m_sourceCallNumber = m_callNumber;
+  sh.m_source.text = m_source.CStr();
+  sh.m_source.length = m_source.length > 0 ? m_source.length - 1 : 0;
+  sh.m_source.firstString = m_string.elements[0].CStr();
+  sh.m_source.callNumber = m_callNumber;
   return true;
 }
 
@@ -683,6 +779,7 @@ bool CEs2_glCompileShader_v1::UpdateState(ContextState& s) {
   SShaderRecord& sh = s.m_shaders.Edit().FindOrInsert(m_shader.value);
   sh.m_name = m_shader.value;
   sh.m_compiled = 1;
+  sh.m_compiledSource = sh.m_source;
   s.m_shaderCompilerReleased = 0;
   return true;
 }
@@ -730,7 +827,19 @@ bool CEs2_glCreateProgram_v1::UpdateState(ContextState& s) {
 }
 
 bool CEs2_glLinkProgram_v1::UpdateState(ContextState& s) {
-  s.m_programs.Edit().FindOrInsert(m_program.value).m_linked = 1;
+  SProgramRecord& p = s.m_programs.Edit().FindOrInsert(m_program.value);
+  p.m_linked = 1;
+  auto compiled = [&](u32 shader) -> const SShaderRecord* {
+    const SShaderRecord* record = shader ? s.m_shaders->Find(shader) : nullptr;
+    return record && record->m_compiledSource.text ? record : nullptr;
+  };
+  // A link the restore could not make again keeps the one before.
+  const SShaderRecord* vs = compiled(p.m_vertexShader);
+  const SShaderRecord* fs = compiled(p.m_fragmentShader);
+  if (vs && fs) {
+    p.m_linkedWith = {SLinkedShader{p.m_vertexShader, GL_VERTEX_SHADER, vs->m_compiledSource},
+                      SLinkedShader{p.m_fragmentShader, GL_FRAGMENT_SHADER, fs->m_compiledSource}};
+  }
   const ContextState::AttribTable& bindings = s.m_attribBindings.Edit().FindOrInsert(m_program.value);
   s.m_linkedAttribs.Edit().FindOrInsert(m_program.value) = bindings;
   return true;
@@ -881,7 +990,7 @@ bool CEs2_glDisableVertexAttribArray_v1::UpdateState(ContextState& s) {
   return true;
 }
 bool CEs2_glVertexAttribPointer_v1::UpdateState(ContextState& s) {
-  const u32 buffer = s.CurrentVertexArray().m_arrayBufferBinding;
+  const u32 buffer = s.m_arrayBufferBinding;
   SVertexAttribRecord& a = AttribArray(s, m_index.value);
   a.m_buffer = buffer;
   a.m_normalized = m_normalized.value;

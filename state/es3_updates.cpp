@@ -2,6 +2,8 @@
 // flag, by class name. They write the one ES 2.0/3.0 tracker ContextState;
 // recorded counts, sizes and offsets are bounded as in the ES 2.0 updates.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "es2/client_memory.h"
 #include "es3/es3_calls.h"
@@ -17,26 +19,97 @@ u32 ImageTexture3D(ContextState& s, GLenum target) {
   return target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY ? BoundTexture(s, target) : 0;
 }
 
+// The format and type a sized internal format takes its pixels in (the
+// first of its pairs in the ES 3.0 upload table); 0 and 0 for another, whose
+// sub-images then never stand for the ones they cover.
+std::pair<GLenum, GLenum> UploadLayoutOf(GLenum internalFormat) {
+  struct SLayout {
+    GLenum internalFormat, format, type;
+  };
+  static constexpr SLayout kLayouts[] = {
+      {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+      {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE},
+      {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_BYTE},
+      {GL_RGBA4, GL_RGBA, GL_UNSIGNED_BYTE},
+      {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE},
+      {GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE},
+      {GL_RGB565, GL_RGB, GL_UNSIGNED_BYTE},
+      {GL_RG8, GL_RG, GL_UNSIGNED_BYTE},
+      {GL_R8, GL_RED, GL_UNSIGNED_BYTE},
+      {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
+      {GL_RGB16F, GL_RGB, GL_HALF_FLOAT},
+      {GL_RG16F, GL_RG, GL_HALF_FLOAT},
+      {GL_R16F, GL_RED, GL_HALF_FLOAT},
+      {GL_RGBA32F, GL_RGBA, GL_FLOAT},
+      {GL_RGB32F, GL_RGB, GL_FLOAT},
+      {GL_RG32F, GL_RG, GL_FLOAT},
+      {GL_R32F, GL_RED, GL_FLOAT},
+      {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT},
+      {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
+      {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT},
+      {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8},
+  };
+  for (const SLayout& l : kLayouts)
+    if (l.internalFormat == internalFormat) return {l.format, l.type};
+  return {0, 0};
+}
+
+// glTexStorage2D (depth 0) and glTexStorage3D: the bound texture's levels
+// become `levels` immutable ones of halving sizes (the depth too for a 3D
+// texture) without an image, which sub-images fill. What GL refuses is not
+// tracked: no texture bound, storage given before, a size or a level count
+// out of range.
+bool StoreImmutableLevels(ContextState& s, GLenum target, i32 levels, GLenum internalFormat, i32 width, i32 height,
+                          i32 depth) {
+  const bool cube = target == GL_TEXTURE_CUBE_MAP, volume = target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY;
+  if (depth == 0 ? target != GL_TEXTURE_2D && !cube : !volume) return false;
+  const u32 texture = BoundTexture(s, target);
+  const i64 side = std::max<i64>({width, height, target == GL_TEXTURE_3D ? depth : 1});
+  if (texture == 0 || width < 1 || height < 1 || (volume && depth < 1) || levels < 1 || levels > MostLevels(side) ||
+      !qv::client::WithinLargestTextureLimit(width, height, std::max(depth, 1)))
+    return false;
+  STextureRecord& record = s.m_textures.Edit().FindOrInsert(texture);
+  if (IsImmutable(record)) return false;
+  const STextureFaceRecord* face0 = record.Find(0);
+  const STextureLevelRecord* level0 = face0 ? face0->Find(0) : nullptr;
+  const std::array<i32, 15> params = level0 ? level0->m_params : DefaultTexParams();
+  const auto storage = std::make_shared<const STextureStorage>(
+      STextureStorage{target, levels, internalFormat, width, height, depth});
+  const auto [format, type] = UploadLayoutOf(internalFormat);
+  record.Clear();
+  for (u32 face = 0; face < (cube ? 6u : 1u); ++face) {
+    STextureFaceRecord& faceLevels = record.FindOrInsert(face);
+    for (i32 l = 0; l < levels; ++l) {
+      STextureLevelRecord& level = faceLevels.FindOrInsert(l);
+      level.m_target = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+      level.m_textureTarget = target;
+      level.m_texture = texture;
+      level.m_level = l;
+      level.m_width = std::max(1, width >> l);
+      level.m_height = std::max(1, height >> l);
+      level.m_depth = target == GL_TEXTURE_3D ? std::max(1, depth >> l) : depth;
+      level.m_format = format;
+      level.m_internalFormat = internalFormat;
+      level.m_type = type;
+      level.m_size =
+          qv::client::TrackedLevelBytes(format, type, level.m_width, level.m_height, std::max(level.m_depth, 1), 1);
+      if (face == 0 && l == 0) level.m_params = params;
+      level.m_storage = storage;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Vertex arrays -------------------------------------------------------------
 
-bool CEs3_glBindVertexArray_v1::UpdateState(ContextState& s) {
-  // The updates that address the bound vertex array make its record.
-  s.m_vertexArrayBinding = m_array.value;
-  return true;
-}
-
+bool CEs3_glBindVertexArray_v1::UpdateState(ContextState& s) { return SetVertexArrayBinding(s, m_array.value); }
 bool CEs3_glGenVertexArrays_v1::UpdateState(ContextState& s) {
-  if (!m_arrays.elements) return false;
-  ForNames(m_n.value, m_arrays, [&](u32 name) { s.m_vertexArrays.Edit().FindOrInsert(name).m_name = name; });
-  return true;
+  return GenVertexArrayRecords(s, m_n.value, m_arrays);
 }
-
 bool CEs3_glDeleteVertexArrays_v1::UpdateState(ContextState& s) {
-  // The binding stays, also when it names a deleted vertex array.
-  ForNames(m_n.value, m_arrays, [&](u32 name) { s.m_vertexArrays.Edit().Erase(name); });
-  return true;
+  return DeleteVertexArrayRecords(s, m_n.value, m_arrays);
 }
 
 // ---- Framebuffers and renderbuffers ----------------------------------------------
@@ -100,4 +173,14 @@ bool CEs3_glTexSubImage3D_v1::UpdateState(ContextState& s) {
   sub.pixels = m_pixels.data.get();
   sub.held = m_pixels.size;
   return AddSubImage(level, sub);
+}
+
+bool CEs3_glTexStorage2D_v1::UpdateState(ContextState& s) {
+  return StoreImmutableLevels(s, m_target.value, m_levels.value, m_internalformat.value, m_width.value,
+                              m_height.value, 0);
+}
+
+bool CEs3_glTexStorage3D_v1::UpdateState(ContextState& s) {
+  return StoreImmutableLevels(s, m_target.value, m_levels.value, m_internalformat.value, m_width.value,
+                              m_height.value, m_depth.value);
 }

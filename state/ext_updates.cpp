@@ -202,6 +202,16 @@ bool CExt_glUnmapBufferOES_v1::UpdateEs2State(ContextState& s) {
   return true;
 }
 
+bool CExt_glBindVertexArrayOES_v1::UpdateEs2State(ContextState& s) {
+  return SetVertexArrayBinding(s, m_vertexarray.value);
+}
+bool CExt_glGenVertexArraysOES_v1::UpdateEs2State(ContextState& s) {
+  return GenVertexArrayRecords(s, m_n.value, m_vertexarrays);
+}
+bool CExt_glDeleteVertexArraysOES_v1::UpdateEs2State(ContextState& s) {
+  return DeleteVertexArrayRecords(s, m_n.value, m_vertexarrays);
+}
+
 bool CExt_glFramebufferTexture2DOES_v1::UpdateEs2State(ContextState& s) {
   return AttachTexture2D(s, m_target.value, m_attachment.value, m_textarget.value, m_texture.value, m_level.value);
 }

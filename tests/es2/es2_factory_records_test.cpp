@@ -156,10 +156,9 @@ TEST(Es2Factory, DefaultStateUpdateChangesNothing) {
 // the two location queries; all others carry their own.
 TEST(Es2Factory, StateUpdateFlags) {
   const std::set<std::string> withoutUpdate = {
-      "glBlendEquation", "glCheckFramebufferStatus", "glClear",        "glCompressedTexSubImage2D",
-      "glCopyTexImage2D", "glCopyTexSubImage2D",     "glDrawArrays",   "glDrawElements",
-      "glFinish",         "glFlush",                 "glGenerateMipmap", "glLineWidth",
-      "glReadPixels",     "glShaderBinary",          "glValidateProgram"};
+      "glCheckFramebufferStatus", "glClear",        "glCompressedTexSubImage2D", "glCopyTexImage2D",
+      "glCopyTexSubImage2D",      "glDrawArrays",   "glDrawElements",            "glFinish",
+      "glFlush",                  "glReadPixels",   "glShaderBinary",            "glValidateProgram"};
   for (const SCallRow& row : Es2CallRows()) {
     SCOPED_TRACE(row.function);
     const bool getter = std::string(row.category) == "Getters";

@@ -36,7 +36,9 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
                                    Es3Id::glRenderbufferStorageMultisample,
                                    Es3Id::glBindVertexArray,
                                    Es3Id::glDeleteVertexArrays,
-                                   Es3Id::glGenVertexArrays};
+                                   Es3Id::glGenVertexArrays,
+                                   Es3Id::glTexStorage2D,
+                                   Es3Id::glTexStorage3D};
   u32 expectedId = kEs3FirstCallId;
   int recorded = 0, checked = 0, custom = 0;
   for (const SCallRow& row : Es3CallRows()) {

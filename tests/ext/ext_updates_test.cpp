@@ -28,7 +28,7 @@ struct SBufferState {
   std::unique_ptr<CEs2_glBufferData_v1> upload;
   explicit SBufferState(const std::vector<u8>& bytes)
       : upload(BuildCall<CEs2_glBufferData_v1>(GL_ARRAY_BUFFER, bytes.size(), bytes, 0)) {
-    state.CurrentVertexArray().m_arrayBufferBinding = 4;
+    state.m_arrayBufferBinding = 4;
     EXPECT_TRUE(upload->UpdateState(state));
   }
   const SBufferRecord& Buffer() { return *state.m_buffers.Edit().Edit(4); }

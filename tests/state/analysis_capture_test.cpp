@@ -13,6 +13,7 @@
 #include "support/es1_state_scenes.h"
 #include "support/es2_frames_scene.h"
 #include "support/es2_sample_scene.h"
+#include "support/es2_state_scenes.h"
 #include "support/es3_frames_scene.h"
 #include "support/frame_image.h"
 #include "support/subprocess.h"
@@ -32,15 +33,26 @@ std::string AnalyseFramesExecutable() {
 // Frames that make everything they draw with; the ES 2.0 sample scene, whose
 // frames draw with the program, texture and buffer of frame 1 and set a
 // uniform of their own; an ES 1.1 scene that draws with the texture,
-// light, enables and matrix stack of earlier frames; an ES 3.0 scene that
-// draws only with ES 3.0 draws from the vertex array and volume texture of
-// frame 1, whose layer frame 2 rewrites; and the ES 1.1 scenes of three
-// frames drawn from one piece of state frame 1 made (support/es1_state_scenes.h).
+// light, enables and matrix stack of earlier frames; and an ES 3.0 scene
+// that draws only with ES 3.0 draws from the vertex array and volume texture
+// of frame 1, whose layer frame 2 rewrites. Then one scene for each kind of
+// state the restore brings back (support/es2_state_scenes.h,
+// support/es1_state_scenes.h).
 enum class EScene {
   kSelfContained,
   kSample,
   kEs1,
   kEs3,
+  kDisabledCall,
+  kDefaultFramebuffer,
+  kVersion8,
+  kBlendAndLine,
+  kConstantAttrib,
+  kArrayBuffer,
+  kOesVertexArray,
+  kDetachedShaders,
+  kTextureStorage,
+  kGeneratedMipmap,
   kEs1Framebuffer,
   kEs1VertexArray,
   kEs1SubImage,
@@ -48,38 +60,51 @@ enum class EScene {
   kEs1ClipPlane,
 };
 
-struct SEs1StateRow {
+// A scene: its test's name, its trace of `frames` frames, and the order in
+// which one process analyses them.
+struct SScene {
   EScene scene;
-  EEs1StateScene es1;
   const char* name;
+  int frames;
+  std::vector<int> order;
+  bool (*write)(const std::string& path, int frames);
 };
-constexpr SEs1StateRow kEs1StateRows[] = {
-    {EScene::kEs1Framebuffer, EEs1StateScene::kFramebuffer, "Es1Framebuffer"},
-    {EScene::kEs1VertexArray, EEs1StateScene::kVertexArray, "Es1VertexArray"},
-    {EScene::kEs1SubImage, EEs1StateScene::kSubImage, "Es1SubImage"},
-    {EScene::kEs1GenerateMipmap, EEs1StateScene::kGenerateMipmap, "Es1GenerateMipmap"},
-    {EScene::kEs1ClipPlane, EEs1StateScene::kClipPlane, "Es1ClipPlane"},
-};
-const SEs1StateRow* Es1StateRow(EScene scene) {
-  for (const SEs1StateRow& row : kEs1StateRows)
-    if (row.scene == scene) return &row;
-  return nullptr;
+
+const std::vector<SScene>& Scenes() {
+  static const std::vector<SScene> kScenes = {
+      {EScene::kSelfContained, "SelfContained", 5, {5, 2, 5, 1, 5},
+       [](const std::string& path, int frames) {
+         SFramesSceneOptions options;
+         options.frames = frames;
+         return WriteEs2FramesScene(path, options);
+       }},
+      {EScene::kSample, "Sample", 5, {5, 2, 5, 1, 5},
+       [](const std::string& path, int frames) {
+         SSampleOptions options;
+         options.frames = frames;
+         options.terminate = false;
+         return WriteEs2SampleTrace(path, options);
+       }},
+      {EScene::kEs1, "Es1", 5, {5, 2, 5, 1, 5}, WriteEs1FramesScene},
+      {EScene::kEs3, "Es3", 5, {5, 2, 5, 1, 5}, WriteEs3FramesScene},
+      {EScene::kDisabledCall, "DisabledCall", 3, {3, 1, 3}, WriteDisabledCallScene},
+      {EScene::kDefaultFramebuffer, "DefaultFramebuffer", 3, {3, 1, 3}, WriteDefaultFramebufferScene},
+      {EScene::kVersion8, "Version8", 3, {3, 1, 3}, WriteVersion8Scene},
+      {EScene::kBlendAndLine, "BlendEquationAndLineWidth", 3, {3, 1, 3}, WriteBlendAndLineScene},
+      {EScene::kConstantAttrib, "ConstantAttributes", 3, {3, 1, 3}, WriteConstantAttribScene},
+      {EScene::kArrayBuffer, "ArrayBufferBoundBeforeVertexArray", 3, {3, 1, 3}, WriteArrayBufferScene},
+      {EScene::kOesVertexArray, "OesVertexArrays", 3, {3, 1, 3}, WriteOesVertexArrayScene},
+      {EScene::kDetachedShaders, "ShadersDetachedAfterTheLink", 3, {3, 1, 3}, WriteDetachedShadersScene},
+      {EScene::kTextureStorage, "TextureStorage", 3, {3, 1, 3}, WriteTextureStorageScene},
+      {EScene::kGeneratedMipmap, "GeneratedMipmaps", 3, {3, 1, 3}, WriteGeneratedMipmapScene},
+  };
+  return kScenes;
 }
 
-int Frames(EScene scene) { return Es1StateRow(scene) ? 3 : 5; }
-// The analysed order: the last frame, then earlier ones, the last again.
-std::vector<int> Order(EScene scene) {
-  return Frames(scene) == 3 ? std::vector<int>{3, 1, 3} : std::vector<int>{5, 2, 5, 1, 5};
-}
-
-std::string SceneName(EScene scene) {
-  if (const SEs1StateRow* row = Es1StateRow(scene)) return row->name;
-  switch (scene) {
-    case EScene::kSelfContained: return "SelfContained";
-    case EScene::kSample: return "Sample";
-    case EScene::kEs1: return "Es1";
-    default: return "Es3";
-  }
+const SScene& SceneOf(EScene scene) {
+  for (const SScene& row : Scenes())
+    if (row.scene == scene) return row;
+  return Scenes().front();
 }
 
 class AnalysisCapture : public testing::TestWithParam<EScene> {
@@ -88,24 +113,10 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (PlaybackExecutable().empty()) GTEST_SKIP() << "no player in this build";
     m_trace = TempTracePath("analysis_frames.qvt");
-    const int frames = Frames(GetParam());
-    if (const SEs1StateRow* row = Es1StateRow(GetParam())) {
-      ASSERT_TRUE(WriteEs1StateScene(m_trace, row->es1, frames));
-    } else if (GetParam() == EScene::kSelfContained) {
-      SFramesSceneOptions options;
-      options.frames = frames;
-      ASSERT_TRUE(WriteEs2FramesScene(m_trace, options));
-    } else if (GetParam() == EScene::kSample) {
-      SSampleOptions options;
-      options.frames = frames;
-      options.terminate = false;
-      ASSERT_TRUE(WriteEs2SampleTrace(m_trace, options));
-    } else if (GetParam() == EScene::kEs1) {
-      ASSERT_TRUE(WriteEs1FramesScene(m_trace, frames));
-    } else {
-      ASSERT_TRUE(WriteEs3FramesScene(m_trace, frames));
-    }
+    ASSERT_TRUE(Scene().write(m_trace, Scene().frames));
   }
+
+  static const SScene& Scene() { return SceneOf(GetParam()); }
 
   // The frames one run captured, in swap order.
   std::vector<FrameImage> Run(const std::vector<std::string>& argv, const std::string& name) {
@@ -143,8 +154,8 @@ class AnalysisCapture : public testing::TestWithParam<EScene> {
 };
 
 TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
-  const int frames = Frames(GetParam());
   const std::vector<FrameImage> sequential = Run({PlaybackExecutable(), m_trace}, "analysis_sequential");
+  const int frames = Scene().frames;
   ASSERT_EQ(sequential.size(), static_cast<size_t>(frames));
   // The frames differ from each other, so a stale frame cannot pass.
   for (int f = 1; f < frames; ++f) EXPECT_FALSE(Same(sequential[f], sequential[f - 1]));
@@ -166,7 +177,7 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
 
   const std::string analyse = AnalyseFramesExecutable();
   ASSERT_FALSE(analyse.empty());
-  const std::vector<int> order = Order(GetParam());
+  const std::vector<int>& order = Scene().order;
   std::vector<std::string> argv = {analyse, m_trace};
   for (int f : order) argv.push_back(std::to_string(f));
   const std::vector<FrameImage> shuffled = Run(argv, "analysis_order");
@@ -177,10 +188,15 @@ TEST_P(AnalysisCapture, EachFrameAloneAndInAnyOrderMatchesSequentialPlayback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture,
-                         testing::Values(EScene::kSelfContained, EScene::kSample, EScene::kEs1, EScene::kEs3,
-                                         EScene::kEs1Framebuffer, EScene::kEs1VertexArray,
-                                         EScene::kEs1SubImage, EScene::kEs1GenerateMipmap, EScene::kEs1ClipPlane),
-                         [](const testing::TestParamInfo<EScene>& info) { return SceneName(info.param); });
+std::vector<EScene> SceneIds() {
+  std::vector<EScene> ids;
+  for (const SScene& row : Scenes()) ids.push_back(row.scene);
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, AnalysisCapture, testing::ValuesIn(SceneIds()),
+                         [](const testing::TestParamInfo<EScene>& info) {
+                           return std::string(SceneOf(info.param).name);
+                         });
 
 }  // namespace

@@ -216,6 +216,86 @@ TEST_F(Es2RestoreOnFake, ShaderSourceComesFromTheHeaderReplacement) {
   EXPECT_EQ(fake::BlockBytes(fake::Calls("glShaderSource").at(0), "source"), "recorded");
 }
 
+TEST_F(Es2RestoreOnFake, AProgramWhoseShadersWentIsLinkedFromTheSourcesItWasLinkedWith) {
+  ContextState saved, current;
+  const char* const sources[] = {"vertex text", "fragment text"};
+  const GLenum types[] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+  for (u32 shader : {1u, 2u}) {
+    BuildCall<CEs2_glCreateShader_v1>(shader, types[shader - 1])->UpdateState(saved);
+    KeptCall<CEs2_glShaderSource_v1>(shader, 1, std::vector<std::string>{sources[shader - 1]}, std::vector<i32>{})
+        .UpdateState(saved);
+    BuildCall<CEs2_glCompileShader_v1>(shader)->UpdateState(saved);
+  }
+  BuildCall<CEs2_glCreateProgram_v1>(3)->UpdateState(saved);
+  for (u32 shader : {1u, 2u}) BuildCall<CEs2_glAttachShader_v1>(3, shader)->UpdateState(saved);
+  BuildCall<CEs2_glLinkProgram_v1>(3)->UpdateState(saved);
+  for (u32 shader : {1u, 2u}) {
+    BuildCall<CEs2_glDetachShader_v1>(3, shader)->UpdateState(saved);
+    BuildCall<CEs2_glDeleteShader_v1>(shader)->UpdateState(saved);
+  }
+  ASSERT_TRUE(saved.m_shaders->Empty());
+
+  RestoreEs2ContextState(&saved, 2, &current);
+  const u32 program = M::FindProgram(3)->liveName;
+  // Shaders made for the link, from the kept sources, attached to it
+  // before the link and gone after it.
+  std::vector<std::string> order;
+  std::vector<u64> made;
+  for (size_t i = 0; i < fake_call_count(); ++i) {
+    const FakeCall* c = fake_call(i);
+    const std::string name = c->name;
+    if (name == "glShaderSource") {
+      EXPECT_EQ(fake::BlockBytes(c, "source"), sources[made.size()]);
+      made.push_back(c->args[0].u);
+    } else if ((name == "glAttachShader" || name == "glDetachShader") && c->args[0].u == program) {
+      order.push_back(name);
+    } else if (name == "glLinkProgram" && c->args[0].u == program) {
+      order.push_back(name);
+    } else if (name == "glDeleteShader") {
+      order.push_back(name);
+    }
+  }
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(order, (std::vector<std::string>{"glAttachShader", "glAttachShader", "glLinkProgram", "glDetachShader",
+                                             "glDeleteShader", "glDetachShader", "glDeleteShader"}));
+  for (const FakeCall* c : fake::Calls("glAttachShader"))
+    EXPECT_TRUE(c->args[1].u == made[0] || c->args[1].u == made[1]);
+}
+
+TEST_F(Es2RestoreOnFake, GeneratedLevelsOfStorageComeFromTheImageOfTheGenerationThenLaterWrites) {
+  ContextState saved, current;
+  saved.m_clientVersion = 3;
+  BindTexture(saved, GL_TEXTURE_2D, 3);
+  BuildCall<CEs3_glTexStorage2D_v1>(GL_TEXTURE_2D, 3, GL_RGBA8, 4, 4)->UpdateState(saved);
+  const auto sub = [&](i32 level, i32 side) {
+    KeptCall<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, level, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE,
+                                      Block(size_t(side * side * 4), 0x11), 4)
+        .UpdateState(saved);
+  };
+  sub(2, 1);  // replaced by the generation
+  sub(0, 4);
+  BuildCall<CEs2_glGenerateMipmap_v1>(GL_TEXTURE_2D)->UpdateState(saved);
+  sub(1, 2);  // after it
+
+  RestoreEs2ContextState(&saved, 2, &current);
+  std::vector<std::string> made;
+  for (size_t i = 0; i < fake_call_count(); ++i) {
+    const FakeCall* c = fake_call(i);
+    const std::string name = c->name;
+    if (name == "glTexStorage2D" || name == "glGenerateMipmap") made.push_back(name);
+    if (name == "glTexSubImage2D") made.push_back(name + " " + std::to_string(c->args[1].i));
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"glTexStorage2D", "glTexSubImage2D 0", "glGenerateMipmap",
+                                            "glTexSubImage2D 1"}));
+
+  // Restored again over itself: nothing is made.
+  current = saved;
+  fake_clear_log();
+  RestoreEs2ContextState(&saved, 2, &current);
+  EXPECT_TRUE(fake::Calls("glTexStorage2D").empty());
+  EXPECT_TRUE(fake::Calls("glGenerateMipmap").empty());
+}
+
 TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
   ContextState saved, current;
   constexpr u64 kClientAddress = 0x1234;  // of the recording

@@ -190,9 +190,22 @@ TEST(Es2State, DeletedBufferLeavesTheVertexArrayBindings) {
 
   BuildCall<CEs2_glDeleteBuffers_v1>(1, std::vector<u32>{5})->UpdateState(s);
   const SVertexArrayRecord* array = s.m_vertexArrays->Find(0);
-  EXPECT_EQ(array->m_arrayBufferBinding, 6u);
+  EXPECT_EQ(s.m_arrayBufferBinding, 6u);
   EXPECT_EQ(array->m_elementArrayBufferBinding, 0u);
   EXPECT_EQ(array->m_attribs.Find(1)->m_buffer, 0u);
+}
+
+TEST(Es2State, TheArrayBufferBindingIsTheContextsAndTheElementBufferTheVertexArrays) {
+  ContextState s;
+  BindArrayBuffer(s, 5);  // before the vertex array is bound
+  BuildCall<CEs3_glBindVertexArray_v1>(3)->UpdateState(s);
+  BuildCall<CEs2_glVertexAttribPointer_v1>(0, 2, GL_FLOAT, GL_FALSE, 0, 0)->UpdateState(s);
+  BuildCall<CEs2_glBindBuffer_v1>(GL_ELEMENT_ARRAY_BUFFER, 7)->UpdateState(s);
+  BuildCall<CEs3_glBindVertexArray_v1>(0)->UpdateState(s);
+  EXPECT_EQ(s.m_vertexArrays->Find(3)->m_attribs.Find(0)->m_buffer, 5u);
+  EXPECT_EQ(s.m_vertexArrays->Find(3)->m_elementArrayBufferBinding, 7u);
+  EXPECT_EQ(s.m_arrayBufferBinding, 5u);
+  EXPECT_EQ(s.CurrentVertexArray().m_elementArrayBufferBinding, 0u);
 }
 
 TEST(Es2State, DeletedProgramDetachesItsShadersAndErasesOnesDeletedWhileAttached) {

@@ -71,6 +71,10 @@ RecordWriter TexSubImage3D(i32 at, const std::vector<u8>& pixels) {
       .SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
       .DataBlock(0x8000, pixels);
 }
+RecordWriter TexStorage2D(i32 levels, i32 width, i32 height) {
+  return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLsizei, levels).Scalar(kEsGLenum, GL_RGBA8)
+      .SignedScalar(kEsGLsizei, width).SignedScalar(kEsGLsizei, height);
+}
 RecordWriter CompressedTexImage2D(i32 imageSize, const std::vector<u8>& bytes) {
   return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_COMPRESSED_RGB8_ETC2)
       .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLint, 0)
@@ -245,6 +249,20 @@ TEST_F(TrackerHostileRecords, EachRestoreHandsOverOnlyRecordedBytesAndNothingThe
                       .DataBlock(0, {})),
        "glTexImage3D: 1 x 1 x 33554432 is larger than the library's limits of 32768 and 32768 layers; not replayed",
        [&](size_t from) { EXPECT_TRUE(Made("glTexImage3D", from).empty()); }},
+      {"a sub-image into 64 MiB of immutable storage", 3,
+       [&](WindowTrace& t) {
+         t.Gl(Es2Id::glBindTexture, Bind(GL_TEXTURE_2D, kName));
+         t.Gl(Es3Id::glTexStorage2D, TexStorage2D(1, 4096, 4096));
+         t.Gl(Es2Id::glTexSubImage2D, TexSubImage2D(8, 8, 2, 2, sixteen));
+       },
+       "", onlyTheSubImage("glTexStorage2D", "glTexSubImage2D", 2, 8, sixteen)},
+      {"storage 2^25 pixels wide", 3,
+       boundImage(GL_TEXTURE_2D, Es2Id::glBindTexture, Es3Id::glTexStorage2D, TexStorage2D(1, 1 << 25, 1)),
+       "glTexStorage2D: 33554432 x 1 is larger than the library's limit of 32768; not replayed",
+       [&](size_t from) { EXPECT_TRUE(Made("glTexStorage2D", from).empty()); }},
+      {"storage of more levels than the size has", 3,
+       boundImage(GL_TEXTURE_2D, Es2Id::glBindTexture, Es3Id::glTexStorage2D, TexStorage2D(0x7FFFFFFF, 4, 4)), "",
+       [&](size_t from) { EXPECT_TRUE(Made("glTexStorage2D", from).empty()); }},
       {"an ES 1.1 write into a buffer whose size came without bytes", 1,
        unbackedWrite(Es1Id::glBindBuffer, Es1Id::glBufferData, Es1Id::glBufferSubData), "", onlyTheWrittenRange},
       {"an ES 1.1 level of 512 MiB from a 4-byte block", 1,
