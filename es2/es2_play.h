@@ -189,7 +189,7 @@ using DeleteFn = void(GL_APIENTRYP)(GLsizei, const GLuint*);
 // The recorded name list of a gen or delete call (argument Names) and how
 // many of it the call walks (its first argument, n or count).
 template <auto Names>
-u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
+u32 NamesOf(SEs2Play& play, const TArgType<Names>*& names) {
   using Args = decltype(ArgsOf(Names));
   names = &play.Get<Names>();
   return NamesToWalk(play.Value<static_cast<typename Args::Pos>(0)>(), *names);
@@ -198,7 +198,7 @@ u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
 // glGen*: one live name per recorded name, at most as many as were recorded.
 template <auto Names>
 EPlay GenNames(SEs2Play& play, GenFn gen, SetFn set) {
-  const SGLuintArray* names = nullptr;
+  const TArgType<Names>* names = nullptr;
   const u32 n = NamesOf<Names>(play, names);
   if (n == 0) return EPlay::kCheck;
   auto live = std::make_unique<GLuint[]>(n);
@@ -211,7 +211,7 @@ EPlay GenNames(SEs2Play& play, GenFn gen, SetFn set) {
 // is null (the ES 3.0 deletes keep their entries).
 template <auto Names>
 EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
-  const SGLuintArray* names = nullptr;
+  const TArgType<Names>* names = nullptr;
   const u32 n = NamesOf<Names>(play, names);
   if (n == 0) return EPlay::kCheck;
   auto live = std::make_unique<GLuint[]>(n);

@@ -115,14 +115,14 @@ EPlay Play(SEs2Play& play, A::glGenRenderbuffers) {
 EPlay Play(SEs2Play& play, A::glGenTextures) {
   // A texture that a bind already created is not generated again; then
   // none of the list is.
-  const SGLuintArray* names = nullptr;
+  const qv::TArgType<A::glGenTextures::textures>* names = nullptr;
   if (NamesOf<A::glGenTextures::textures>(play, names) == 0) return EPlay::kCheck;
   if (M::GetLiveTexture(names->elements[0].value) != 0) return EPlay::kCheck;
   return GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
 }
 
 EPlay Play(SEs2Play& play, A::glDeleteBuffers) {
-  const SGLuintArray* names = nullptr;
+  const qv::TArgType<A::glDeleteBuffers::buffers>* names = nullptr;
   const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
   for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::GetLiveBuffer(names->elements[i].value));
   return DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);

@@ -205,7 +205,7 @@ EPlay Play(SEs2Play& play, A::glLinkProgram) {
 
 EPlay Play(SEs2Play& play, A::glShaderBinary) {
   using Args = A::glShaderBinary;
-  const SGLuintArray& names = play.Get<Args::shaders>();
+  const SGLshaderArray& names = play.Get<Args::shaders>();
   const u32 n = NamesToWalk(play.Value<Args::count>(), names);
   auto live = std::make_unique<GLuint[]>(n ? n : 1);
   for (u32 i = 0; i < n; ++i) {

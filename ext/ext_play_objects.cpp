@@ -75,7 +75,8 @@ EPlay GenNames(const SExtPlay& play, FGenNames gen, const SNames& names, GLsizei
 // The OES framebuffer and renderbuffer deletes leave out names the table
 // does not know (their number may be another live object's); the
 // vertex-array delete passes kUnknownName, which GL ignores.
-EPlay DeleteNames(const SExtPlay& play, FDeleteNames del, const SNames& names, GLsizei n, SGLuintArray& recorded,
+template <class Array>
+EPlay DeleteNames(const SExtPlay& play, FDeleteNames del, const SNames& names, GLsizei n, Array& recorded,
                   bool skipUnknown) {
   if (!del) return NotAvailable(play);
   const GLsizei k = Clamped(n, recorded);
