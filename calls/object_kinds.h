@@ -70,3 +70,4 @@ struct TListKind<SArrayPtr<TGLname<K, Base>, 1, 1>> {
 };
 
 }  // namespace qv
+

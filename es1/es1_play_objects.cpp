@@ -93,10 +93,10 @@ EPlay GenNames(SEs1Play& play, bool textures) {
   auto& names = play.Arg<Names>();
   const u32 n = NamesToWalk(play.Value<Args::n>(), names);
   if (n == 0) return EPlay::kCheck;
-  if (textures && M::GetLiveTexture(names.elements[0].value) != 0) return EPlay::kCheck;
+  if (textures && M::Live<EObjectKind::kTexture>(names.elements[0].value) != 0) return EPlay::kCheck;
   auto live = std::make_unique<GLuint[]>(n);
   (textures ? GL(glGenTextures) : GL(glGenBuffers))(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) (textures ? M::SetTexture : M::SetBuffer)(names.elements[i].value, live[i]);
+  for (u32 i = 0; i < n; ++i) (textures ? M::Set<EObjectKind::kTexture> : M::Set<EObjectKind::kBuffer>)(names.elements[i].value, live[i]);
   return EPlay::kCheck;
 }
 
@@ -107,10 +107,10 @@ namespace qv::es1play {
 EPlay Play(SEs1Play& play, Es1Args::glBindBuffer) {
   using A = Es1Args::glBindBuffer;
   const u32 recorded = play.Value<A::buffer>();
-  u32 live = M::GetLiveBuffer(recorded);
+  u32 live = M::Live<EObjectKind::kBuffer>(recorded);
   if (live == M::kUnknownName) {
     GL(glGenBuffers)(1, &live);
-    M::SetBuffer(recorded, live);
+    M::Set<EObjectKind::kBuffer>(recorded, live);
   }
   GL(glBindBuffer)(play.Value<A::target>(), live);
   return EPlay::kCheck;
@@ -119,10 +119,10 @@ EPlay Play(SEs1Play& play, Es1Args::glBindBuffer) {
 EPlay Play(SEs1Play& play, Es1Args::glBindTexture) {
   using A = Es1Args::glBindTexture;
   const u32 recorded = play.Value<A::texture>();
-  u32 live = M::GetLiveTexture(recorded);
+  u32 live = M::Live<EObjectKind::kTexture>(recorded);
   if (recorded != 0 && live == 0) {
     GL(glGenTextures)(1, &live);
-    M::SetTexture(recorded, live);
+    M::Set<EObjectKind::kTexture>(recorded, live);
   }
   GL(glBindTexture)(play.Value<A::target>(), live);
   return EPlay::kCheck;
@@ -138,7 +138,7 @@ EPlay Play(SEs1Play& play, Es1Args::glDeleteBuffers) {
   const u32 n = NamesToWalk(play.Value<A::n>(), names);
   for (u32 i = 0; i < n; ++i) {
     // The mapping stays: a later bind of the recorded name reuses it.
-    const GLuint live = M::GetLiveBuffer(names.elements[i].value);
+    const GLuint live = M::Live<EObjectKind::kBuffer>(names.elements[i].value);
     GL(glDeleteBuffers)(1, &live);
     M::ForgetBufferBytes(live);
   }
@@ -152,8 +152,8 @@ EPlay Play(SEs1Play& play, Es1Args::glDeleteTextures) {
   if (n == 0) return EPlay::kCheck;
   auto live = std::make_unique<GLuint[]>(n);
   for (u32 i = 0; i < n; ++i) {
-    live[i] = M::GetLiveTexture(names.elements[i].value);
-    M::RemoveTexture(names.elements[i].value);
+    live[i] = M::Live<EObjectKind::kTexture>(names.elements[i].value);
+    M::Remove<EObjectKind::kTexture>(names.elements[i].value);
   }
   GL(glDeleteTextures)(static_cast<GLsizei>(n), live.get());
   return EPlay::kCheck;

@@ -69,23 +69,23 @@ using M = ObjectNameMaps;
 
 EPlay Play(SEs2Play& play, A::glBindBuffer) {
   const u32 recorded = play.Value<A::glBindBuffer::buffer>();
-  const u32 live = LiveOrNew(recorded, M::GetLiveBuffer(recorded), M::kUnknownName, GL(glGenBuffers), M::SetBuffer);
+  const u32 live = LiveOrNew(recorded, M::Live<EObjectKind::kBuffer>(recorded), M::kUnknownName, GL(glGenBuffers), M::Set<EObjectKind::kBuffer>);
   GL(glBindBuffer)(play.Value<A::glBindBuffer::target>(), live);
   return EPlay::kCheck;
 }
 
 EPlay Play(SEs2Play& play, A::glBindRenderbuffer) {
   const u32 recorded = play.Value<A::glBindRenderbuffer::renderbuffer>();
-  const u32 live = LiveOrNew(recorded, M::GetLiveRenderbuffer(recorded), M::kUnknownName, GL(glGenRenderbuffers),
-                             M::SetRenderbuffer);
+  const u32 live = LiveOrNew(recorded, M::Live<EObjectKind::kRenderbuffer>(recorded), M::kUnknownName, GL(glGenRenderbuffers),
+                             M::Set<EObjectKind::kRenderbuffer>);
   GL(glBindRenderbuffer)(play.Value<A::glBindRenderbuffer::target>(), live);
   return EPlay::kCheck;
 }
 
 EPlay Play(SEs2Play& play, A::glBindTexture) {  // texture 0 is the default texture
   const u32 recorded = play.Value<A::glBindTexture::texture>();
-  u32 live = M::GetLiveTexture(recorded);
-  if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::SetTexture);
+  u32 live = M::Live<EObjectKind::kTexture>(recorded);
+  if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::Set<EObjectKind::kTexture>);
   GL(glBindTexture)(play.Value<A::glBindTexture::target>(), live);
   return EPlay::kCheck;
 }
@@ -93,23 +93,23 @@ EPlay Play(SEs2Play& play, A::glBindTexture) {  // texture 0 is the default text
 EPlay Play(SEs2Play& play, A::glBindFramebuffer) {  // the recorder's mark for its window framebuffer
   const u32 recorded = play.Value<A::glBindFramebuffer::framebuffer>();
   u32 live =
-      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : M::GetLiveFramebuffer(recorded);
-  live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::SetFramebuffer);
+      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : M::Live<EObjectKind::kFramebuffer>(recorded);
+  live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::Set<EObjectKind::kFramebuffer>);
   GL(glBindFramebuffer)(play.Value<A::glBindFramebuffer::target>(), live);
   M::m_viewportChanged = 1;
   return EPlay::kCheck;
 }
 
 EPlay Play(SEs2Play& play, A::glGenBuffers) {
-  return GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::SetBuffer);
+  return GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::Set<EObjectKind::kBuffer>);
 }
 
 EPlay Play(SEs2Play& play, A::glGenFramebuffers) {
-  return GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::SetFramebuffer);
+  return GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::Set<EObjectKind::kFramebuffer>);
 }
 
 EPlay Play(SEs2Play& play, A::glGenRenderbuffers) {
-  return GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::SetRenderbuffer);
+  return GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::Set<EObjectKind::kRenderbuffer>);
 }
 
 EPlay Play(SEs2Play& play, A::glGenTextures) {
@@ -117,43 +117,43 @@ EPlay Play(SEs2Play& play, A::glGenTextures) {
   // none of the list is.
   const qv::TArgType<A::glGenTextures::textures>* names = nullptr;
   if (NamesOf<A::glGenTextures::textures>(play, names) == 0) return EPlay::kCheck;
-  if (M::GetLiveTexture(names->elements[0].value) != 0) return EPlay::kCheck;
-  return GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
+  if (M::Live<EObjectKind::kTexture>(names->elements[0].value) != 0) return EPlay::kCheck;
+  return GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::Set<EObjectKind::kTexture>);
 }
 
 EPlay Play(SEs2Play& play, A::glDeleteBuffers) {
   const qv::TArgType<A::glDeleteBuffers::buffers>* names = nullptr;
   const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
-  for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::GetLiveBuffer(names->elements[i].value));
-  return DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);
+  for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::Live<EObjectKind::kBuffer>(names->elements[i].value));
+  return DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::Live<EObjectKind::kBuffer>, M::Remove<EObjectKind::kBuffer>);
 }
 
 EPlay Play(SEs2Play& play, A::glDeleteFramebuffers) {
-  return DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer,
-                                                            M::RemoveFramebuffer);
+  return DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::Live<EObjectKind::kFramebuffer>,
+                                                            M::Remove<EObjectKind::kFramebuffer>);
 }
 
 EPlay Play(SEs2Play& play, A::glDeleteTextures) {
-  return DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::GetLiveTexture, M::RemoveTexture);
+  return DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::Live<EObjectKind::kTexture>, M::Remove<EObjectKind::kTexture>);
 }
 
 EPlay Play(SEs2Play& play, A::glDeleteRenderbuffers) {
   return DeleteNames<A::glDeleteRenderbuffers::renderbuffers>(play, GL(glDeleteRenderbuffers),
-                                                              M::GetLiveRenderbuffer, M::RemoveRenderbuffer);
+                                                              M::Live<EObjectKind::kRenderbuffer>, M::Remove<EObjectKind::kRenderbuffer>);
 }
 
 EPlay Play(SEs2Play& play, A::glFramebufferRenderbuffer) {
   using Args = A::glFramebufferRenderbuffer;
   GL(glFramebufferRenderbuffer)(play.Value<Args::target>(), play.Value<Args::attachment>(),
                                 play.Value<Args::renderbuffertarget>(),
-                                M::GetLiveRenderbuffer(play.Value<Args::renderbuffer>()));
+                                M::Live<EObjectKind::kRenderbuffer>(play.Value<Args::renderbuffer>()));
   return EPlay::kCheck;
 }
 
 EPlay Play(SEs2Play& play, A::glFramebufferTexture2D) {
   using Args = A::glFramebufferTexture2D;
   GL(glFramebufferTexture2D)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                             play.Value<Args::textarget>(), M::GetLiveTexture(play.Value<Args::texture>()),
+                             play.Value<Args::textarget>(), M::Live<EObjectKind::kTexture>(play.Value<Args::texture>()),
                              play.Value<Args::level>());
   return EPlay::kCheck;
 }

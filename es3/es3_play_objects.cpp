@@ -49,7 +49,7 @@ EPlay SamplerVector(SEs3Play& play, Fn fn) {
   const GLenum pname = play.Value<Args::pname>();
   const auto* v = NeedValues(play, play.Get<Args::param>(), TexParameterValues(pname));
   if (!v) return EPlay::kFailed;
-  fn(M::GetLiveSampler(play.Value<Args::sampler>()), pname, v);
+  fn(M::Live<EObjectKind::kSampler>(play.Value<Args::sampler>()), pname, v);
   return EPlay::kCheck;
 }
 
@@ -109,17 +109,17 @@ EPlay Play(SEs3Play& play, A::glInvalidateSubFramebuffer) {
 // The deletes keep their table entries: a later bind of the name then
 // fails in the library, as it did in the application.
 EPlay Play(SEs3Play& play, A::glGenVertexArrays) {
-  return GenNames<A::glGenVertexArrays::arrays>(play, play.gl.glGenVertexArrays, M::SetVertexArray);
+  return GenNames<A::glGenVertexArrays::arrays>(play, play.gl.glGenVertexArrays, M::Set<EObjectKind::kVertexArray>);
 }
 EPlay Play(SEs3Play& play, A::glDeleteVertexArrays) {
-  return DeleteNames<A::glDeleteVertexArrays::arrays>(play, play.gl.glDeleteVertexArrays, M::GetLiveVertexArray,
+  return DeleteNames<A::glDeleteVertexArrays::arrays>(play, play.gl.glDeleteVertexArrays, M::Live<EObjectKind::kVertexArray>,
                                                       nullptr);
 }
 EPlay Play(SEs3Play& play, A::glGenSamplers) {
-  return GenNames<A::glGenSamplers::samplers>(play, play.gl.glGenSamplers, M::SetSampler);
+  return GenNames<A::glGenSamplers::samplers>(play, play.gl.glGenSamplers, M::Set<EObjectKind::kSampler>);
 }
 EPlay Play(SEs3Play& play, A::glDeleteSamplers) {
-  return DeleteNames<A::glDeleteSamplers::samplers>(play, play.gl.glDeleteSamplers, M::GetLiveSampler, nullptr);
+  return DeleteNames<A::glDeleteSamplers::samplers>(play, play.gl.glDeleteSamplers, M::Live<EObjectKind::kSampler>, nullptr);
 }
 
 // ---- Framebuffers, renderbuffers, buffer ranges, vertex arrays, samplers ----
@@ -150,25 +150,25 @@ EPlay Play(SEs3Play& play, A::glRenderbufferStorageMultisample) {
 
 EPlay Play(SEs3Play& play, A::glFramebufferTextureLayer) {
   return WithLiveName<A::glFramebufferTextureLayer::texture>(play, play.gl.glFramebufferTextureLayer,
-                                                             M::GetLiveTexture);
+                                                             M::Live<EObjectKind::kTexture>);
 }
 EPlay Play(SEs3Play& play, A::glBindBufferRange) {
-  return WithLiveName<A::glBindBufferRange::buffer>(play, play.gl.glBindBufferRange, M::GetLiveBuffer);
+  return WithLiveName<A::glBindBufferRange::buffer>(play, play.gl.glBindBufferRange, M::Live<EObjectKind::kBuffer>);
 }
 EPlay Play(SEs3Play& play, A::glBindBufferBase) {
-  return WithLiveName<A::glBindBufferBase::buffer>(play, play.gl.glBindBufferBase, M::GetLiveBuffer);
+  return WithLiveName<A::glBindBufferBase::buffer>(play, play.gl.glBindBufferBase, M::Live<EObjectKind::kBuffer>);
 }
 EPlay Play(SEs3Play& play, A::glBindVertexArray) {
-  return WithLiveName<A::glBindVertexArray::array>(play, play.gl.glBindVertexArray, M::GetLiveVertexArray);
+  return WithLiveName<A::glBindVertexArray::array>(play, play.gl.glBindVertexArray, M::Live<EObjectKind::kVertexArray>);
 }
 EPlay Play(SEs3Play& play, A::glBindSampler) {
-  return WithLiveName<A::glBindSampler::sampler>(play, play.gl.glBindSampler, M::GetLiveSampler);
+  return WithLiveName<A::glBindSampler::sampler>(play, play.gl.glBindSampler, M::Live<EObjectKind::kSampler>);
 }
 EPlay Play(SEs3Play& play, A::glSamplerParameteri) {
-  return WithLiveName<A::glSamplerParameteri::sampler>(play, play.gl.glSamplerParameteri, M::GetLiveSampler);
+  return WithLiveName<A::glSamplerParameteri::sampler>(play, play.gl.glSamplerParameteri, M::Live<EObjectKind::kSampler>);
 }
 EPlay Play(SEs3Play& play, A::glSamplerParameterf) {
-  return WithLiveName<A::glSamplerParameterf::sampler>(play, play.gl.glSamplerParameterf, M::GetLiveSampler);
+  return WithLiveName<A::glSamplerParameterf::sampler>(play, play.gl.glSamplerParameterf, M::Live<EObjectKind::kSampler>);
 }
 EPlay Play(SEs3Play& play, A::glSamplerParameteriv) {
   return SamplerVector<A::glSamplerParameteriv>(play, play.gl.glSamplerParameteriv);

@@ -35,14 +35,14 @@ struct SNames {
   void (*set)(u32 recorded, u32 live);
   void (*remove)(u32 recorded);
 };
-constexpr SNames kEs1VertexArrays{&Es1ObjectNameMaps::GetLiveVertexArray, &Es1ObjectNameMaps::SetVertexArray,
-                                  &Es1ObjectNameMaps::RemoveVertexArray};
-constexpr SNames kEs2VertexArrays{&ObjectNameMaps::GetLiveVertexArray, &ObjectNameMaps::SetVertexArray,
-                                  &ObjectNameMaps::RemoveVertexArray};
-constexpr SNames kEs1Renderbuffers{&Es1ObjectNameMaps::GetLiveRenderbuffer, &Es1ObjectNameMaps::SetRenderbuffer,
-                                   &Es1ObjectNameMaps::RemoveRenderbuffer};
-constexpr SNames kEs1Framebuffers{&Es1ObjectNameMaps::GetLiveFramebuffer, &Es1ObjectNameMaps::SetFramebuffer,
-                                  &Es1ObjectNameMaps::RemoveFramebuffer};
+constexpr SNames kEs1VertexArrays{&Es1ObjectNameMaps::Live<EObjectKind::kVertexArray>, &Es1ObjectNameMaps::Set<EObjectKind::kVertexArray>,
+                                  &Es1ObjectNameMaps::Remove<EObjectKind::kVertexArray>};
+constexpr SNames kEs2VertexArrays{&ObjectNameMaps::Live<EObjectKind::kVertexArray>, &ObjectNameMaps::Set<EObjectKind::kVertexArray>,
+                                  &ObjectNameMaps::Remove<EObjectKind::kVertexArray>};
+constexpr SNames kEs1Renderbuffers{&Es1ObjectNameMaps::Live<EObjectKind::kRenderbuffer>, &Es1ObjectNameMaps::Set<EObjectKind::kRenderbuffer>,
+                                   &Es1ObjectNameMaps::Remove<EObjectKind::kRenderbuffer>};
+constexpr SNames kEs1Framebuffers{&Es1ObjectNameMaps::Live<EObjectKind::kFramebuffer>, &Es1ObjectNameMaps::Set<EObjectKind::kFramebuffer>,
+                                  &Es1ObjectNameMaps::Remove<EObjectKind::kFramebuffer>};
 constexpr u32 kUnknownName = ObjectNameMaps::kUnknownName;
 static_assert(kUnknownName == Es1ObjectNameMaps::kUnknownName);
 
@@ -202,7 +202,7 @@ EPlay Play(SExtPlay& play, A::glFramebufferTexture2DOES) {
   auto fn = QV_EXT_FN(play, glFramebufferTexture2DOES);
   if (!fn) return NotAvailable(play);
   fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::textarget>(),
-     Es1ObjectNameMaps::GetLiveTexture(play.V<Args::texture>()), play.V<Args::level>());
+     Es1ObjectNameMaps::Live<EObjectKind::kTexture>(play.V<Args::texture>()), play.V<Args::level>());
   return EPlay::kCheck;
 }
 
@@ -239,7 +239,7 @@ EPlay Play(SExtPlay& play, A::glRenderbufferStorageMultisampleIMG) {
 
 EPlay Play(SExtPlay& play, A::glFramebufferTexture2DMultisampleIMG) {
   using Args = A::glFramebufferTexture2DMultisampleIMG;
-  const GLuint texture = ObjectNameMaps::GetLiveTexture(play.V<Args::texture>());
+  const GLuint texture = ObjectNameMaps::Live<EObjectKind::kTexture>(play.V<Args::texture>());
   const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedTexture);
   auto fn = QV_EXT_FN(play, glFramebufferTexture2DMultisampleIMG);
   if (!fn) return NotAvailable(play);

@@ -175,7 +175,7 @@ TEST_F(Es2PlayOnFake, GenTexturesAfterALazyBindMakesNothing) {
   fake_reset();
   ASSERT_EQ(Play(2054, Names(3, {4, 5, 6})), 1u);
   EXPECT_TRUE(Calls().empty());
-  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(5), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kTexture>(5), 0u);
   ASSERT_EQ(Play(2007, Bind(0x0DE1, 5)), 1u);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"glGenTextures", "glBindTexture"}));
 }
@@ -200,7 +200,8 @@ TEST_F(Es2PlayOnFake, GenAndDeleteWalkAtMostTheRecordedNames) {
     }
     ASSERT_EQ(Play(2029, Names(c.n, c.names)), 1u);
     EXPECT_EQ(fake::Calls("glDeleteBuffers").size(), c.live ? 1u : 0u);
-    for (u64 name : c.names) EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(static_cast<u32>(name)), ObjectNameMaps::kUnknownName);
+    for (u64 name : c.names)
+      EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(static_cast<u32>(name)), ObjectNameMaps::kUnknownName);
   }
 }
 
@@ -209,7 +210,7 @@ TEST_F(Es2PlayOnFake, DeleteOfUnknownNamesPassesTheirMarks) {
   EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteTextures"), "names"), std::vector<u32>{0});
   ASSERT_EQ(Play(2029, Names(1, {9})), 1u);
   EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteBuffers"), "names"), std::vector<u32>{0xFFFFFFFFu});
-  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(9), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kTexture>(9), 0u);
 }
 
 // ---- Uploads ---------------------------------------------------------------
@@ -486,7 +487,7 @@ TEST_F(Es2DrawOnFake, DrawElementsWithAnElementBufferPassesTheOffset) {
   const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
   ClientArray(2, 0x7000);
   ASSERT_EQ(Play(2004, Bind(0x8893, 12)), 1u);  // GL_ELEMENT_ARRAY_BUFFER
-  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
+  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::Live<EObjectKind::kBuffer>(12));
   fake_set_integers(0x8895, &elementBuffer, 1);
   // Three indices 0, 1, 2 at offset 0x40.
   std::vector<u8> indices(0x46, 0);

@@ -210,7 +210,7 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   EXPECT_EQ(Last("glBindVertexArray")->args[0].u, FAKE_GL_NAME_BASE + 1);
   ASSERT_EQ(Play(5172, Names(1, {3})), 1u);
   EXPECT_EQ(fake::BlockBytes(Last("glDeleteVertexArrays"), "names").size(), 4u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveVertexArray(3), FAKE_GL_NAME_BASE + 1) << "the entry stays";
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kVertexArray>(3), FAKE_GL_NAME_BASE + 1) << "the entry stays";
 
   ASSERT_EQ(Play(5222, Names(1, {9})), 1u);  // sampler 9 -> 1002
   ASSERT_EQ(Play(5225, Gl().Scalar(kEsGLenum, 2).Scalar(kEsGLuint, 9)), 1u);
@@ -220,7 +220,7 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   EXPECT_EQ(Last("glSamplerParameteri")->args[0].u, FAKE_GL_NAME_BASE + 2);
 
   ASSERT_EQ(Play(2007, Gl().Scalar(kEsGLenum, 0x8C1A).Scalar(kEsGLuint, 6)), 1u);  // texture 6 made on bind
-  const u32 liveTexture = ObjectNameMaps::GetLiveTexture(6);
+  const u32 liveTexture = ObjectNameMaps::Live<EObjectKind::kTexture>(6);
   ASSERT_EQ(Play(5168, Gl().Scalar(kEsGLenum, 0x8D40).Scalar(kEsGLenum, 0x8CE0).Scalar(kEsGLuint, 6)
                            .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 2)),
             1u);
@@ -467,7 +467,7 @@ TEST_F(Es3PlayOnFake, RangeDrawDisablesArraysWithoutBlocksForTheDrawOnly) {
 TEST_F(Es3PlayOnFake, ElementBufferDrawsPassTheOffsetAndSizeArraysByTheLiveIndices) {
   ClientArray(1, 0x7000);
   ASSERT_EQ(Play(2004, Gl().Scalar(kEsGLenum, 0x8893).Scalar(kEsGLuint, 12)), 1u);
-  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
+  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::Live<EObjectKind::kBuffer>(12));
   fake_set_integers(0x8895, &elementBuffer, 1);
   GetEs2Host()->core.glBufferData(0x8893, 0x40 + 6, nullptr, 0x88E4);  // GL_STATIC_DRAW
   // The buffer holds zeros: index 0, one vertex read.

@@ -267,9 +267,9 @@ struct SNameKind {
 };
 const SNameKind kNameKinds[] = {
     {4024, 4022, 4023, GL_FRAMEBUFFER_OES, "glGenFramebuffersOES", "glBindFramebufferOES", "glDeleteFramebuffersOES",
-     &Es1ObjectNameMaps::GetLiveFramebuffer},
+     &Es1ObjectNameMaps::Live<EObjectKind::kFramebuffer>},
     {4018, 4016, 4017, GL_RENDERBUFFER_OES, "glGenRenderbuffersOES", "glBindRenderbufferOES",
-     "glDeleteRenderbuffersOES", &Es1ObjectNameMaps::GetLiveRenderbuffer},
+     "glDeleteRenderbuffersOES", &Es1ObjectNameMaps::Live<EObjectKind::kRenderbuffer>},
 };
 
 TEST_F(ExtPlayOnFake, OesFramebufferNamesMapDeleteAndForgetTheirLiveObjects) {
@@ -317,8 +317,9 @@ TEST_F(ExtPlayOnFake, VertexArrayDeletesNeverForgetNameZero) {
     const FakeCall* bindZero = fake::Last("glBindVertexArrayOES");
     ASSERT_NE(bindZero, nullptr);
     EXPECT_EQ(bindZero->args[0].u, 0u);
-    EXPECT_EQ(api == kEs1 ? Es1ObjectNameMaps::GetLiveVertexArray(0) : ObjectNameMaps::GetLiveVertexArray(0), 0u)
-        << "0 still maps to 0";
+    const u32 zero = api == kEs1 ? Es1ObjectNameMaps::Live<EObjectKind::kVertexArray>(0)
+                                 : ObjectNameMaps::Live<EObjectKind::kVertexArray>(0);
+    EXPECT_EQ(zero, 0u) << "0 still maps to 0";
     // An unknown name reaches the library as one it ignores.
     ASSERT_EQ(Play(4007, Uint(api, 4)), 1u);
     const FakeCall* bindUnknown = fake::Last("glBindVertexArrayOES");
