@@ -19,12 +19,15 @@
 //             0 otherwise; families with several trackers use their own words
 //   base      the family base class the class derives from
 //   play      what the family dispatcher does with the id: RECORDED (the
-//             host call made from the row's arguments, then the after-call
-//             check), SILENT (counts as played, no check), CHECKED (not
-//             replayed, the after-call check runs), FAILED (answered as a
-//             failed call), CUSTOM (the hand-written function
+//             host call made from the row's arguments, each object name
+//             mapped to its live one, then the after-call check:
+//             calls/row_play.h), SILENT (counts as played, no check),
+//             CHECKED (not replayed, the after-call check runs), FAILED
+//             (answered as a failed call), CUSTOM (the hand-written function
 //             Play(<play>&, <Family>Args::<function>), by name)
-//   params    (name, value type[, mark[, listed name]]) in record order
+//   params    (name, value type[, mark[, listed name]]) in record order;
+//             object names by their kind (TGLbuffer, SGLbufferArray, ...:
+//             calls/object_kinds.h)
 //
 // Marks: ARG (default) read, listed with isData 0; DATA read, listed with
 // isData 1 only when data is asked for; EXTRA read, listed with isData 0 only
@@ -46,9 +49,9 @@
 //   - <Family>Args::<function>::<name>, the listing position of an argument,
 //     read typed from the description by TCallArgs::Get (Arg below),
 //   - the rows (SCallRow) behind the factory and the dispatcher's play kind,
-//   - the typed host table and the RECORDED host calls (InvokeRecorded),
+//   - the typed host table,
 //   - the declared play functions of the CUSTOM rows and the family's one
-//     play switch over the RECORDED and CUSTOM ids.
+//     play switch over the ids it replays.
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -286,19 +289,19 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
 // The cases of a family's one play switch (calls/call_table_play.inc, which
-// a family includes to get it), over <Family>Id: a RECORDED id runs
-// recorded(fn), the family's host call made from the row, which returns the
-// result; a CUSTOM id returns Play(call, <Family>Args::fn{}), its
-// hand-written function. The other play kinds never reach the switch
-// (playback/family_play.h).
-#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, recorded, kind, id, fn, layout, from, host, cat, ret, state, base, \
-                            play, params)                                                                              \
-  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, recorded, fn))
-#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, recorded, fn) \
-  case idType::fn:                                                     \
-    recorded(fn)
-#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, recorded, fn) \
-  case idType::fn:                                                   \
+// a family includes to get it), over <Family>Id: a RECORDED id returns
+// qv::PlayRecorded<Args>(call, entry(fn)), its host call made on the
+// family's entry point of the row (calls/row_play.h); a CUSTOM id
+// returns Play(call, <Family>Args::fn{}), its hand-written function. The
+// other play kinds never reach the switch (playback/family_play.h).
+#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, \
+                            play, params)                                                                           \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, entry, fn))
+#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, entry, fn) \
+  case idType::fn:                                                  \
+    return qv::PlayRecorded<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, entry, fn) \
+  case idType::fn:                                                \
     return Play(call, argsType::fn{});
 #define QV_CT_PLAY_CASE_SILENT(...)
 #define QV_CT_PLAY_CASE_CHECKED(...)
@@ -329,7 +332,7 @@ enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
 #define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
 #define QV_CT_PLAY(play) QV_CT_PLAY_##play
 
-// What the replay of a RECORDED or CUSTOM call gives its family's dispatcher.
+// What the replay of a call its family's switch plays gives the dispatcher.
 enum class EPlay : u8 {
   kPlayed,  // played, and done
   kCheck,   // played: the after-call check decides
@@ -463,18 +466,6 @@ template <class F>
 F Need(F f, const char* name) {
   if (!f) throw SMissingEntryPoint{name};
   return f;
-}
-
-// The host call of a RECORDED row: every argument's value, in order, as the
-// prototype's parameter type.
-template <class A, class R, class... P, size_t... I>
-R InvokeRecordedAt(R (*fn)(P...), const CGenCallInfo& info, std::index_sequence<I...>) {
-  return fn(static_cast<P>(info.Param<typename TTypeAt<I, typename A::Types>::Type>(I).value)...);
-}
-template <class A, class R, class... P>
-R InvokeRecorded(R (*fn)(P...), const CGenCallInfo& info) {
-  static_assert(sizeof...(P) == A::kCount, "a RECORDED row lists one argument per parameter");
-  return InvokeRecordedAt<A>(fn, info, std::index_sequence_for<P...>{});
 }
 
 }  // namespace qv

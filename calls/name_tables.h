@@ -47,3 +47,21 @@ struct TNameTables {
     if (recorded != 0 || Family::template kForgetsZero<K>) Family::Kinds().template Of<K>().Erase(recorded);
   }
 };
+
+// The table part of a family's rules for kind K (calls/row_play.h) when its
+// names live in one family's tables, Maps (a TNameTables).
+template <class Maps, EObjectKind K>
+struct TTableNames {
+  template <class Play>
+  static u32 Live(Play&, u32 recorded) {
+    return Maps::template Live<K>(recorded);
+  }
+  template <class Play>
+  static void Set(Play&, u32 recorded, u32 live) {
+    Maps::template Set<K>(recorded, live);
+  }
+  template <class Play>
+  static void Forget(Play&, u32 recorded) {
+    Maps::template Remove<K>(recorded);
+  }
+};

@@ -11,6 +11,7 @@
 #include "calls/call_table.h"
 #include "es1/es1_calls.h"
 #include "es1/es1_host.h"
+#include "es1/es1_object_name_maps.h"
 #include "es2/es2_play.h"  // Need, UploadBytes, Es2ImageBytes, NamesToWalk
 
 class CApiCall;
@@ -24,6 +25,9 @@ using qv::es2play::Need;
 // UploadBytes, beyond which a size is a damaged record.
 inline constexpr u64 kMaxScratchBytes = u64{256} << 20;
 
+template <EObjectKind K>
+struct TEs1Names;
+
 // One call being replayed.
 struct SEs1Play {
   CPlayback& player;
@@ -31,6 +35,10 @@ struct SEs1Play {
   CGenCallInfo& info;
   SEs1Host& host;
   Es1Id id;
+
+  // The rules for the object names of each kind (calls/row_play.h).
+  template <EObjectKind K>
+  using Names = TEs1Names<K>;
 
   // Argument K of the call, typed from its row: Arg<Es1Args::glViewport::x>().
   template <auto K>
@@ -42,6 +50,24 @@ struct SEs1Play {
     return Arg<K>().value;
   }
   const char* ApiName() const;
+};
+
+// The ES 1.1 rules for object names of kind K, on Es1ObjectNameMaps: an
+// unknown texture maps to 0, any other to kUnknownName; 0 is the tables' own
+// entry; a bind makes an unknown name live. A buffer delete is one call per
+// name and keeps the mapping, so that a later bind of the recorded name
+// reuses it; the player's copy of the buffer's bytes goes. A texture delete
+// forgets the names.
+template <EObjectKind K>
+struct TEs1Names : TTableNames<Es1ObjectNameMaps, K> {
+  static constexpr SNameRules kRules{.unknown = Es1ObjectNameMaps::kUnknown<K>,
+                                     .createOnBind = true,
+                                     .genUnlessFirstKnown = K == EObjectKind::kTexture,
+                                     .forget = K != EObjectKind::kBuffer,
+                                     .oneByOne = K == EObjectKind::kBuffer};
+  static void Deleted(u32 live) {
+    if constexpr (K == EObjectKind::kBuffer) Es1ObjectNameMaps::ForgetBufferBytes(live);
+  }
 };
 
 #define QV_CT_TABLE "es1/es1_calls.def"

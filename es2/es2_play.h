@@ -25,6 +25,7 @@
 #include "calls/call_table.h"
 #include "calls/composite_types.h"
 #include "calls/draw_blocks.h"
+#include "calls/row_play.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "es2/es2_messages.h"
@@ -51,6 +52,10 @@ u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment);
 namespace qv::es2play {
 
 using qv::Need;
+using qv::NamesToWalk;
+
+template <EObjectKind K>
+struct TEs2Names;
 
 // The play policy's hooks the ES 3.0 family shares: the ES 2.0 holder (its
 // calls run on it), the live framebuffer binding and the after-call check.
@@ -67,6 +72,10 @@ struct SEs2Play {
   CApiCall& call;
   CGenCallInfo& info;
   SEs2Host& host;
+
+  // The rules for the object names of each kind (calls/row_play.h).
+  template <EObjectKind K>
+  using Names = TEs2Names<K>;
 
   template <auto K>
   qv::TArgType<K>& Get() const {
@@ -85,6 +94,31 @@ struct SEs2Play {
   const char* ApiName() const;
 };
 
+// The ES 2.0 rules for object names of kind K, on ObjectNameMaps: an
+// unknown texture or sampler maps to 0, any other to kUnknownName; 0 is the
+// tables' own entry (ClearObjectNameMaps maps it to 0); a bind makes an
+// unknown name live, a gen enters every name it makes, and a delete forgets
+// the names. A deleted buffer's copy of its indices goes with it.
+template <EObjectKind K>
+struct TEs2Names : TTableNames<ObjectNameMaps, K> {
+  static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>,
+                                     .createOnBind = true,
+                                     .genUnlessFirstKnown = K == EObjectKind::kTexture};
+  static void Deleted(u32 live) {
+    if constexpr (K == EObjectKind::kBuffer) ObjectNameMaps::ForgetElementBytes(live);
+  }
+};
+// A program or shader name that playback never created is reported, and
+// the call fails.
+template <>
+struct TEs2Names<EObjectKind::kProgram> {
+  static bool Find(SEs2Play& play, u32 recorded, u32& live);
+};
+template <>
+struct TEs2Names<EObjectKind::kShader> {
+  static bool Find(SEs2Play& play, u32 recorded, u32& live);
+};
+
 // The functions of the CUSTOM rows: es2_play_uploads.cpp (buffer and texture
 // uploads), es2_play_objects.cpp (object names and the viewport),
 // es2_play_shaders.cpp (shaders, programs, uniforms, attributes) and
@@ -99,10 +133,12 @@ struct SEs2Play {
 // a block.
 template <class A, auto K, size_t I, class P, class Live>
 P RecordedOrLive(const CGenCallInfo& info, Live& live) {
+  using T = typename TTypeAt<I, typename A::Types>::Type;
   if constexpr (I == size_t(K)) {
     return live;
   } else {
-    return static_cast<P>(info.Param<typename TTypeAt<I, typename A::Types>::Type>(I).value);
+    static_assert(!qv::kIsObjectName<T>, "object names go by their kind's rules (qv::InvokeRecorded)");
+    return static_cast<P>(info.Param<T>(I).value);
   }
 }
 template <class A, auto K, class R, class... P>
@@ -111,15 +147,6 @@ R InvokeWithLive(R (*fn)(P...), std::tuple_element_t<size_t(K), std::tuple<P...>
   return [&]<size_t... I>(std::index_sequence<I...>) {
     return fn(RecordedOrLive<A, K, I, P>(info, live)...);
   }(std::index_sequence_for<P...>{});
-}
-
-// Where a name list of a gen or delete call stops: the smaller of n and the
-// recorded list (a negative n means none).
-template <class List>
-u32 NamesToWalk(GLsizei n, const List& list) {
-  if (n <= 0) return 0;
-  const u64 held = list.ElementCount();
-  return static_cast<u32>(static_cast<u64>(n) < held ? static_cast<u64>(n) : held);
 }
 
 // ---- Hand-written cases shared with ES 3.0 (its calls are played as an

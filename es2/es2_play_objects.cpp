@@ -142,22 +142,6 @@ EPlay Play(SEs2Play& play, A::glDeleteRenderbuffers) {
                                                               M::Live<EObjectKind::kRenderbuffer>, M::Remove<EObjectKind::kRenderbuffer>);
 }
 
-EPlay Play(SEs2Play& play, A::glFramebufferRenderbuffer) {
-  using Args = A::glFramebufferRenderbuffer;
-  GL(glFramebufferRenderbuffer)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                                play.Value<Args::renderbuffertarget>(),
-                                M::Live<EObjectKind::kRenderbuffer>(play.Value<Args::renderbuffer>()));
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glFramebufferTexture2D) {
-  using Args = A::glFramebufferTexture2D;
-  GL(glFramebufferTexture2D)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                             play.Value<Args::textarget>(), M::Live<EObjectKind::kTexture>(play.Value<Args::texture>()),
-                             play.Value<Args::level>());
-  return EPlay::kCheck;
-}
-
 EPlay Play(SEs2Play& play, A::glViewport) {
   using Args = A::glViewport;
   const GLint x = play.Value<Args::x>(), y = play.Value<Args::y>();

@@ -21,8 +21,20 @@
 
 namespace qv::es3play {
 
+// The ES 3.0 rules for object names of kind K: the ES 2.0 tables and
+// unknown names, but a bind makes nothing live and a delete keeps the
+// names' entries: a later bind of one then fails in the library, as it did
+// in the application.
+template <EObjectKind K>
+struct TEs3Names : qv::es2play::TEs2Names<K> {
+  static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>, .forget = false};
+};
+
 struct SEs3Play : qv::es2play::SEs2Play {
   SEs3CoreTable& gl;
+
+  template <EObjectKind K>
+  using Names = TEs3Names<K>;
 };
 
 #define QV_CT_TABLE "es3/es3_calls.def"

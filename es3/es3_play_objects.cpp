@@ -148,10 +148,6 @@ EPlay Play(SEs3Play& play, A::glRenderbufferStorageMultisample) {
   return EPlay::kCheck;
 }
 
-EPlay Play(SEs3Play& play, A::glFramebufferTextureLayer) {
-  return WithLiveName<A::glFramebufferTextureLayer::texture>(play, play.gl.glFramebufferTextureLayer,
-                                                             M::Live<EObjectKind::kTexture>);
-}
 EPlay Play(SEs3Play& play, A::glBindBufferRange) {
   return WithLiveName<A::glBindBufferRange::buffer>(play, play.gl.glBindBufferRange, M::Live<EObjectKind::kBuffer>);
 }
@@ -163,12 +159,6 @@ EPlay Play(SEs3Play& play, A::glBindVertexArray) {
 }
 EPlay Play(SEs3Play& play, A::glBindSampler) {
   return WithLiveName<A::glBindSampler::sampler>(play, play.gl.glBindSampler, M::Live<EObjectKind::kSampler>);
-}
-EPlay Play(SEs3Play& play, A::glSamplerParameteri) {
-  return WithLiveName<A::glSamplerParameteri::sampler>(play, play.gl.glSamplerParameteri, M::Live<EObjectKind::kSampler>);
-}
-EPlay Play(SEs3Play& play, A::glSamplerParameterf) {
-  return WithLiveName<A::glSamplerParameterf::sampler>(play, play.gl.glSamplerParameterf, M::Live<EObjectKind::kSampler>);
 }
 EPlay Play(SEs3Play& play, A::glSamplerParameteriv) {
   return SamplerVector<A::glSamplerParameteriv>(play, play.gl.glSamplerParameteriv);

@@ -164,8 +164,8 @@ void* ExtensionSlot(u32 api, ExtId id) {
   return nullptr;
 }
 
-EPlay NotAvailable(const SExtPlay& play) {
-  qv::LogWarning(text::kNotAvailable, play.player.m_currentCallName.CStr());
+EPlay SExtPlay::NotAvailable() const {
+  qv::LogWarning(text::kNotAvailable, player.m_currentCallName.CStr());
   return EPlay::kPlayed;
 }
 
@@ -189,12 +189,7 @@ SExtPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 // Without the call's slot on the live library the call is not made.
 #define QV_CT_TABLE "ext/ext_calls.def"
 #define QV_CT_FAMILY Ext
-#define QV_CT_RECORDED_CALL(fn)                              \
-  if (auto entry = QV_EXT_FN(play, fn)) {                    \
-    (void)qv::InvokeRecorded<ExtArgs::fn>(entry, play.info); \
-  } else {                                                   \
-    return qv::extplay::NotAvailable(play);                  \
-  }
+#define QV_CT_HOST_ENTRY(fn) QV_EXT_FN(play, fn)
 #include "calls/call_table_play.inc"
 
 bool LoadExtensionSlots(const CApiCall& call) {

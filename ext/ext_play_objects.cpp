@@ -61,7 +61,7 @@ u32 LiveName(const SNames& names, u32 recorded) { return recorded == 0 ? 0 : nam
 // entered: 0 stays the default object.
 template <class Array>
 EPlay GenNames(const SExtPlay& play, FGenNames gen, const SNames& names, GLsizei n, Array& recorded) {
-  if (!gen) return NotAvailable(play);
+  if (!gen) return play.NotAvailable();
   const GLsizei k = Clamped(n, recorded);
   std::vector<GLuint> fresh(static_cast<size_t>(k));
   gen(k, fresh.data());
@@ -78,7 +78,7 @@ EPlay GenNames(const SExtPlay& play, FGenNames gen, const SNames& names, GLsizei
 template <class Array>
 EPlay DeleteNames(const SExtPlay& play, FDeleteNames del, const SNames& names, GLsizei n, Array& recorded,
                   bool skipUnknown) {
-  if (!del) return NotAvailable(play);
+  if (!del) return play.NotAvailable();
   const GLsizei k = Clamped(n, recorded);
   const GLuint* values = recorded.GetValues();
   std::vector<GLuint> live;
@@ -98,10 +98,10 @@ EPlay DeleteNames(const SExtPlay& play, FDeleteNames del, const SNames& names, G
 // a live object of its own.
 EPlay BindNamed(const SExtPlay& play, FBindNamed bind, FGenNames gen, const SNames& names, GLenum target,
                 u32 recorded) {
-  if (!bind) return NotAvailable(play);
+  if (!bind) return play.NotAvailable();
   u32 live = LiveName(names, recorded);
   if (live == kUnknownName) {
-    if (!gen) return NotAvailable(play);
+    if (!gen) return play.NotAvailable();
     gen(1, &live);
     names.set(recorded, live);
   }
@@ -132,7 +132,7 @@ using A = ExtArgs;
 EPlay Play(SExtPlay& play, A::glDiscardFramebufferEXT) {
   using Args = A::glDiscardFramebufferEXT;
   auto fn = QV_EXT_FN(play, glDiscardFramebufferEXT);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   SGLenumArray& attachments = play.A<Args::attachments>();
   fn(play.V<Args::target>(), Clamped(play.V<Args::numAttachments>(), attachments), attachments.GetValues());
   return EPlay::kCheck;
@@ -142,7 +142,7 @@ EPlay Play(SExtPlay& play, A::glDiscardFramebufferEXT) {
 
 EPlay Play(SExtPlay& play, A::glBindVertexArrayOES) {
   auto fn = QV_EXT_FN(play, glBindVertexArrayOES);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   fn(LiveName(VertexArrays(play), play.V<A::glBindVertexArrayOES::vertexarray>()));
   return EPlay::kCheck;
 }
@@ -197,30 +197,12 @@ EPlay Play(SExtPlay& play, A::glGenFramebuffersOES) {
                   play.A<Args::framebuffers>());
 }
 
-EPlay Play(SExtPlay& play, A::glFramebufferTexture2DOES) {
-  using Args = A::glFramebufferTexture2DOES;
-  auto fn = QV_EXT_FN(play, glFramebufferTexture2DOES);
-  if (!fn) return NotAvailable(play);
-  fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::textarget>(),
-     Es1ObjectNameMaps::Live<EObjectKind::kTexture>(play.V<Args::texture>()), play.V<Args::level>());
-  return EPlay::kCheck;
-}
-
-EPlay Play(SExtPlay& play, A::glFramebufferRenderbufferOES) {
-  using Args = A::glFramebufferRenderbufferOES;
-  auto fn = QV_EXT_FN(play, glFramebufferRenderbufferOES);
-  if (!fn) return NotAvailable(play);
-  fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::renderbuffertarget>(),
-     LiveName(kEs1Renderbuffers, play.V<Args::renderbuffer>()));
-  return EPlay::kCheck;
-}
-
 EPlay Play(SExtPlay& play, A::glGetFramebufferAttachmentParameterivOES) {
   // Every attachment pname answers one value; the recorded array, which
   // may be empty, is never written.
   using Args = A::glGetFramebufferAttachmentParameterivOES;
   auto fn = QV_EXT_FN(play, glGetFramebufferAttachmentParameterivOES);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   GLint result = 0;
   fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::pname>(), &result);
   return EPlay::kCheck;
@@ -232,7 +214,7 @@ EPlay Play(SExtPlay& play, A::glRenderbufferStorageMultisampleIMG) {
   using Args = A::glRenderbufferStorageMultisampleIMG;
   const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedRenderbuffer);
   auto fn = QV_EXT_FN(play, glRenderbufferStorageMultisampleIMG);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   fn(play.V<Args::target>(), samples, play.V<Args::internalformat>(), play.V<Args::width>(), play.V<Args::height>());
   return EPlay::kCheck;
 }
@@ -242,7 +224,7 @@ EPlay Play(SExtPlay& play, A::glFramebufferTexture2DMultisampleIMG) {
   const GLuint texture = ObjectNameMaps::Live<EObjectKind::kTexture>(play.V<Args::texture>());
   const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedTexture);
   auto fn = QV_EXT_FN(play, glFramebufferTexture2DMultisampleIMG);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::textarget>(), texture, play.V<Args::level>(),
      samples);
   return EPlay::kCheck;

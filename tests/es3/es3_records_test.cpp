@@ -28,14 +28,14 @@ RecordWriter Zeros(std::vector<i8> sizes = Host64TypeSizes()) {
 TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
   const std::set<u16> tracked = {5145, 5146, 5159, 5167, 5171, 5172, 5173};
   u32 expectedId = 5143;
-  int recorded = 0, checked = 0, custom = 0;
+  int fromRow = 0, checked = 0, custom = 0;
   for (const SCallRow& row : Es3CallRows()) {
     SCOPED_TRACE(row.function);
     EXPECT_EQ(row.id, expectedId++) << "one row per id, in order";
     EXPECT_EQ(std::string(row.className), std::string("CEs3_") + row.function + "_v1");
     EXPECT_STREQ(row.category, "TODO");
     EXPECT_EQ(row.state, tracked.count(row.id) ? 1 : 0);
-    recorded += row.play == ECallPlay::kRecorded;
+    fromRow += row.play == ECallPlay::kRecorded;
     checked += row.play == ECallPlay::kChecked;
     custom += row.play == ECallPlay::kCustom;
     for (u32 version : {1u, 7u, 14u}) {
@@ -51,9 +51,9 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(row.id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, 5247u);
-  // 66 replayed (6 as recorded), 38 answered after the check alone.
-  EXPECT_EQ(recorded, 6);
-  EXPECT_EQ(custom, 60);
+  // 66 replayed (11 from their rows alone), 38 answered after the check alone.
+  EXPECT_EQ(fromRow, 11);
+  EXPECT_EQ(custom, 55);
   EXPECT_EQ(checked, 38);
   for (u16 id : {u16(5001), u16(5142), u16(5247)}) {
     Es2RecordFile file(Zeros());

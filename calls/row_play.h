@@ -1,0 +1,137 @@
+#pragma once
+// The play kinds the engine runs from a row alone (calls/call_table.h),
+// the same for every family, with the names of objects
+// (calls/object_kinds.h) mapped by the family's rules.
+//
+// A family's play struct (the `play` of its generated switch) holds the
+// call's description as `info` and names its rules for each kind it maps:
+//
+//   template <EObjectKind K> using Names = TEs2Names<K>;
+//
+// where Names<K> gives
+//   kRules                       the SNameRules below,
+//   Live(play, recorded)         its table's live name, kRules.unknown for a
+//                                name the table lacks,
+//   Set(play, recorded, live)    entered by a gen or a creating bind,
+//   Forget(play, recorded)       by a delete whose rules forget,
+//   Deleted(live)                (optional) what else a delete drops,
+// or, for a kind whose unknown names fail the call (programs, shaders),
+//   Find(play, recorded, live)   false, reported, for a name playback never
+//                                created.
+// A play struct whose entry points may be missing says so with
+// NotAvailable(): such a call is then not made.
+#include <cstddef>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "base/types.h"
+#include "calls/call_info.h"
+#include "calls/call_table.h"
+#include "calls/object_kinds.h"
+
+namespace qv {
+
+// What a family does with the names of one kind.
+struct SNameRules {
+  // What a name the table lacks maps to.
+  u32 unknown = 0xFFFFFFFFu;
+  // 0 goes as 0 without asking the table, and no list enters or forgets it;
+  // otherwise the table's own entry for 0 answers.
+  bool zeroStays = false;
+  // A bind of a name the family does not know yet makes it a live object
+  // first, with the family's gen call of the kind (GenEntryOf).
+  bool createOnBind = false;
+  // A gen list whose first name is already live (a bind made it) is not
+  // generated, nor the rest of it.
+  bool genUnlessFirstKnown = false;
+  // A delete forgets the names it deleted; otherwise they keep their
+  // entries, and a later use of one names the deleted object, as it did in
+  // the application.
+  bool forget = true;
+  // A delete leaves out the names the table lacks: their number may be
+  // another live object's.
+  bool skipUnknown = false;
+  // A delete makes one call per name.
+  bool oneByOne = false;
+  // A gen or delete of no names still calls the library.
+  bool emptyLists = false;
+};
+
+// Where a name list of a gen or delete call stops: the smaller of n and the
+// recorded list (a negative n means none).
+template <class List>
+u32 NamesToWalk(i32 n, const List& list) {
+  if (n <= 0) return 0;
+  const u64 held = list.ElementCount();
+  return static_cast<u32>(static_cast<u64>(n) < held ? static_cast<u64>(n) : held);
+}
+
+// The live name of a recorded one by the family's rules for its kind; false
+// when the rules fail the call.
+template <class Names, class Play>
+bool LiveName(Play& play, u32 recorded, u32& live) {
+  if constexpr (requires { Names::Find(play, recorded, live); }) {
+    return Names::Find(play, recorded, live);
+  } else {
+    live = Names::kRules.zeroStays && recorded == 0 ? 0 : Names::Live(play, recorded);
+    return true;
+  }
+}
+
+// A call whose entry point the live library lacks.
+template <class Play>
+EPlay NoEntry(Play& play) {
+  if constexpr (requires { play.NotAvailable(); }) {
+    return play.NotAvailable();
+  } else {
+    return EPlay::kFailed;
+  }
+}
+
+// The argument types of a function's row, by position.
+template <class A, size_t I>
+using TRowArg = typename TTypeAt<I, typename A::Types>::Type;
+
+// Argument I of a row for its host call: an object name becomes its live
+// name (ok cleared when its rules fail the call), any other value goes as
+// recorded; the argument at position Known is `known`, a name already
+// mapped.
+template <class A, size_t I, class P, size_t Known, class Play>
+P PassedArg(Play& play, u32 known, bool& ok) {
+  using T = TRowArg<A, I>;
+  if constexpr (I == Known) {
+    return static_cast<P>(known);
+  } else if constexpr (kIsObjectName<T>) {
+    u32 live = 0;
+    ok = LiveName<typename Play::template Names<T::kKind>>(play, play.info.template Param<T>(I).value, live) && ok;
+    return static_cast<P>(live);
+  } else {
+    return static_cast<P>(play.info.template Param<T>(I).value);
+  }
+}
+
+// The host call of a RECORDED row: every argument's value, in order, as the
+// prototype's parameter type, each object name mapped to its live name.
+// False, without a call, when a name's rules fail the call.
+template <class A, size_t Known = size_t(-1), class Play, class R, class... P>
+bool InvokeRecorded(R (*fn)(P...), Play& play, u32 known = 0) {
+  static_assert(sizeof...(P) == A::kCount, "a RECORDED row lists one argument per parameter");
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    bool ok = true;
+    // Braces: the names are mapped, and unknown ones reported, in order.
+    const std::tuple<P...> args{PassedArg<A, I, P, Known>(play, known, ok)...};
+    if (!ok) return false;
+    std::apply(fn, args);
+    return true;
+  }(std::index_sequence_for<P...>{});
+}
+
+// RECORDED: the host call made from the row, then the after-call check.
+template <class A, class Play, class F>
+EPlay PlayRecorded(Play& play, F entry) {
+  if (!entry) return NoEntry(play);
+  return InvokeRecorded<A>(entry, play) ? EPlay::kCheck : EPlay::kFailed;
+}
+
+}  // namespace qv
