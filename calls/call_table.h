@@ -20,11 +20,13 @@
 //   base      the family base class the class derives from
 //   play      what the family dispatcher does with the id: RECORDED (the
 //             host call made from the row's arguments, each object name
-//             mapped to its live one, then the after-call check:
-//             calls/row_play.h), SILENT (counts as played, no check),
-//             CHECKED (not replayed, the after-call check runs), FAILED
-//             (answered as a failed call), CUSTOM (the hand-written function
-//             Play(<play>&, <Family>Args::<function>), by name)
+//             mapped to its live one, then the after-call check), GEN and
+//             DELETE ((n, names) of one object kind: the names generated and
+//             entered, or mapped and deleted, by the family's rules for the
+//             kind; these three: calls/row_play.h), SILENT (counts as played, no
+//             check), CHECKED (not replayed, the after-call check runs),
+//             FAILED (answered as a failed call), CUSTOM (the hand-written
+//             function Play(<play>&, <Family>Args::<function>), by name)
 //   params    (name, value type[, mark[, listed name]]) in record order;
 //             object names by their kind (TGLbuffer, SGLbufferArray, ...:
 //             calls/object_kinds.h)
@@ -289,9 +291,9 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
 // The cases of a family's one play switch (calls/call_table_play.inc, which
-// a family includes to get it), over <Family>Id: a RECORDED id returns
-// qv::PlayRecorded<Args>(call, entry(fn)), its host call made on the
-// family's entry point of the row (calls/row_play.h); a CUSTOM id
+// a family includes to get it), over <Family>Id: a RECORDED, GEN or DELETE
+// id returns qv::Play<kind><Args>(call, entry(fn)), its play kind run on
+// the family's entry point of the row (calls/row_play.h); a CUSTOM id
 // returns Play(call, <Family>Args::fn{}), its hand-written function. The
 // other play kinds never reach the switch (playback/family_play.h).
 #define QV_CT_ROW_PLAY_CASE(idType, argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, \
@@ -300,6 +302,12 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, entry, fn) \
   case idType::fn:                                                  \
     return qv::PlayRecorded<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_GEN(idType, argsType, call, entry, fn) \
+  case idType::fn:                                             \
+    return qv::PlayGen<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_DELETE(idType, argsType, call, entry, fn) \
+  case idType::fn:                                                \
+    return qv::PlayDelete<argsType::fn>(call, entry(fn));
 #define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, entry, fn) \
   case idType::fn:                                                \
     return Play(call, argsType::fn{});
@@ -318,14 +326,18 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_CUSTOM_, play)(EPlay Play(playType&, argsType::fn);))
 #define QV_CT_IF_CUSTOM_CUSTOM(...) __VA_ARGS__
 #define QV_CT_IF_CUSTOM_RECORDED(...)
+#define QV_CT_IF_CUSTOM_GEN(...)
+#define QV_CT_IF_CUSTOM_DELETE(...)
 #define QV_CT_IF_CUSTOM_SILENT(...)
 #define QV_CT_IF_CUSTOM_CHECKED(...)
 #define QV_CT_IF_CUSTOM_FAILED(...)
 
 // ---- Rows ------------------------------------------------------------------
 
-enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
+enum class ECallPlay : u8 { kRecorded, kGen, kDelete, kSilent, kChecked, kFailed, kCustom };
 #define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
+#define QV_CT_PLAY_GEN ECallPlay::kGen
+#define QV_CT_PLAY_DELETE ECallPlay::kDelete
 #define QV_CT_PLAY_SILENT ECallPlay::kSilent
 #define QV_CT_PLAY_CHECKED ECallPlay::kChecked
 #define QV_CT_PLAY_FAILED ECallPlay::kFailed

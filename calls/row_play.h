@@ -1,7 +1,7 @@
 #pragma once
-// The play kinds the engine runs from a row alone (calls/call_table.h),
-// the same for every family, with the names of objects
-// (calls/object_kinds.h) mapped by the family's rules.
+// The play kinds the engine runs from a row alone (calls/call_table.h):
+// RECORDED, GEN and DELETE, the same for every family, with the names
+// of objects (calls/object_kinds.h) mapped by the family's rules.
 //
 // A family's play struct (the `play` of its generated switch) holds the
 // call's description as `info` and names its rules for each kind it maps:
@@ -12,7 +12,7 @@
 //   kRules                       the SNameRules below,
 //   Live(play, recorded)         its table's live name, kRules.unknown for a
 //                                name the table lacks,
-//   Set(play, recorded, live)    entered by a gen or a creating bind,
+//   Set(play, recorded, live)    entered by a gen,
 //   Forget(play, recorded)       by a delete whose rules forget,
 //   Deleted(live)                (optional) what else a delete drops,
 // or, for a kind whose unknown names fail the call (programs, shaders),
@@ -40,7 +40,7 @@ struct SNameRules {
   // otherwise the table's own entry for 0 answers.
   bool zeroStays = false;
   // A bind of a name the family does not know yet makes it a live object
-  // first, with the family's gen call of the kind (GenEntryOf).
+  // first.
   bool createOnBind = false;
   // A gen list whose first name is already live (a bind made it) is not
   // generated, nor the rest of it.
@@ -93,6 +93,10 @@ EPlay NoEntry(Play& play) {
 template <class A, size_t I>
 using TRowArg = typename TTypeAt<I, typename A::Types>::Type;
 
+// The kind a gen or delete row lists (its second argument).
+template <class A>
+inline constexpr EObjectKind kListKind = TListKind<TRowArg<A, 1>>::kKind;
+
 // Argument I of a row for its host call: an object name becomes its live
 // name (ok cleared when its rules fail the call), any other value goes as
 // recorded; the argument at position Known is `known`, a name already
@@ -132,6 +136,76 @@ template <class A, class Play, class F>
 EPlay PlayRecorded(Play& play, F entry) {
   if (!entry) return NoEntry(play);
   return InvokeRecorded<A>(entry, play) ? EPlay::kCheck : EPlay::kFailed;
+}
+
+// The (n, names) of a GEN or DELETE row: the family's rules for the kind
+// listed, and the recorded names the call walks, as many as both n and the
+// recorded list give.
+template <class A, class Play>
+struct TNameWalk {
+  using Names = typename Play::template Names<kListKind<A>>;
+  static constexpr SNameRules kRules = Names::kRules;
+
+  explicit TNameWalk(Play& play)
+      : list(play.info.template Param<TRowArg<A, 1>>(1)),
+        n(NamesToWalk(play.info.template Param<TRowArg<A, 0>>(0).value, list)) {}
+  // True, with the call's result, when the call ends before its walk: its
+  // entry point is missing, or there is nothing to ask of the library.
+  template <class F>
+  bool Ends(Play& play, F entry, EPlay& result) const {
+    result = entry ? EPlay::kCheck : NoEntry(play);
+    return !entry || (n == 0 && !kRules.emptyLists);
+  }
+  u32 Recorded(u32 i) const { return list.elements[i].value; }
+
+  const TRowArg<A, 1>& list;
+  const u32 n;
+};
+
+// GEN: one live name per recorded one, entered in the family's table.
+template <class A, class Play, class Count, class Name>
+EPlay PlayGen(Play& play, void (*gen)(Count, Name*)) {
+  using Walk = TNameWalk<A, Play>;
+  const Walk walk(play);
+  if (EPlay result; walk.Ends(play, gen, result)) return result;
+  if (Walk::kRules.genUnlessFirstKnown && walk.n != 0 &&
+      Walk::Names::Live(play, walk.Recorded(0)) != Walk::kRules.unknown)
+    return EPlay::kCheck;
+  std::vector<Name> live(walk.n);
+  gen(static_cast<Count>(walk.n), live.data());
+  for (u32 i = 0; i < walk.n; ++i) {
+    const u32 recorded = walk.Recorded(i);
+    if (!Walk::kRules.zeroStays || recorded != 0) Walk::Names::Set(play, recorded, live[i]);
+  }
+  return EPlay::kCheck;
+}
+
+// DELETE: the live names of the recorded ones, deleted as the family's
+// rules say.
+template <class A, class Play, class Count, class Name>
+EPlay PlayDelete(Play& play, void (*del)(Count, const Name*)) {
+  using Walk = TNameWalk<A, Play>;
+  using Names = typename Walk::Names;
+  constexpr SNameRules kRules = Walk::kRules;
+  const Walk walk(play);
+  if (EPlay result; walk.Ends(play, del, result)) return result;
+  std::vector<Name> live;
+  live.reserve(walk.n);
+  for (u32 i = 0; i < walk.n; ++i) {
+    const u32 recorded = walk.Recorded(i);
+    const bool zero = kRules.zeroStays && recorded == 0;
+    const Name mapped = zero ? 0 : Names::Live(play, recorded);
+    if (kRules.skipUnknown && mapped == kRules.unknown) continue;
+    if constexpr (requires { Names::Deleted(mapped); }) Names::Deleted(mapped);
+    if (kRules.forget && !zero) Names::Forget(play, recorded);
+    if (kRules.oneByOne) {
+      del(1, &mapped);
+    } else {
+      live.push_back(mapped);
+    }
+  }
+  if (!kRules.oneByOne) del(static_cast<Count>(live.size()), live.data());
+  return EPlay::kCheck;
 }
 
 }  // namespace qv

@@ -85,21 +85,6 @@ EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
   return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
 }
 
-// glGenBuffers, glGenTextures: one live name per recorded one. A texture a
-// bind already created is not generated again, nor the rest of the list.
-template <auto Names>
-EPlay GenNames(SEs1Play& play, bool textures) {
-  using Args = decltype(ArgsOf(Names));
-  auto& names = play.Arg<Names>();
-  const u32 n = NamesToWalk(play.Value<Args::n>(), names);
-  if (n == 0) return EPlay::kCheck;
-  if (textures && M::Live<EObjectKind::kTexture>(names.elements[0].value) != 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  (textures ? GL(glGenTextures) : GL(glGenBuffers))(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) (textures ? M::Set<EObjectKind::kTexture> : M::Set<EObjectKind::kBuffer>)(names.elements[i].value, live[i]);
-  return EPlay::kCheck;
-}
-
 }  // namespace
 
 namespace qv::es1play {
@@ -125,37 +110,6 @@ EPlay Play(SEs1Play& play, Es1Args::glBindTexture) {
     M::Set<EObjectKind::kTexture>(recorded, live);
   }
   GL(glBindTexture)(play.Value<A::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs1Play& play, Es1Args::glGenBuffers) { return GenNames<Es1Args::glGenBuffers::buffers>(play, false); }
-
-EPlay Play(SEs1Play& play, Es1Args::glGenTextures) { return GenNames<Es1Args::glGenTextures::textures>(play, true); }
-
-EPlay Play(SEs1Play& play, Es1Args::glDeleteBuffers) {
-  using A = Es1Args::glDeleteBuffers;
-  auto& names = play.Arg<A::buffers>();
-  const u32 n = NamesToWalk(play.Value<A::n>(), names);
-  for (u32 i = 0; i < n; ++i) {
-    // The mapping stays: a later bind of the recorded name reuses it.
-    const GLuint live = M::Live<EObjectKind::kBuffer>(names.elements[i].value);
-    GL(glDeleteBuffers)(1, &live);
-    M::ForgetBufferBytes(live);
-  }
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs1Play& play, Es1Args::glDeleteTextures) {
-  using A = Es1Args::glDeleteTextures;
-  auto& names = play.Arg<A::textures>();
-  const u32 n = NamesToWalk(play.Value<A::n>(), names);
-  if (n == 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  for (u32 i = 0; i < n; ++i) {
-    live[i] = M::Live<EObjectKind::kTexture>(names.elements[i].value);
-    M::Remove<EObjectKind::kTexture>(names.elements[i].value);
-  }
-  GL(glDeleteTextures)(static_cast<GLsizei>(n), live.get());
   return EPlay::kCheck;
 }
 

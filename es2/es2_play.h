@@ -207,50 +207,6 @@ EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   return EPlay::kCheck;
 }
 
-using LookUpFn = u32 (*)(u32);
-using SetFn = void (*)(u32, u32);
-using RemoveFn = void (*)(u32);
-using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
-using DeleteFn = void(GL_APIENTRYP)(GLsizei, const GLuint*);
-
-// The recorded name list of a gen or delete call (argument Names) and how
-// many of it the call walks (its first argument, n or count).
-template <auto Names>
-u32 NamesOf(SEs2Play& play, const TArgType<Names>*& names) {
-  using Args = decltype(ArgsOf(Names));
-  names = &play.Get<Names>();
-  return NamesToWalk(play.Value<static_cast<typename Args::Pos>(0)>(), *names);
-}
-
-// glGen*: one live name per recorded name, at most as many as were recorded.
-template <auto Names>
-EPlay GenNames(SEs2Play& play, GenFn gen, SetFn set) {
-  const TArgType<Names>* names = nullptr;
-  const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  gen(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) set(names->elements[i].value, live[i]);
-  return EPlay::kCheck;
-}
-
-// glDelete*: delete the live names; forget each recorded one unless remove
-// is null (the ES 3.0 deletes keep their entries).
-template <auto Names>
-EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
-  const TArgType<Names>* names = nullptr;
-  const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  for (u32 i = 0; i < n; ++i) {
-    const u32 recorded = names->elements[i].value;
-    live[i] = lookUp(recorded);
-    if (remove) remove(recorded);
-  }
-  del(static_cast<GLsizei>(n), live.get());
-  return EPlay::kCheck;
-}
-
 // ---- The one rule for client memory ----
 // Every call whose arguments make the library read or write client memory
 // works out, from those arguments and the live state that shapes the access,

@@ -100,48 +100,6 @@ EPlay Play(SEs2Play& play, A::glBindFramebuffer) {  // the recorder's mark for i
   return EPlay::kCheck;
 }
 
-EPlay Play(SEs2Play& play, A::glGenBuffers) {
-  return GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::Set<EObjectKind::kBuffer>);
-}
-
-EPlay Play(SEs2Play& play, A::glGenFramebuffers) {
-  return GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::Set<EObjectKind::kFramebuffer>);
-}
-
-EPlay Play(SEs2Play& play, A::glGenRenderbuffers) {
-  return GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::Set<EObjectKind::kRenderbuffer>);
-}
-
-EPlay Play(SEs2Play& play, A::glGenTextures) {
-  // A texture that a bind already created is not generated again; then
-  // none of the list is.
-  const qv::TArgType<A::glGenTextures::textures>* names = nullptr;
-  if (NamesOf<A::glGenTextures::textures>(play, names) == 0) return EPlay::kCheck;
-  if (M::Live<EObjectKind::kTexture>(names->elements[0].value) != 0) return EPlay::kCheck;
-  return GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::Set<EObjectKind::kTexture>);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteBuffers) {
-  const qv::TArgType<A::glDeleteBuffers::buffers>* names = nullptr;
-  const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
-  for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::Live<EObjectKind::kBuffer>(names->elements[i].value));
-  return DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::Live<EObjectKind::kBuffer>, M::Remove<EObjectKind::kBuffer>);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteFramebuffers) {
-  return DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::Live<EObjectKind::kFramebuffer>,
-                                                            M::Remove<EObjectKind::kFramebuffer>);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteTextures) {
-  return DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::Live<EObjectKind::kTexture>, M::Remove<EObjectKind::kTexture>);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteRenderbuffers) {
-  return DeleteNames<A::glDeleteRenderbuffers::renderbuffers>(play, GL(glDeleteRenderbuffers),
-                                                              M::Live<EObjectKind::kRenderbuffer>, M::Remove<EObjectKind::kRenderbuffer>);
-}
-
 EPlay Play(SEs2Play& play, A::glViewport) {
   using Args = A::glViewport;
   const GLint x = play.Value<Args::x>(), y = play.Value<Args::y>();

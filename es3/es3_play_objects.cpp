@@ -108,19 +108,6 @@ EPlay Play(SEs3Play& play, A::glInvalidateSubFramebuffer) {
 
 // The deletes keep their table entries: a later bind of the name then
 // fails in the library, as it did in the application.
-EPlay Play(SEs3Play& play, A::glGenVertexArrays) {
-  return GenNames<A::glGenVertexArrays::arrays>(play, play.gl.glGenVertexArrays, M::Set<EObjectKind::kVertexArray>);
-}
-EPlay Play(SEs3Play& play, A::glDeleteVertexArrays) {
-  return DeleteNames<A::glDeleteVertexArrays::arrays>(play, play.gl.glDeleteVertexArrays, M::Live<EObjectKind::kVertexArray>,
-                                                      nullptr);
-}
-EPlay Play(SEs3Play& play, A::glGenSamplers) {
-  return GenNames<A::glGenSamplers::samplers>(play, play.gl.glGenSamplers, M::Set<EObjectKind::kSampler>);
-}
-EPlay Play(SEs3Play& play, A::glDeleteSamplers) {
-  return DeleteNames<A::glDeleteSamplers::samplers>(play, play.gl.glDeleteSamplers, M::Live<EObjectKind::kSampler>, nullptr);
-}
 
 // ---- Framebuffers, renderbuffers, buffer ranges, vertex arrays, samplers ----
 

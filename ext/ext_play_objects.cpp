@@ -51,48 +51,10 @@ const SNames& VertexArrays(const SExtPlay& play) {
 }
 
 using FGenNames = void (*)(GLsizei, GLuint*);
-using FDeleteNames = void (*)(GLsizei, const GLuint*);
 using FBindNamed = void (*)(GLenum, GLuint);
 
 // Live name of a recorded one: 0 stays 0, an unknown one is kUnknownName.
 u32 LiveName(const SNames& names, u32 recorded) { return recorded == 0 ? 0 : names.get(recorded); }
-
-// glGen*: fresh live names for the recorded ones. A recorded 0 is never
-// entered: 0 stays the default object.
-template <class Array>
-EPlay GenNames(const SExtPlay& play, FGenNames gen, const SNames& names, GLsizei n, Array& recorded) {
-  if (!gen) return play.NotAvailable();
-  const GLsizei k = Clamped(n, recorded);
-  std::vector<GLuint> fresh(static_cast<size_t>(k));
-  gen(k, fresh.data());
-  const auto* values = recorded.GetValues();
-  for (GLsizei i = 0; i < k; ++i)
-    if (values[i] != 0) names.set(values[i], fresh[size_t(i)]);
-  return EPlay::kCheck;
-}
-
-// glDelete*: the live names of the recorded ones, each forgotten but 0.
-// The OES framebuffer and renderbuffer deletes leave out names the table
-// does not know (their number may be another live object's); the
-// vertex-array delete passes kUnknownName, which GL ignores.
-template <class Array>
-EPlay DeleteNames(const SExtPlay& play, FDeleteNames del, const SNames& names, GLsizei n, Array& recorded,
-                  bool skipUnknown) {
-  if (!del) return play.NotAvailable();
-  const GLsizei k = Clamped(n, recorded);
-  const GLuint* values = recorded.GetValues();
-  std::vector<GLuint> live;
-  live.reserve(static_cast<size_t>(k));
-  for (GLsizei i = 0; i < k; ++i) {
-    const u32 name = values[i];
-    const u32 mapped = LiveName(names, name);
-    if (mapped == kUnknownName && skipUnknown) continue;
-    live.push_back(mapped);
-    if (name != 0) names.remove(name);
-  }
-  del(static_cast<GLsizei>(live.size()), live.data());
-  return EPlay::kCheck;
-}
 
 // glBindRenderbufferOES / glBindFramebufferOES: a name never generated gets
 // a live object of its own.
@@ -147,18 +109,6 @@ EPlay Play(SExtPlay& play, A::glBindVertexArrayOES) {
   return EPlay::kCheck;
 }
 
-EPlay Play(SExtPlay& play, A::glDeleteVertexArraysOES) {
-  using Args = A::glDeleteVertexArraysOES;
-  return DeleteNames(play, QV_EXT_FN(play, glDeleteVertexArraysOES), VertexArrays(play), play.V<Args::n>(),
-                     play.A<Args::vertexarrays>(), false);
-}
-
-EPlay Play(SExtPlay& play, A::glGenVertexArraysOES) {
-  using Args = A::glGenVertexArraysOES;
-  return GenNames(play, QV_EXT_FN(play, glGenVertexArraysOES), VertexArrays(play), play.V<Args::n>(),
-                  play.A<Args::vertexarrays>());
-}
-
 // ---- Framebuffer objects (ES 1.1) ----
 
 EPlay Play(SExtPlay& play, A::glBindRenderbufferOES) {
@@ -167,34 +117,10 @@ EPlay Play(SExtPlay& play, A::glBindRenderbufferOES) {
                    kEs1Renderbuffers, play.V<Args::target>(), play.V<Args::renderbuffer>());
 }
 
-EPlay Play(SExtPlay& play, A::glDeleteRenderbuffersOES) {
-  using Args = A::glDeleteRenderbuffersOES;
-  return DeleteNames(play, QV_EXT_FN(play, glDeleteRenderbuffersOES), kEs1Renderbuffers, play.V<Args::n>(),
-                     play.A<Args::renderbuffers>(), true);
-}
-
-EPlay Play(SExtPlay& play, A::glGenRenderbuffersOES) {
-  using Args = A::glGenRenderbuffersOES;
-  return GenNames(play, QV_EXT_FN(play, glGenRenderbuffersOES), kEs1Renderbuffers, play.V<Args::n>(),
-                  play.A<Args::renderbuffers>());
-}
-
 EPlay Play(SExtPlay& play, A::glBindFramebufferOES) {
   using Args = A::glBindFramebufferOES;
   return BindNamed(play, QV_EXT_FN(play, glBindFramebufferOES), QV_EXT_FN(play, glGenFramebuffersOES),
                    kEs1Framebuffers, play.V<Args::target>(), play.V<Args::framebuffer>());
-}
-
-EPlay Play(SExtPlay& play, A::glDeleteFramebuffersOES) {
-  using Args = A::glDeleteFramebuffersOES;
-  return DeleteNames(play, QV_EXT_FN(play, glDeleteFramebuffersOES), kEs1Framebuffers, play.V<Args::n>(),
-                     play.A<Args::framebuffers>(), true);
-}
-
-EPlay Play(SExtPlay& play, A::glGenFramebuffersOES) {
-  using Args = A::glGenFramebuffersOES;
-  return GenNames(play, QV_EXT_FN(play, glGenFramebuffersOES), kEs1Framebuffers, play.V<Args::n>(),
-                  play.A<Args::framebuffers>());
 }
 
 EPlay Play(SExtPlay& play, A::glGetFramebufferAttachmentParameterivOES) {
