@@ -20,10 +20,12 @@
 //   base      the family base class the class derives from
 //   play      what the family dispatcher does with the id: RECORDED (the
 //             host call made from the row's arguments, each object name
-//             mapped to its live one, then the after-call check), GEN and
-//             DELETE ((n, names) of one object kind: the names generated and
-//             entered, or mapped and deleted, by the family's rules for the
-//             kind; these three: calls/row_play.h), SILENT (counts as played, no
+//             mapped to its live one, then the after-call check), BIND (a
+//             RECORDED bind: where the family creates on bind, a name it
+//             does not know yet is made live first), GEN and DELETE ((n,
+//             names) of one object kind: the names generated and entered,
+//             or mapped and deleted, by the family's rules for the kind;
+//             these four: calls/row_play.h), SILENT (counts as played, no
 //             check), CHECKED (not replayed, the after-call check runs),
 //             FAILED (answered as a failed call), CUSTOM (the hand-written
 //             function Play(<play>&, <Family>Args::<function>), by name)
@@ -291,9 +293,10 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
 // The cases of a family's one play switch (calls/call_table_play.inc, which
-// a family includes to get it), over <Family>Id: a RECORDED, GEN or DELETE
-// id returns qv::Play<kind><Args>(call, entry(fn)), its play kind run on
-// the family's entry point of the row (calls/row_play.h); a CUSTOM id
+// a family includes to get it), over <Family>Id: a RECORDED, BIND, GEN or
+// DELETE id returns qv::Play<kind><Args>(call, entry(fn)), its play kind
+// run on the family's entry point of the row (calls/row_play.h; a BIND is
+// also given the entry of the family's gen call of the kind); a CUSTOM id
 // returns Play(call, <Family>Args::fn{}), its hand-written function. The
 // other play kinds never reach the switch (playback/family_play.h).
 #define QV_CT_ROW_PLAY_CASE(idType, argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, \
@@ -302,6 +305,9 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, entry, fn) \
   case idType::fn:                                                  \
     return qv::PlayRecorded<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_BIND(idType, argsType, call, entry, fn) \
+  case idType::fn:                                              \
+    return qv::PlayBind<argsType::fn>(call, entry(fn), [&] { return GenEntryOf<qv::kBoundKind<argsType::fn>>(call); });
 #define QV_CT_PLAY_CASE_GEN(idType, argsType, call, entry, fn) \
   case idType::fn:                                             \
     return qv::PlayGen<argsType::fn>(call, entry(fn));
@@ -315,6 +321,23 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_PLAY_CASE_CHECKED(...)
 #define QV_CT_PLAY_CASE_FAILED(...)
 
+// Inside a family's GenEntryOf<K>(play): the entry of its GEN row of kind
+// K, the one a creating bind of that kind makes its name with.
+#define QV_CT_ROW_GEN_ENTRY(argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, play, \
+                            params)                                                                             \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_GEN_ENTRY_, play)(argsType, call, entry, fn))
+#define QV_CT_GEN_ENTRY_GEN(argsType, call, entry, fn) \
+  if constexpr (qv::kListKind<argsType::fn> == K) {    \
+    return entry(fn);                                  \
+  } else
+#define QV_CT_GEN_ENTRY_RECORDED(...)
+#define QV_CT_GEN_ENTRY_BIND(...)
+#define QV_CT_GEN_ENTRY_DELETE(...)
+#define QV_CT_GEN_ENTRY_CUSTOM(...)
+#define QV_CT_GEN_ENTRY_SILENT(...)
+#define QV_CT_GEN_ENTRY_CHECKED(...)
+#define QV_CT_GEN_ENTRY_FAILED(...)
+
 // The hand-written function of every CUSTOM id, declared with the id's Args
 // as its tag in the family's play namespace; its body is written by name,
 // and a row without one fails to link:
@@ -326,6 +349,7 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_CUSTOM_, play)(EPlay Play(playType&, argsType::fn);))
 #define QV_CT_IF_CUSTOM_CUSTOM(...) __VA_ARGS__
 #define QV_CT_IF_CUSTOM_RECORDED(...)
+#define QV_CT_IF_CUSTOM_BIND(...)
 #define QV_CT_IF_CUSTOM_GEN(...)
 #define QV_CT_IF_CUSTOM_DELETE(...)
 #define QV_CT_IF_CUSTOM_SILENT(...)
@@ -334,8 +358,9 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 
 // ---- Rows ------------------------------------------------------------------
 
-enum class ECallPlay : u8 { kRecorded, kGen, kDelete, kSilent, kChecked, kFailed, kCustom };
+enum class ECallPlay : u8 { kRecorded, kBind, kGen, kDelete, kSilent, kChecked, kFailed, kCustom };
 #define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
+#define QV_CT_PLAY_BIND ECallPlay::kBind
 #define QV_CT_PLAY_GEN ECallPlay::kGen
 #define QV_CT_PLAY_DELETE ECallPlay::kDelete
 #define QV_CT_PLAY_SILENT ECallPlay::kSilent

@@ -1,6 +1,6 @@
 #pragma once
 // The play kinds the engine runs from a row alone (calls/call_table.h):
-// RECORDED, GEN and DELETE, the same for every family, with the names
+// RECORDED, BIND, GEN and DELETE, the same for every family, with the names
 // of objects (calls/object_kinds.h) mapped by the family's rules.
 //
 // A family's play struct (the `play` of its generated switch) holds the
@@ -12,7 +12,7 @@
 //   kRules                       the SNameRules below,
 //   Live(play, recorded)         its table's live name, kRules.unknown for a
 //                                name the table lacks,
-//   Set(play, recorded, live)    entered by a gen,
+//   Set(play, recorded, live)    entered by a gen or a creating bind,
 //   Forget(play, recorded)       by a delete whose rules forget,
 //   Deleted(live)                (optional) what else a delete drops,
 // or, for a kind whose unknown names fail the call (programs, shaders),
@@ -40,7 +40,7 @@ struct SNameRules {
   // otherwise the table's own entry for 0 answers.
   bool zeroStays = false;
   // A bind of a name the family does not know yet makes it a live object
-  // first.
+  // first, with the family's gen call of the kind (GenEntryOf).
   bool createOnBind = false;
   // A gen list whose first name is already live (a bind made it) is not
   // generated, nor the rest of it.
@@ -93,6 +93,20 @@ EPlay NoEntry(Play& play) {
 template <class A, size_t I>
 using TRowArg = typename TTypeAt<I, typename A::Types>::Type;
 
+// The position of a row's one object name (a bind's).
+template <class A>
+constexpr size_t NamePosition() {
+  return []<size_t... I>(std::index_sequence<I...>) {
+    size_t position = A::kCount;
+    ((kIsObjectName<TRowArg<A, I>> && position == A::kCount ? position = I : 0), ...);
+    return position;
+  }(std::make_index_sequence<A::kCount>{});
+}
+
+// The kind a bind row binds.
+template <class A>
+inline constexpr EObjectKind kBoundKind = TRowArg<A, NamePosition<A>()>::kKind;
+
 // The kind a gen or delete row lists (its second argument).
 template <class A>
 inline constexpr EObjectKind kListKind = TListKind<TRowArg<A, 1>>::kKind;
@@ -136,6 +150,40 @@ template <class A, class Play, class F>
 EPlay PlayRecorded(Play& play, F entry) {
   if (!entry) return NoEntry(play);
   return InvokeRecorded<A>(entry, play) ? EPlay::kCheck : EPlay::kFailed;
+}
+
+// Where the family creates on bind: a recorded name it does not know yet
+// (live holds its unknown value) becomes a live object made by genEntry(),
+// entered in its table. Where unknown names map to 0, name 0 is the default
+// object, not an unknown one. False when the gen entry point is missing.
+template <class Names, class Play, class Gen>
+bool MakeLiveOnBind(Play& play, u32 recorded, u32& live, Gen genEntry) {
+  constexpr u32 kUnknown = Names::kRules.unknown;
+  if constexpr (Names::kRules.createOnBind) {
+    if (live == kUnknown && (kUnknown != 0 || recorded != 0)) {
+      auto gen = genEntry();
+      if (!gen) return false;
+      gen(1, &live);
+      Names::Set(play, recorded, live);
+    }
+  }
+  return true;
+}
+
+// BIND: as RECORDED, the bound name made live first where the family
+// creates on bind.
+template <class A, class Play, class F, class Gen>
+EPlay PlayBind(Play& play, F entry, Gen genEntry) {
+  if (!entry) return NoEntry(play);
+  constexpr size_t kName = NamePosition<A>();
+  static_assert(kName < A::kCount, "a BIND row names an object");
+  using T = TRowArg<A, kName>;
+  using Names = typename Play::template Names<T::kKind>;
+  const u32 recorded = play.info.template Param<T>(kName).value;
+  u32 live = 0;
+  if (!LiveName<Names>(play, recorded, live)) return EPlay::kFailed;
+  if (!MakeLiveOnBind<Names>(play, recorded, live, genEntry)) return NoEntry(play);
+  return InvokeRecorded<A, kName>(entry, play, live) ? EPlay::kCheck : EPlay::kFailed;
 }
 
 // The (n, names) of a GEN or DELETE row: the family's rules for the kind

@@ -2,9 +2,11 @@
 // The ES 1.1 replay (its play policy kEs1FamilyPlay, trace/call_families.h)
 // takes each call's arguments by name from its description (the listing
 // order of es1/es1_calls.def) and calls the typed entry points of SEs1Host.
+// The RECORDED, BIND, GEN and DELETE rows are played from the row itself,
+// object names by the ES 1.1 rules below (TEs1Names).
 // Each CUSTOM row is its function Play(SEs1Play&, Es1Args::<function>),
-// written by name in es1_play_objects.cpp (buffers, textures, uploads,
-// glReadPixels, glViewport), es1_play_values.cpp (vector, plane and matrix
+// written by name in es1_play_objects.cpp (uploads, glReadPixels,
+// glViewport), es1_play_values.cpp (vector, plane and matrix
 // arguments), es1_play_pointers.cpp (the array pointer calls) and
 // es1_play_draw.cpp (the draws).
 #include "calls/call_info.h"

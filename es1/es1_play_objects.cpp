@@ -1,8 +1,6 @@
-// Replay of the ES 1.1 buffer and texture calls: recorded names go through
-// Es1ObjectNameMaps (a name bound before it was generated gets a live object
-// on the spot), uploads shorter than what the library reads are padded, and
-// glReadPixels writes into a scratch buffer of its own. And glViewport.
-#include <memory>
+// Replay of the ES 1.1 buffer and texture uploads: uploads shorter than what
+// the library reads are padded, and glReadPixels writes into a scratch
+// buffer of its own. And glViewport.
 #include <vector>
 
 #include "base/log.h"
@@ -13,7 +11,6 @@
 
 using namespace qv::es1play;
 using qv::es2play::BoundBuffer;
-using qv::es2play::NamesToWalk;
 using qv::es2play::UploadBytes;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
@@ -88,30 +85,6 @@ EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
 }  // namespace
 
 namespace qv::es1play {
-
-EPlay Play(SEs1Play& play, Es1Args::glBindBuffer) {
-  using A = Es1Args::glBindBuffer;
-  const u32 recorded = play.Value<A::buffer>();
-  u32 live = M::Live<EObjectKind::kBuffer>(recorded);
-  if (live == M::kUnknownName) {
-    GL(glGenBuffers)(1, &live);
-    M::Set<EObjectKind::kBuffer>(recorded, live);
-  }
-  GL(glBindBuffer)(play.Value<A::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs1Play& play, Es1Args::glBindTexture) {
-  using A = Es1Args::glBindTexture;
-  const u32 recorded = play.Value<A::texture>();
-  u32 live = M::Live<EObjectKind::kTexture>(recorded);
-  if (recorded != 0 && live == 0) {
-    GL(glGenTextures)(1, &live);
-    M::Set<EObjectKind::kTexture>(recorded, live);
-  }
-  GL(glBindTexture)(play.Value<A::target>(), live);
-  return EPlay::kCheck;
-}
 
 EPlay Play(SEs1Play& play, Es1Args::glBufferData) {
   return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, M::NoteBufferData);

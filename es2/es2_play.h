@@ -2,8 +2,9 @@
 // The ES 2.0 replay (its play policy kEs2FamilyPlay, trace/call_families.h)
 // and what the ES 3.0 dispatcher and the state restore share with it.
 //
-// The dispatcher follows the play column of es2/es2_calls.def: RECORDED
-// calls are generated from their rows, SILENT and CHECKED ones are not
+// The dispatcher follows the play column of es2/es2_calls.def: RECORDED,
+// BIND, GEN and DELETE calls are played from their rows, object names by
+// the ES 2.0 rules below (TEs2Names), SILENT and CHECKED ones are not
 // replayed, and each CUSTOM one is its function Play(SEs2Play&,
 // Es2Args::<function>), written by name in the es2_play_*.cpp files, which
 // map recorded object names and locations through ObjectNameMaps and call
@@ -120,7 +121,7 @@ struct TEs2Names<EObjectKind::kShader> {
 };
 
 // The functions of the CUSTOM rows: es2_play_uploads.cpp (buffer and texture
-// uploads), es2_play_objects.cpp (object names and the viewport),
+// uploads), es2_play_objects.cpp (glBindFramebuffer and the viewport),
 // es2_play_shaders.cpp (shaders, programs, uniforms, attributes) and
 // es2_play_draw.cpp (the draws).
 #define QV_CT_TABLE "es2/es2_calls.def"

@@ -1,6 +1,5 @@
-// Replay of buffers, textures, framebuffers, renderbuffers and the viewport:
-// recorded names go through ObjectNameMaps, and a name bound before it was
-// generated gets a live object on the spot.
+// Replay of glBindFramebuffer, whose recorded name may be the recorder's
+// mark for its window framebuffer, and of the viewport.
 #include <cmath>
 #include <memory>
 
@@ -17,19 +16,6 @@ using A = Es2Args;
 namespace {
 
 constexpr u32 kDefaultFramebufferMark = 0xFFFFFFFFu;
-
-using LookUpFn = u32 (*)(u32);
-using SetFn = void (*)(u32, u32);
-using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
-
-// The live name of a recorded one, made with gen when the maps lack it.
-u32 LiveOrNew(u32 recorded, u32 live, u32 unknown, GenFn gen, SetFn set) {
-  if (live != unknown) return live;
-  GLuint made = 0;
-  gen(1, &made);
-  set(recorded, made);
-  return made;
-}
 
 }  // namespace
 
@@ -67,34 +53,12 @@ namespace qv::es2play {
 #define GL(fn) Need(play.host.core.fn, #fn)
 using M = ObjectNameMaps;
 
-EPlay Play(SEs2Play& play, A::glBindBuffer) {
-  const u32 recorded = play.Value<A::glBindBuffer::buffer>();
-  const u32 live = LiveOrNew(recorded, M::Live<EObjectKind::kBuffer>(recorded), M::kUnknownName, GL(glGenBuffers), M::Set<EObjectKind::kBuffer>);
-  GL(glBindBuffer)(play.Value<A::glBindBuffer::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glBindRenderbuffer) {
-  const u32 recorded = play.Value<A::glBindRenderbuffer::renderbuffer>();
-  const u32 live = LiveOrNew(recorded, M::Live<EObjectKind::kRenderbuffer>(recorded), M::kUnknownName, GL(glGenRenderbuffers),
-                             M::Set<EObjectKind::kRenderbuffer>);
-  GL(glBindRenderbuffer)(play.Value<A::glBindRenderbuffer::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glBindTexture) {  // texture 0 is the default texture
-  const u32 recorded = play.Value<A::glBindTexture::texture>();
-  u32 live = M::Live<EObjectKind::kTexture>(recorded);
-  if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::Set<EObjectKind::kTexture>);
-  GL(glBindTexture)(play.Value<A::glBindTexture::target>(), live);
-  return EPlay::kCheck;
-}
-
 EPlay Play(SEs2Play& play, A::glBindFramebuffer) {  // the recorder's mark for its window framebuffer
+  using Framebuffers = SEs2Play::Names<EObjectKind::kFramebuffer>;
   const u32 recorded = play.Value<A::glBindFramebuffer::framebuffer>();
   u32 live =
-      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : M::Live<EObjectKind::kFramebuffer>(recorded);
-  live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::Set<EObjectKind::kFramebuffer>);
+      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : Framebuffers::Live(play, recorded);
+  qv::MakeLiveOnBind<Framebuffers>(play, recorded, live, [&] { return GL(glGenFramebuffers); });
   GL(glBindFramebuffer)(play.Value<A::glBindFramebuffer::target>(), live);
   M::m_viewportChanged = 1;
   return EPlay::kCheck;

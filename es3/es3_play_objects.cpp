@@ -1,7 +1,7 @@
-// Replay of the ES 3.0 calls on objects: name lists, framebuffers and their
-// clears, renderbuffers, buffer ranges, vertex arrays, samplers and syncs.
-// Recorded names go through ObjectNameMaps; lists are passed only as far as
-// they were recorded.
+// Replay of the ES 3.0 calls on objects that differ from their rows: lists,
+// framebuffer clears, renderbuffers, sampler vectors and syncs. Recorded
+// names go through ObjectNameMaps; lists are passed only as far as they
+// were recorded.
 #include <GLES3/gl3.h>
 #include <GLES3/gl32.h>  // GL_TEXTURE_BORDER_COLOR: Mesa's contexts are ES 3.2
 
@@ -53,14 +53,6 @@ EPlay SamplerVector(SEs3Play& play, Fn fn) {
   return EPlay::kCheck;
 }
 
-// The calls naming one object by its recorded name (argument K), the rest
-// as recorded.
-template <auto K, class R, class... P>
-EPlay WithLiveName(SEs3Play& play, R (*fn)(P...), u32 (*live)(u32)) {
-  InvokeWithLive<decltype(ArgsOf(K)), K>(fn, live(play.Value<K>()), play.info);
-  return EPlay::kCheck;
-}
-
 // The live fence of a recorded sync; false when the trace names a sync that
 // has none (no live call: nothing is pending that it could wait for or
 // delete).
@@ -106,10 +98,7 @@ EPlay Play(SEs3Play& play, A::glInvalidateSubFramebuffer) {
   return EPlay::kCheck;
 }
 
-// The deletes keep their table entries: a later bind of the name then
-// fails in the library, as it did in the application.
-
-// ---- Framebuffers, renderbuffers, buffer ranges, vertex arrays, samplers ----
+// ---- Framebuffer clears, renderbuffers, samplers ----
 
 EPlay Play(SEs3Play& play, A::glClearBufferiv) {
   return ClearBuffer<A::glClearBufferiv>(play, play.gl.glClearBufferiv);
@@ -135,18 +124,6 @@ EPlay Play(SEs3Play& play, A::glRenderbufferStorageMultisample) {
   return EPlay::kCheck;
 }
 
-EPlay Play(SEs3Play& play, A::glBindBufferRange) {
-  return WithLiveName<A::glBindBufferRange::buffer>(play, play.gl.glBindBufferRange, M::Live<EObjectKind::kBuffer>);
-}
-EPlay Play(SEs3Play& play, A::glBindBufferBase) {
-  return WithLiveName<A::glBindBufferBase::buffer>(play, play.gl.glBindBufferBase, M::Live<EObjectKind::kBuffer>);
-}
-EPlay Play(SEs3Play& play, A::glBindVertexArray) {
-  return WithLiveName<A::glBindVertexArray::array>(play, play.gl.glBindVertexArray, M::Live<EObjectKind::kVertexArray>);
-}
-EPlay Play(SEs3Play& play, A::glBindSampler) {
-  return WithLiveName<A::glBindSampler::sampler>(play, play.gl.glBindSampler, M::Live<EObjectKind::kSampler>);
-}
 EPlay Play(SEs3Play& play, A::glSamplerParameteriv) {
   return SamplerVector<A::glSamplerParameteriv>(play, play.gl.glSamplerParameteriv);
 }

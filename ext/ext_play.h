@@ -1,8 +1,8 @@
 #pragma once
 // The extension replay: one call being replayed, on the API it was recorded
 // on, and the hand-written functions of the CUSTOM rows of ext/ext_calls.def,
-// written by name in ext_play_objects.cpp (vertex arrays, framebuffer
-// objects, multisampling, discards) and ext_play_draw.cpp (multi-draws,
+// written by name in ext_play_objects.cpp (framebuffer attachment queries,
+// multisampling, discards) and ext_play_draw.cpp (multi-draws,
 // matrix-palette arrays, glUnmapBufferOES). A call whose entry point the
 // live library lacks is not replayed: NotAvailable says so and it counts as
 // played.

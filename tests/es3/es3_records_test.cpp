@@ -35,7 +35,7 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(std::string(row.className), std::string("CEs3_") + row.function + "_v1");
     EXPECT_STREQ(row.category, "TODO");
     EXPECT_EQ(row.state, tracked.count(row.id) ? 1 : 0);
-    fromRow += row.play == ECallPlay::kRecorded || row.play == ECallPlay::kGen ||
+    fromRow += row.play == ECallPlay::kRecorded || row.play == ECallPlay::kBind || row.play == ECallPlay::kGen ||
                row.play == ECallPlay::kDelete;
     checked += row.play == ECallPlay::kChecked;
     custom += row.play == ECallPlay::kCustom;
@@ -52,9 +52,9 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(row.id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, 5247u);
-  // 66 replayed (15 from their rows alone), 38 answered after the check alone.
-  EXPECT_EQ(fromRow, 15);
-  EXPECT_EQ(custom, 51);
+  // 66 replayed (19 from their rows alone), 38 answered after the check alone.
+  EXPECT_EQ(fromRow, 19);
+  EXPECT_EQ(custom, 47);
   EXPECT_EQ(checked, 38);
   for (u16 id : {u16(5001), u16(5142), u16(5247)}) {
     Es2RecordFile file(Zeros());
