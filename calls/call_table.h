@@ -10,8 +10,9 @@
 //   from      first trace version whose records use this layout; the factory
 //             takes the row of the id with the highest from <= version
 //   host      HOST: first row of the id, naming an entry of the family's
-//             host table; NOHOST: first row, no host entry; LATER: a later
-//             layout of an id listed above
+//             host table; NOHOST: first row, no host entry; SLOT(apis,
+//             extension): first row, its entry an extension slot
+//             (ext/ext_slots.h); LATER: a later layout of an id listed above
 //   category  console-log category text
 //   return    value type of the recorded return value, or NONE
 //   state     1 when the class applies its own tracked-state update (the
@@ -180,10 +181,12 @@ class CTrace;
 #define QV_CT_IF_HOST_HOST(...) __VA_ARGS__
 #define QV_CT_IF_HOST_NOHOST(...)
 #define QV_CT_IF_HOST_LATER(...)
+#define QV_CT_IF_HOST_SLOT(...) QV_CT_IF_HOST_NOHOST
 #define QV_CT_IF_FIRST(host, ...) QV_CT_CAT(QV_CT_IF_FIRST_, host)(__VA_ARGS__)
 #define QV_CT_IF_FIRST_HOST(...) __VA_ARGS__
 #define QV_CT_IF_FIRST_NOHOST(...) __VA_ARGS__
 #define QV_CT_IF_FIRST_LATER(...)
+#define QV_CT_IF_FIRST_SLOT(...) QV_CT_IF_FIRST_HOST
 
 // The return member of a call without a return value reads and lists
 // nothing and takes no room.
@@ -380,6 +383,7 @@ enum class ECallHost : u8 { kHost, kNoHost, kLater };
 #define QV_CT_HOST_HOST ECallHost::kHost
 #define QV_CT_HOST_NOHOST ECallHost::kNoHost
 #define QV_CT_HOST_LATER ECallHost::kLater
+#define QV_CT_HOST_SLOT(...) ECallHost::kNoHost
 #define QV_CT_HOST(host) QV_CT_HOST_##host
 
 // One row of a family table, for the factory, the dispatcher and tests.

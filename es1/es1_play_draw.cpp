@@ -14,6 +14,7 @@
 #include "es1/es1_play.h"
 #include "es1/es1_messages.h"
 #include "es2/es2_messages.h"
+#include "ext/ext_slots.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;

@@ -8,6 +8,7 @@
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es2/es2_play.h"
+#include "ext/ext_slots.h"
 #include "ext/has_extension.h"
 #include "state/es1_context_state.h"
 

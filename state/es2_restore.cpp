@@ -13,6 +13,7 @@
 #include "es2/es2_host.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
+#include "ext/ext_slots.h"
 #include "state/context_state.h"
 #include "state/es2_restore_host.h"
 #include "state/es2_update_helpers.h"

@@ -9,6 +9,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ext/ext_calls.h"
 #include "ext/ext_dispatch.h"
 #include "ext/ext_messages.h"
+#include "ext/ext_slots.h"
 #include "ext/has_extension.h"
 #include "playback/playback.h"
 #include "support/es1_fake_fixture.h"
@@ -104,7 +106,7 @@ TEST(HasExtension, FindsWholeWordsOnly) {
   }
 }
 
-TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInGroupOrder) {
+TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInTableOrder) {
   fake_set_gl_string(GL_EXTENSIONS,
                      "GL_OES_vertex_array_object GL_IMG_multisampled_render_to_texture GL_OES_mapbuffer_x "
                      "GL_EXT_discard_framebuffer");
@@ -112,13 +114,13 @@ TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInGroup
   ASSERT_TRUE(LoadExtensionEntryPoints(&api));
   std::vector<std::string> fetched;
   for (const FakeCall* call : fake::Calls("eglGetProcAddress")) fetched.push_back(fake::BlockBytes(call, "name"));
-  EXPECT_EQ(fetched, (std::vector<std::string>{"glBindVertexArrayOES", "glDeleteVertexArraysOES",
-                                                "glGenVertexArraysOES", "glIsVertexArrayOES",
-                                                "glFramebufferTexture2DMultisampleIMG",
-                                                "glRenderbufferStorageMultisampleIMG", "glDiscardFramebufferEXT"}));
+  EXPECT_EQ(fetched, (std::vector<std::string>{"glDiscardFramebufferEXT", "glBindVertexArrayOES",
+                                                "glDeleteVertexArraysOES", "glGenVertexArraysOES",
+                                                "glIsVertexArrayOES", "glRenderbufferStorageMultisampleIMG",
+                                                "glFramebufferTexture2DMultisampleIMG"}));
   void* const* ext = GetEs2Host()->ext;
   for (u32 slot = 0; slot < kEs2ExtensionsKnown; ++slot) {
-    const bool named = slot <= kEs2Ext_glDiscardFramebufferEXT || slot >= kEs2Ext_glBindVertexArrayOES;
+    const bool named = std::count(fetched.begin(), fetched.end(), kEs2ExtensionNames[slot]) == 1;
     EXPECT_EQ(ext[slot] != nullptr, named) << kEs2ExtensionNames[slot];
   }
   EXPECT_TRUE(GetEs1Host()->ext[kEs1Ext_glBindVertexArrayOES] == nullptr) << "api 2 leaves the ES 1.1 slots";
