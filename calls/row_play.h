@@ -22,12 +22,14 @@
 // NotAvailable(): such a call is then not made.
 #include <cstddef>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/types.h"
 #include "calls/call_info.h"
 #include "calls/call_table.h"
+#include "calls/composite_types.h"
 #include "calls/object_kinds.h"
 
 namespace qv {
@@ -112,9 +114,9 @@ template <class A>
 inline constexpr EObjectKind kListKind = TListKind<TRowArg<A, 1>>::kKind;
 
 // Argument I of a row for its host call: an object name becomes its live
-// name (ok cleared when its rules fail the call), any other value goes as
-// recorded; the argument at position Known is `known`, a name already
-// mapped.
+// name (ok cleared when its rules fail the call), a string its recorded
+// characters, any other value goes as recorded; the argument at position
+// Known is `known`, a name already mapped.
 template <class A, size_t I, class P, size_t Known, class Play>
 P PassedArg(Play& play, u32 known, bool& ok) {
   using T = TRowArg<A, I>;
@@ -124,6 +126,8 @@ P PassedArg(Play& play, u32 known, bool& ok) {
     u32 live = 0;
     ok = LiveName<typename Play::template Names<T::kKind>>(play, play.info.template Param<T>(I).value, live) && ok;
     return static_cast<P>(live);
+  } else if constexpr (std::is_same_v<T, SString>) {
+    return play.info.template Param<T>(I).CStr();
   } else {
     return static_cast<P>(play.info.template Param<T>(I).value);
   }

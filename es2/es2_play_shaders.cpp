@@ -242,14 +242,6 @@ EPlay Play(SEs2Play& play, A::glGetProgramiv) {  // asked, the answer dropped
   return EPlay::kCheck;
 }
 
-EPlay Play(SEs2Play& play, A::glBindAttribLocation) {
-  using Args = A::glBindAttribLocation;
-  ProgramNameRecord* program = Program(play, play.Value<Args::program>());
-  if (!program) return EPlay::kFailed;
-  GL(glBindAttribLocation)(program->liveName, play.Value<Args::index>(), play.Get<Args::name>().CStr());
-  return EPlay::kCheck;
-}
-
 EPlay Play(SEs2Play& play, A::glGetAttribLocation) {
   return Location<A::glGetAttribLocation>(play, GL(glGetAttribLocation), M::SetAttribLocation);
 }
