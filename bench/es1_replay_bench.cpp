@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <GLES/gl.h>
+
 #include "bench/replay_bench.h"
+#include "es1/es1_calls.h"
 #include "playback/playback.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
@@ -28,40 +31,45 @@ using qv::bench::SReplayTrace;
 
 constexpr int kFrames = 100;
 constexpr int kBlocksPerFrame = 100;
-constexpr u32 kVertexArray = 0x8074, kColorArray = 0x8076, kFloat = 0x1406;
 
 const SReplayTrace& Trace() {
   static const SReplayTrace trace = ReplayTraceWriter::Write("es1_replay_bench.qvt", [](ReplayTraceWriter& w) {
-    auto pointer = [&](u16 id, i32 size, u64 address) {
-      w.Add(id, Gl().SignedScalar(kEsGLint, size).Scalar(kEsGLenum, kFloat).SignedScalar(kEsGLsizei, 0)
+    auto pointer = [&](Es1Id id, i32 size, u64 address) {
+      w.Add(id, Gl().SignedScalar(kEsGLint, size).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0)
                     .Pointer(address));
     };
-    w.Add(3039, Gl().Scalar(kEsGLenum, kVertexArray));
-    w.Add(3039, Gl().Scalar(kEsGLenum, kColorArray));
+    w.Add(Es1Id::glEnableClientState, Gl().Scalar(kEsGLenum, GL_VERTEX_ARRAY));
+    w.Add(Es1Id::glEnableClientState, Gl().Scalar(kEsGLenum, GL_COLOR_ARRAY));
     const std::vector<u8> positions = BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1});
     const std::vector<u8> colours = BytesOf<float>({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1});
     w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
-      w.Add(3009, Gl().Scalar(kEsGLbitfield, 0x4100));
-      w.Add(3010, Gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)
-                      .Float(kEsGLclampf, 1.0f));
-      w.Add(3093, Gl().Scalar(kEsGLenum, 0x1700));  // GL_MODELVIEW
-      w.Add(3085, Gl());
-      w.Add(3141, Gl().Float(kEsGLfloat, 0.5f).Float(kEsGLfloat, 0).Float(kEsGLfloat, -2));
-      w.Add(3115, Gl().Float(kEsGLfloat, 30).Float(kEsGLfloat, 0).Float(kEsGLfloat, 0).Float(kEsGLfloat, 1));
-      w.Add(3113, Gl());
-      w.Add(3080, Gl().Scalar(kEsGLenum, 0x4000).Scalar(kEsGLenum, 0x1203).FloatArray(0x8000, 4, {0, 0, 1, 0}));
-      w.Add(3090, Gl().Scalar(kEsGLenum, 0x0408).Scalar(kEsGLenum, 0x1602).FloatArray(0x8000, 4, {1, 1, 1, 1}));
-      w.Add(3038, Gl().Scalar(kEsGLenum, 0x0B50));  // GL_LIGHTING
-      w.Add(3005, Gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLuint, 1 + n % 4));
-      w.Add(3144, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
-                      .SignedScalar(kEsGLsizei, 480));
-      pointer(3143, 2, 0x7000);
-      pointer(3022, 4, 0x7100);
-      w.Add(3036, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 2}, {0x7100, colours, 0}}, true));
-      w.Add(3112, Gl());
-      w.Add(3006, Gl().Scalar(kEsGLenum, 0x0302).Scalar(kEsGLenum, 0x0303));
-      w.Add(3036, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 2}, {0x7100, colours, 0}}, true));
-      w.Add(3034, Gl().Scalar(kEsGLenum, 0x0B50));
+      w.Add(Es1Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+      w.Add(Es1Id::glClearColor, Gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)
+                                     .Float(kEsGLclampf, 1.0f));
+      w.Add(Es1Id::glMatrixMode, Gl().Scalar(kEsGLenum, GL_MODELVIEW));
+      w.Add(Es1Id::glLoadIdentity, Gl());
+      w.Add(Es1Id::glTranslatef, Gl().Float(kEsGLfloat, 0.5f).Float(kEsGLfloat, 0).Float(kEsGLfloat, -2));
+      w.Add(Es1Id::glRotatef,
+            Gl().Float(kEsGLfloat, 30).Float(kEsGLfloat, 0).Float(kEsGLfloat, 0).Float(kEsGLfloat, 1));
+      w.Add(Es1Id::glPushMatrix, Gl());
+      w.Add(Es1Id::glLightfv,
+            Gl().Scalar(kEsGLenum, GL_LIGHT0).Scalar(kEsGLenum, GL_POSITION).FloatArray(0x8000, 4, {0, 0, 1, 0}));
+      w.Add(Es1Id::glMaterialfv,
+            Gl().Scalar(kEsGLenum, GL_FRONT_AND_BACK).Scalar(kEsGLenum, GL_AMBIENT_AND_DIFFUSE)
+                .FloatArray(0x8000, 4, {1, 1, 1, 1}));
+      w.Add(Es1Id::glEnable, Gl().Scalar(kEsGLenum, GL_LIGHTING));
+      w.Add(Es1Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 1 + n % 4));
+      w.Add(Es1Id::glViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
+                                   .SignedScalar(kEsGLsizei, 480));
+      pointer(Es1Id::glVertexPointer, 2, 0x7000);
+      pointer(Es1Id::glColorPointer, 4, 0x7100);
+      w.Add(Es1Id::glDrawArrays,
+            Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{0x7000, positions, 2}, {0x7100, colours, 0}}, true));
+      w.Add(Es1Id::glPopMatrix, Gl());
+      w.Add(Es1Id::glBlendFunc, Gl().Scalar(kEsGLenum, GL_SRC_ALPHA).Scalar(kEsGLenum, GL_ONE_MINUS_SRC_ALPHA));
+      w.Add(Es1Id::glDrawArrays,
+            Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{0x7000, positions, 2}, {0x7100, colours, 0}}, true));
+      w.Add(Es1Id::glDisable, Gl().Scalar(kEsGLenum, GL_LIGHTING));
     });
   });
   return trace;

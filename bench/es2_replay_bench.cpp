@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "bench/replay_bench.h"
 #include "egl/egl_dispatch.h"
+#include "es2/es2_calls.h"
 #include "playback/playback.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
@@ -38,37 +41,40 @@ constexpr int kBlocksPerFrame = 100;
 
 const SReplayTrace& Trace() {
   static const SReplayTrace trace = ReplayTraceWriter::Write("es2_replay_bench.qvt", [](ReplayTraceWriter& w) {
-    w.Add(2026, Gl().Scalar(kEsGLuint, 3));
-    w.Add(2131, Gl().Scalar(kEsGLuint, 3));
-    w.Add(2077, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uTint"));
-    w.Add(2058, Gl().SignedScalar(kEsGLint, 1).Scalar(kEsGLuint, 3).String(0x6000, "aPos"));
-    w.Add(2044, Gl().Scalar(kEsGLuint, 1));
+    w.Add(Es2Id::glCreateProgram, Gl().Scalar(kEsGLuint, 3));
+    w.Add(Es2Id::glUseProgram, Gl().Scalar(kEsGLuint, 3));
+    w.Add(Es2Id::glGetUniformLocation, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uTint"));
+    w.Add(Es2Id::glGetAttribLocation, Gl().SignedScalar(kEsGLint, 1).Scalar(kEsGLuint, 3).String(0x6000, "aPos"));
+    w.Add(Es2Id::glEnableVertexAttribArray, Gl().Scalar(kEsGLuint, 1));
     const std::vector<u8> positions = BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1});
     w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
       const int f = n;
-      w.Add(2016, Gl().Scalar(kEsGLbitfield, 0x4100));
-      w.Add(2017, Gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)
-                      .Float(kEsGLclampf, 1.0f));
-      w.Add(2004, Gl().Scalar(kEsGLenum, 0x8892).Scalar(kEsGLuint, 0));
-      w.Add(2141, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406)
-                      .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
-      w.Add(2124, Gl().SignedScalar(kEsGLint, 2).Float(kEsGLfloat, 1).Float(kEsGLfloat, 0.5f)
-                      .Float(kEsGLfloat, 0.25f).Float(kEsGLfloat, 1));
-      w.Add(2007, Gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLuint, 1 + f % 4));
-      w.Add(2142, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
-                      .SignedScalar(kEsGLsizei, 480));
-      w.Add(2043, Gl().Scalar(kEsGLenum, 0x0BE2));
-      w.Add(2039, Gl().Scalar(kEsGLenum, 0x0B71));
-      w.Add(2041, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 1}}, true));
-      w.Add(2011, Gl().Scalar(kEsGLenum, 0x0302).Scalar(kEsGLenum, 0x0303));
-      w.Add(2131, Gl().Scalar(kEsGLuint, 3));
-      w.Add(2114, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLint, 0));
-      w.Add(2108, Gl().Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLenum, 0x2801).FloatArray(0x8000, 1, {9729.0f}));
-      w.Add(2041, Es2DrawArrays(0x0005, 0, 4, {{0x7000, positions, 1}}, true));
-      w.Add(2049, Gl().Scalar(kEsGLenum, 0x0901));
-      w.Add(2028, Gl().Scalar(kEsGLenum, 0x0405));
-      w.Add(2036, Gl().Scalar(kEsGLenum, 0x0201));
-      w.Add(2046, Gl());
+      w.Add(Es2Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+      w.Add(Es2Id::glClearColor, Gl().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f)
+                                     .Float(kEsGLclampf, 1.0f));
+      w.Add(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
+      w.Add(Es2Id::glVertexAttribPointer,
+            Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT)
+                .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
+      w.Add(Es2Id::glUniform4f, Gl().SignedScalar(kEsGLint, 2).Float(kEsGLfloat, 1).Float(kEsGLfloat, 0.5f)
+                                    .Float(kEsGLfloat, 0.25f).Float(kEsGLfloat, 1));
+      w.Add(Es2Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 1 + f % 4));
+      w.Add(Es2Id::glViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
+                                   .SignedScalar(kEsGLsizei, 480));
+      w.Add(Es2Id::glEnable, Gl().Scalar(kEsGLenum, GL_BLEND));
+      w.Add(Es2Id::glDisable, Gl().Scalar(kEsGLenum, GL_DEPTH_TEST));
+      w.Add(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{0x7000, positions, 1}}, true));
+      w.Add(Es2Id::glBlendFunc, Gl().Scalar(kEsGLenum, GL_SRC_ALPHA).Scalar(kEsGLenum, GL_ONE_MINUS_SRC_ALPHA));
+      w.Add(Es2Id::glUseProgram, Gl().Scalar(kEsGLuint, 3));
+      w.Add(Es2Id::glUniform1i, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLint, 0));
+      w.Add(Es2Id::glTexParameterfv,
+            Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, GL_TEXTURE_MIN_FILTER)
+                .FloatArray(0x8000, 1, {float(GL_LINEAR)}));
+      w.Add(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{0x7000, positions, 1}}, true));
+      w.Add(Es2Id::glFrontFace, Gl().Scalar(kEsGLenum, GL_CCW));
+      w.Add(Es2Id::glCullFace, Gl().Scalar(kEsGLenum, GL_BACK));
+      w.Add(Es2Id::glDepthFunc, Gl().Scalar(kEsGLenum, GL_LESS));
+      w.Add(Es2Id::glFlush, Gl());
     });
   });
   return trace;
@@ -78,7 +84,7 @@ void BM_Es2ReplayPerCall(benchmark::State& state) {
   EglContextReady = 1;
   qv::bench::PlayLoadedTrace(state, Trace().path, Trace().calls, [] {
     const int32_t attribs = 8;
-    fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
+    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
   });
   EglContextReady = 0;
 }

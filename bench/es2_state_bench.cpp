@@ -1,8 +1,8 @@
 // Heap held by the ES 2.0 frame snapshots of a long trace kept in memory:
 // textures uploaded once, a uniform changed and a 4 KiB vertex buffer
 // streamed with glBufferSubData every frame. Each frame takes the loader's
-// snapshot step (a copy of the tracker, then MarkDataBorrowed). Prints the
-// heap bytes each frame adds.
+// snapshot step (a copy of the tracker). Prints the heap bytes each frame
+// adds.
 #include <malloc.h>
 
 #include <cstdio>
@@ -22,37 +22,20 @@ int main() {
   ContextState live;
   std::vector<std::unique_ptr<CApiCall>> calls;  // the loaded trace owns its calls
   for (int t = 1; t <= kTextures; ++t) {
-    auto bind = MakeCall<CEs2_glBindTexture_v1>();
-    bind->m_target.value = GL_TEXTURE_2D;
-    bind->m_texture.value = u32(t);
+    auto bind = BuildCall<CEs2_glBindTexture_v1>(GL_TEXTURE_2D, t);
     bind->UpdateState(live);
-    auto image = MakeCall<CEs2_glTexImage2D_v1>();
-    image->m_target.value = GL_TEXTURE_2D;
-    image->m_format.value = image->m_internalformat.value = GL_RGBA;
-    image->m_type.value = GL_UNSIGNED_BYTE;
-    image->m_width.value = image->m_height.value = 64;
-    image->m_alignment.value = 4;
-    SetBytes(image->m_pixels, std::vector<u8>(64 * 64 * 4, u8(t)));
+    auto image = BuildCall<CEs2_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                 Block(64 * 64 * 4, u8(t)), 4);
     image->UpdateState(live);
     calls.push_back(std::move(bind));
     calls.push_back(std::move(image));
   }
-  auto bindBuffer = MakeCall<CEs2_glBindBuffer_v1>();
-  bindBuffer->m_target.value = GL_ARRAY_BUFFER;
-  bindBuffer->m_buffer.value = 1;
-  bindBuffer->UpdateState(live);
-  auto data = MakeCall<CEs2_glBufferData_v1>();
-  data->m_target.value = GL_ARRAY_BUFFER;
-  data->m_size.value = 4096;
-  data->m_usage.value = GL_STREAM_DRAW;
-  SetBytes(data->m_data, std::vector<u8>(4096, 0));
+  BuildCall<CEs2_glBindBuffer_v1>(GL_ARRAY_BUFFER, 1)->UpdateState(live);
+  auto data = BuildCall<CEs2_glBufferData_v1>(GL_ARRAY_BUFFER, 4096, Block(4096, 0), GL_STREAM_DRAW);
   data->UpdateState(live);
-  auto sub = MakeCall<CEs2_glBufferSubData_v1>();
-  sub->m_target.value = GL_ARRAY_BUFFER;
-  sub->m_size.value = 4096;
-  SetBytes(sub->m_data, std::vector<u8>(4096, 1));
-  auto uniform = MakeCall<CEs2_glUniform1f_v1>();
-  uniform->m_location.value = 0;
+  auto sub = BuildCall<CEs2_glBufferSubData_v1>(GL_ARRAY_BUFFER, 0, 4096, Block(4096, 1));
+  // One uniform call whose value the frames change in place.
+  auto uniform = BuildCall<CEs2_glUniform1f_v1>(0, 0.0f);
 
   std::vector<std::shared_ptr<const ContextState>> snapshots;
   snapshots.reserve(kFrames);
@@ -62,7 +45,6 @@ int main() {
     uniform->UpdateState(live);
     sub->UpdateState(live);
     snapshots.push_back(std::make_shared<const ContextState>(live));
-    live.MarkDataBorrowed();
   }
   const size_t after = Heap();
   std::printf("frames %d, textures %d (64x64 RGBA), streamed buffer 4096 bytes\n", kFrames, kTextures);

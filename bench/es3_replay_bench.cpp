@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <GLES3/gl3.h>
+
 #include "bench/replay_bench.h"
 #include "egl/egl_dispatch.h"
+#include "es2/es2_calls.h"
+#include "es3/es3_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/record_writer.h"
@@ -30,41 +34,50 @@ constexpr int kBlocksPerFrame = 100;
 
 const SReplayTrace& Trace() {
   static const SReplayTrace trace = ReplayTraceWriter::Write("es3_replay_bench.qvt", [](ReplayTraceWriter& w) {
-    w.AddUncounted(2026, Gl().Scalar(kEsGLuint, 3));
-    w.AddUncounted(2131, Gl().Scalar(kEsGLuint, 3));
-    w.AddUncounted(2077, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uCounts"));
-    w.AddUncounted(2077, Gl().SignedScalar(kEsGLint, 4).Scalar(kEsGLuint, 3).String(0x6000, "uBasis"));
-    w.AddUncounted(2044, Gl().Scalar(kEsGLuint, 1));
-    w.AddUncounted(2141, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, 0x1406)
-                             .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
-    w.Add(5173, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}));
-    w.Add(5222, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {2}));
+    w.AddUncounted(Es2Id::glCreateProgram, Gl().Scalar(kEsGLuint, 3));
+    w.AddUncounted(Es2Id::glUseProgram, Gl().Scalar(kEsGLuint, 3));
+    w.AddUncounted(Es2Id::glGetUniformLocation,
+                   Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 3).String(0x6000, "uCounts"));
+    w.AddUncounted(Es2Id::glGetUniformLocation,
+                   Gl().SignedScalar(kEsGLint, 4).Scalar(kEsGLuint, 3).String(0x6000, "uBasis"));
+    w.AddUncounted(Es2Id::glEnableVertexAttribArray, Gl().Scalar(kEsGLuint, 1));
+    w.AddUncounted(Es2Id::glVertexAttribPointer,
+                   Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT)
+                       .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0x7000));
+    w.Add(Es3Id::glGenVertexArrays, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}));
+    w.Add(Es3Id::glGenSamplers, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {2}));
     const std::vector<u8> positions = BytesOf<float>({-1, -1, 1, -1, -1, 1, 1, 1});
     const std::vector<u8> indices = BytesOf<u16>({0, 1, 2, 2, 1, 3});
     const std::vector<float> basis(12, 0.5f);
     w.Blocks(kFrames, kBlocksPerFrame, [&](int n) {
-      w.Add(5171, Gl().Scalar(kEsGLuint, 1));
-      w.Add(5196, Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 2).Array(0x8000, kEsGLuint, 4, {1, 2, 3, 4}));
-      w.Add(5165, Gl().SignedScalar(kEsGLint, 4).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLboolean, 0)
-                      .FloatArray(0x8100, 12, basis));
-      w.Add(5192, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 7).Scalar(kEsGLuint, 8));
-      w.Add(5225, Gl().Scalar(kEsGLenum, 0).Scalar(kEsGLuint, 2));
-      w.Add(5226, Gl().Scalar(kEsGLuint, 2).Scalar(kEsGLenum, 0x2801).SignedScalar(kEsGLint, 0x2601));
-      w.Add(5171, Gl().Scalar(kEsGLuint, 0));
-      w.Add(5232, Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 0));
-      w.Add(5212, Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, 0x1403)
-                      .SignedScalar(kEsGLsizei, 2).DataBlock(0x7300, indices).Pointer(0x7300)
-                      .DataBlock(0x7000, positions));
-      w.Add(5144, Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, 0x1403)
-                      .DataBlock(0x7300, indices).Pointer(0x7300).DataBlock(0x7000, positions)
-                      .Scalar(kEsGLenum, 4).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 3).SignedScalar(kEsGLsizei, 6)
-                      .Scalar(kEsGLenum, 0x1403));
-      w.Add(5202, Gl().Scalar(kEsGLenum, 0x84F9).SignedScalar(kEsGLint, 0).Float(kEsGLfloat, 1)
-                      .SignedScalar(kEsGLint, 0));
-      w.Add(5152, Gl().Scalar(kEsGLuint, 1));
-      w.Add(5143, Gl().Scalar(kEsGLenum, 0x0405));
-      w.Add(5237, Gl());
-      w.Add(5238, Gl());
+      w.Add(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, 1));
+      w.Add(Es3Id::glUniform2uiv,
+            Gl().SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 2).Array(0x8000, kEsGLuint, 4, {1, 2, 3, 4}));
+      w.Add(Es3Id::glUniformMatrix4x3fv,
+            Gl().SignedScalar(kEsGLint, 4).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLboolean, 0)
+                .FloatArray(0x8100, 12, basis));
+      w.Add(Es3Id::glUniform2ui, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLuint, 7).Scalar(kEsGLuint, 8));
+      w.Add(Es3Id::glBindSampler, Gl().Scalar(kEsGLenum, 0).Scalar(kEsGLuint, 2));
+      w.Add(Es3Id::glSamplerParameteri,
+            Gl().Scalar(kEsGLuint, 2).Scalar(kEsGLenum, GL_TEXTURE_MIN_FILTER).SignedScalar(kEsGLint, GL_LINEAR));
+      w.Add(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, 0));
+      w.Add(Es3Id::glVertexAttribDivisor, Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 0));
+      w.Add(Es3Id::glDrawElementsInstanced,
+            Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, GL_UNSIGNED_SHORT)
+                .SignedScalar(kEsGLsizei, 2).DataBlock(0x7300, indices).Pointer(0x7300)
+                .DataBlock(0x7000, positions));
+      w.Add(Es3Id::glDrawRangeElements,
+            Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, 6).Scalar(kEsGLenum, GL_UNSIGNED_SHORT)
+                .DataBlock(0x7300, indices).Pointer(0x7300).DataBlock(0x7000, positions)
+                .Scalar(kEsGLenum, GL_TRIANGLES).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 3).SignedScalar(kEsGLsizei, 6)
+                .Scalar(kEsGLenum, GL_UNSIGNED_SHORT));
+      w.Add(Es3Id::glClearBufferfi,
+            Gl().Scalar(kEsGLenum, GL_DEPTH_STENCIL).SignedScalar(kEsGLint, 0).Float(kEsGLfloat, 1)
+                .SignedScalar(kEsGLint, 0));
+      w.Add(Es3Id::glIsQuery, Gl().Scalar(kEsGLuint, 1));
+      w.Add(Es3Id::glReadBuffer, Gl().Scalar(kEsGLenum, GL_BACK));
+      w.Add(Es3Id::glPauseTransformFeedback, Gl());
+      w.Add(Es3Id::glResumeTransformFeedback, Gl());
     });
   });
   return trace;
@@ -74,7 +87,7 @@ void BM_Es3ReplayPerCall(benchmark::State& state) {
   EglContextReady = 1;
   qv::bench::PlayLoadedTrace(state, Trace().path, Trace().calls, [] {
     const int32_t attribs = 8;
-    fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
+    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
   });
   EglContextReady = 0;
 }

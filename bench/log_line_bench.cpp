@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "base/log.h"
 #include "calls/api_call.h"
 #include "calls/call_info.h"
@@ -29,7 +31,7 @@ struct SListedCall {
   CGenCallInfo info;
 
   SListedCall(Es2Id id, const RecordWriter& payload) : file(std::make_unique<Es2RecordFile>(payload)) {
-    call = file->Build(static_cast<u16>(id));
+    call = file->Build(id);
     if (call == nullptr) std::abort();
     call->ListParams(&info, 1);
   }
@@ -63,8 +65,10 @@ void BM_LogLineScalar(benchmark::State& state) {
                                          .SignedScalar(kEsGLsizei, 1920).SignedScalar(kEsGLsizei, 1080));
 }
 void BM_LogLineEnum(benchmark::State& state) {
-  LogLines(state, Es2Id::glBlendFuncSeparate, Es2Payload().Scalar(kEsGLenum, 0x0302).Scalar(kEsGLenum, 0x0303)
-                                                  .Scalar(kEsGLenum, 1).Scalar(kEsGLenum, 0));
+  LogLines(state,
+           Es2Id::glBlendFuncSeparate, Es2Payload().Scalar(kEsGLenum, GL_SRC_ALPHA)
+                                           .Scalar(kEsGLenum, GL_ONE_MINUS_SRC_ALPHA)
+                                           .Scalar(kEsGLenum, 1).Scalar(kEsGLenum, 0));
 }
 void BM_LogLineFloat(benchmark::State& state) {
   LogLines(state, Es2Id::glClearColor, Es2Payload().Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.25f)
@@ -75,8 +79,9 @@ void BM_LogLineMatrix(benchmark::State& state) {
                                                  .Scalar(kEsGLboolean, 0).FloatArray(0x8000, 1, Matrix()));
 }
 void BM_LogLineBlock(benchmark::State& state) {
-  LogLines(state, Es2Id::glBufferData, Es2Payload().Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 256)
-                                           .DataBlock(0x9000, std::vector<u8>(256, 7)).Scalar(kEsGLenum, 0x88E4));
+  LogLines(state, Es2Id::glBufferData, Es2Payload().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, 256)
+                                           .DataBlock(0x9000,
+                                                      std::vector<u8>(256, 7)).Scalar(kEsGLenum, GL_STATIC_DRAW));
 }
 
 BENCHMARK(BM_LogLineScalar);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "es2/es2_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
@@ -60,7 +62,9 @@ class CValues {
   u64 Uint() { return Below(3) ? Below(100) : Bits(); }
   // Known names most of the time, any value sometimes.
   u64 Enum() {
-    static constexpr u32 kKnown[] = {0x0DE1, 0x8892, 0x8893, 0x0B71, 0x0BE2, 0x1406, 0x1401, 0x0302, 0x0405, 0x0201};
+    static constexpr u32 kKnown[] = {GL_TEXTURE_2D, GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER, GL_DEPTH_TEST,
+                                     GL_BLEND,      GL_FLOAT,        GL_UNSIGNED_BYTE,        GL_SRC_ALPHA,
+                                     GL_BACK,       GL_LESS};
     return Below(4) ? kKnown[Below(std::size(kKnown))] : Bits() % 0x10000;
   }
   std::string Text() {
@@ -76,7 +80,6 @@ class CValues {
   std::mt19937 m_random;
 };
 
-u16 Id(Es2Id id) { return static_cast<u16>(id); }
 
 }  // namespace
 
@@ -91,38 +94,42 @@ int main(int argc, char** argv) {
   header.typeSizes = Host64TypeSizes();
   TraceWriter w(header);
   const SEglRecord swap = EglRecordBuilder(kCurrentVersion, Host64TypeSizes()).SwapBuffers(1, 0x20);
-  auto gl = [&] { return Es2Payload(v.Below(10) == 0 ? v.Below(3) + 0x0500 : 0); };
+  auto gl = [&] { return Es2Payload(v.Below(10) == 0 ? v.Below(3) + GL_INVALID_ENUM : 0); };
   for (long n = 0; n < calls; ++n) {
     switch (v.Below(16)) {
       case 0:
-        w.Record(Id(Es2Id::glClearColor), gl().Float(kEsGLclampf, v.Float()).Float(kEsGLclampf, v.Float())
+        w.Record(Es2Id::glClearColor, gl().Float(kEsGLclampf, v.Float()).Float(kEsGLclampf, v.Float())
                                               .Float(kEsGLclampf, v.Float()).Float(kEsGLclampf, v.Float()).Payload());
         break;
-      case 1: w.Record(Id(Es2Id::glClear), gl().Scalar(kEsGLbitfield, v.Below(2) ? 0x4100 : v.Bits()).Payload()); break;
-      case 2: w.Record(Id(Es2Id::glBindBuffer), gl().Scalar(kEsGLenum, v.Enum()).Scalar(kEsGLuint, v.Uint()).Payload()); break;
+      case 1: w.Record(Es2Id::glClear,
+                       gl().Scalar(kEsGLbitfield, v.Below(2) ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : v.Bits())
+                           .Payload()); break;
+      case 2: w.Record(Es2Id::glBindBuffer,
+                       gl().Scalar(kEsGLenum, v.Enum()).Scalar(kEsGLuint, v.Uint()).Payload()); break;
       case 3:
-        w.Record(Id(Es2Id::glBlendFunc), gl().Scalar(kEsGLenum, v.Enum()).Scalar(kEsGLenum, v.Below(2) ? 1 : v.Enum()).Payload());
+        w.Record(Es2Id::glBlendFunc,
+                 gl().Scalar(kEsGLenum, v.Enum()).Scalar(kEsGLenum, v.Below(2) ? 1 : v.Enum()).Payload());
         break;
       case 4:
-        w.Record(Id(Es2Id::glViewport), gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLint, v.Int())
+        w.Record(Es2Id::glViewport, gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLint, v.Int())
                                             .SignedScalar(kEsGLsizei, v.Int()).SignedScalar(kEsGLsizei, v.Int()).Payload());
         break;
       case 5: {
         const u32 count = v.Below(4);
-        w.Record(Id(Es2Id::glUniform4fv), gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
+        w.Record(Es2Id::glUniform4fv, gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
                                               .FloatArray(v.Pointer(), count, v.Floats(count * 4)).Payload());
         break;
       }
       case 6: {
         const u32 count = v.Below(3);
-        w.Record(Id(Es2Id::glUniformMatrix4fv), gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
+        w.Record(Es2Id::glUniformMatrix4fv, gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
                                                     .Scalar(kEsGLboolean, v.Below(3)).FloatArray(v.Pointer(), count, v.Floats(count * 16))
                                                     .Payload());
         break;
       }
       case 7: {
         const u32 count = v.Below(3);
-        w.Record(Id(Es2Id::glUniformMatrix2fv), gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
+        w.Record(Es2Id::glUniformMatrix2fv, gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
                                                     .Scalar(kEsGLboolean, 0).FloatArray(v.Pointer(), count, v.Floats(count * 4))
                                                     .Payload());
         break;
@@ -131,37 +138,39 @@ int main(int argc, char** argv) {
         const u32 count = v.Below(12);
         std::vector<u64> ints(count);
         for (u64& i : ints) i = static_cast<u64>(v.Int());
-        w.Record(Id(Es2Id::glUniform1iv), gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
+        w.Record(Es2Id::glUniform1iv, gl().SignedScalar(kEsGLint, v.Int()).SignedScalar(kEsGLsizei, count)
                                               .Array(v.Pointer(), kEsGLint, count, ints).Payload());
         break;
       }
       case 9: {
         std::vector<u8> bytes(v.Below(3) ? v.Below(64) : 0, 0x5A);
-        w.Record(Id(Es2Id::glBufferData), gl().Scalar(kEsGLenum, v.Enum()).SignedScalar(kEsGLsizeiptr, bytes.size())
+        w.Record(Es2Id::glBufferData, gl().Scalar(kEsGLenum, v.Enum()).SignedScalar(kEsGLsizeiptr, bytes.size())
                                               .DataBlock(v.Pointer(), bytes).Scalar(kEsGLenum, v.Enum()).Payload());
         break;
       }
       case 10:
-        w.Record(Id(Es2Id::glVertexAttrib4fv), gl().Scalar(kEsGLuint, v.Below(8)).FloatBlock(v.Pointer(), v.Floats(4)).Payload());
+        w.Record(Es2Id::glVertexAttrib4fv,
+                 gl().Scalar(kEsGLuint, v.Below(8)).FloatBlock(v.Pointer(), v.Floats(4)).Payload());
         break;
       case 11:
-        w.Record(Id(Es2Id::glGetUniformLocation), gl().SignedScalar(kEsGLint, v.Int()).Scalar(kEsGLuint, v.Uint())
+        w.Record(Es2Id::glGetUniformLocation, gl().SignedScalar(kEsGLint, v.Int()).Scalar(kEsGLuint, v.Uint())
                                                       .String(v.Pointer(), v.Text()).Payload());
         break;
       case 12:
-        w.Record(Id(Es2Id::glUniform4f), gl().SignedScalar(kEsGLint, v.Int()).Float(kEsGLfloat, v.Float())
+        w.Record(Es2Id::glUniform4f, gl().SignedScalar(kEsGLint, v.Int()).Float(kEsGLfloat, v.Float())
                                              .Float(kEsGLfloat, v.Float()).Float(kEsGLfloat, v.Float())
                                              .Float(kEsGLfloat, v.Float()).Payload());
         break;
       case 13:
-        w.Record(Id(Es2Id::glColorMask), gl().Scalar(kEsGLboolean, v.Below(3)).Scalar(kEsGLboolean, 1)
+        w.Record(Es2Id::glColorMask, gl().Scalar(kEsGLboolean, v.Below(3)).Scalar(kEsGLboolean, 1)
                                              .Scalar(kEsGLboolean, 0).Scalar(kEsGLboolean, v.Bits() & 0xFF).Payload());
         break;
       case 14: {
         const u32 count = v.Below(6);
         std::vector<u64> names(count);
         for (u64& i : names) i = v.Uint();
-        w.Record(Id(Es2Id::glDeleteBuffers), gl().SignedScalar(kEsGLsizei, count).Array(v.Pointer(), kEsGLuint, count, names).Payload());
+        w.Record(Es2Id::glDeleteBuffers,
+                 gl().SignedScalar(kEsGLsizei, count).Array(v.Pointer(), kEsGLuint, count, names).Payload());
         break;
       }
       default: w.Record(swap.id, swap.payload); break;

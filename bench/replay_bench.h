@@ -47,11 +47,13 @@ class ReplayTraceWriter {
     return trace;
   }
 
-  void Add(u16 id, const qv::test::RecordWriter& r) {
+  void Add(qv::test::FamilyCallId auto id, const qv::test::RecordWriter& r) {
     m_writer.Record(id, r.Payload());
     ++m_calls;
   }
-  void AddUncounted(u16 id, const qv::test::RecordWriter& r) { m_writer.Record(id, r.Payload()); }
+  void AddUncounted(qv::test::FamilyCallId auto id, const qv::test::RecordWriter& r) {
+    m_writer.Record(id, r.Payload());
+  }
   // Calls block(n) for n = 0 .. frames * blocksPerFrame - 1.
   template <class F>
   void Blocks(int frames, int blocksPerFrame, F block) {

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <string>
 
+#include <GLES2/gl2.h>
+
+#include "es2/es2_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/record_writer.h"
@@ -38,15 +41,18 @@ struct SBenchTrace {
     TraceWriter w(header);
     const SEglRecord swap = EglRecordBuilder(kCurrentVersion, sizes).SwapBuffers(1, 2);
     const struct {
-      u16 id;
+      Es2Id id;
       Bytes payload;
     } calls[] = {
-        {2017, Es2Payload(0, sizes).Float(kEsGLclampf, 0.25f).Float(kEsGLclampf, 0.5f).Float(kEsGLclampf, 0.75f)
-                   .Float(kEsGLclampf, 1.0f).Payload()},
-        {2004, Es2Payload(0, sizes).Scalar(kEsGLenum, 0x8892).Scalar(kEsGLuint, 3).Payload()},
-        {2142, Es2Payload(0, sizes).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 640)
-                   .SignedScalar(kEsGLsizei, 480).Payload()},
-        {2016, Es2Payload(0, sizes).Scalar(kEsGLbitfield, 0x4100).Payload()},
+        {Es2Id::glClearColor, Es2Payload(0, sizes).Float(kEsGLclampf, 0.25f).Float(kEsGLclampf, 0.5f)
+                                  .Float(kEsGLclampf, 0.75f)
+                                  .Float(kEsGLclampf, 1.0f).Payload()},
+        {Es2Id::glBindBuffer, Es2Payload(0, sizes).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 3).Payload()},
+        {Es2Id::glViewport, Es2Payload(0, sizes).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0)
+                                .SignedScalar(kEsGLsizei, 640)
+                                .SignedScalar(kEsGLsizei, 480).Payload()},
+        {Es2Id::glClear, Es2Payload(0, sizes).Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)
+                             .Payload()},
     };
     for (int i = 0; i < kRecords; ++i) {
       if (i % kCallsPerFrame == kCallsPerFrame - 1) {

@@ -80,12 +80,10 @@ namespace qv::es2play {
 
 const void* UploadBytes(const char* apiName, const u8* data, u64 held, i64 needed, std::vector<u8>& padded,
                         bool* refused) {
-  // A padded copy larger than this is a damaged record, not an upload.
-  constexpr u64 kMaxPaddedCopy = u64{256} << 20;
   *refused = false;
   if (needed <= 0 || static_cast<u64>(needed) <= held) return data;
   const u64 want = static_cast<u64>(needed);
-  if (want > kMaxPaddedCopy) {
+  if (!UploadAllowed(held, want)) {
     qv::LogWarning(text::kUploadTooLarge, apiName, static_cast<unsigned long long>(held),
                    static_cast<unsigned long long>(want));
     *refused = true;
@@ -233,10 +231,9 @@ namespace {
 // A live size limit; a library that gives no answer is held to the largest
 // limit drivers have.
 GLint LiveLimit(SEs2Host& host, GLenum name) {
-  constexpr GLint kLargestLimit = 32768;
   GLint limit = 0;
   Need(host.core.glGetIntegerv, "glGetIntegerv")(name, &limit);
-  return limit <= 0 || limit > kLargestLimit ? kLargestLimit : limit;
+  return limit <= 0 || limit > kLargestSizeLimit ? kLargestSizeLimit : limit;
 }
 
 }  // namespace

@@ -357,6 +357,16 @@ bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLin
 // for a 2D array).
 bool VolumeSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height, GLint depth);
 
+// A padded copy larger than this is a damaged record, not an upload.
+inline constexpr u64 kMaxPaddedCopy = u64{256} << 20;
+// Whether an upload that reads `needed` bytes of a block holding `held` is
+// made: the block suffices, or its zero-padded copy stays within the limit.
+// The trackers hold what the replay hands over and nothing it refuses.
+inline bool UploadAllowed(u64 held, u64 needed) { return needed <= held || needed <= kMaxPaddedCopy; }
+// The largest size limit any driver has: what a library that gives no answer
+// is held to, and what the trackers, which know no library, hold levels to.
+inline constexpr GLint kLargestSizeLimit = 32768;
+
 // A block for an upload that reads `needed` bytes: the recorded bytes when
 // they suffice, else a zero-padded copy in `padded` (with the warning), or
 // null with *refused set when the copy would be unreasonably large.

@@ -152,18 +152,19 @@ void ObjectNameMaps::DeleteProgram(u32 recordedProgram) {
   }
   const u32 vertex = program->vertexShader;
   const u32 fragment = program->fragmentShader;
+  // Each of its shaders once (both places may name the same one), in slot
+  // order, as a walk of the table meets them.
   ShaderTable& shaders = Tables().shaders;
-  for (i32 i = 0; i < shaders.Count();) {
-    auto* node = shaders.Slot(i);
-    if (node->key == vertex || node->key == fragment) {
-      if (node->value.attachCount == 1 && node->value.deletePending) {
-        // The last node moves into slot i: look at the same slot again.
-        shaders.Erase(node->key);
-        continue;
-      }
-      --node->value.attachCount;
+  u32 attached[2] = {vertex, fragment};
+  if (shaders.SlotOf(fragment) < shaders.SlotOf(vertex)) std::swap(attached[0], attached[1]);
+  for (int k = 0; k < (vertex == fragment ? 1 : 2); ++k) {
+    ShaderNameRecord* shader = shaders.Find(attached[k]);
+    if (!shader) continue;
+    if (shader->attachCount == 1 && shader->deletePending) {
+      shaders.Erase(attached[k]);
+    } else {
+      --shader->attachCount;
     }
-    ++i;
   }
   RemoveProgram(recordedProgram);
 }

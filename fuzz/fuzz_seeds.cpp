@@ -1,10 +1,20 @@
 // Writes the fuzzer's seed corpus: small valid traces of every header layout,
 // with markers, threads, render-state records and header lists.
+#include <EGL/egl.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <GLES2/gl2ext.h>
+
 #include <cstdio>
 #include <string>
 
+#include "egl/egl_calls.h"
+#include "es1/es1_calls.h"
+#include "es2/es2_calls.h"
+#include "ext/ext_calls.h"
 #include "support/trace_writer.h"
 #if QV_HAVE_SAMPLE_SCENE
+
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/es2_sample_scene.h"
@@ -28,13 +38,13 @@ TraceWriter Basic(std::uint32_t version) {
   TraceWriter w(header);
   w.Thread(1);
   w.Marker();
-  w.Record(1001, CallPayload(1, 0));
+  w.Record(EglId::eglChooseConfig, CallPayload(1, 0));
   w.Marker();
-  w.Record(2001, CallPayload(4, 0x502));
-  w.Record(1022, CallPayload(1, 0));
-  w.Record(3001, CallPayload(2, 0));
+  w.Record(Es2Id::glActiveTexture, CallPayload(4, GL_INVALID_OPERATION));
+  w.Record(EglId::eglSwapBuffers, CallPayload(1, 0));
+  w.Record(Es1Id::glActiveTexture, CallPayload(2, 0));
   w.Thread(2);
-  w.Record(4001, CallPayload(5, 0));
+  w.Record(ExtId::glDiscardFramebufferEXT, CallPayload(5, 0));
   return w;
 }
 
@@ -60,14 +70,18 @@ Bytes Es1Draws(std::uint32_t version) {
   Es1Context(w, egl);
   const bool kinds = version >= 14;
   const std::vector<std::uint8_t> floats(48, 0x3f);
-  w.Record(3039, Es2Payload().Scalar(kEsGLenum, 0x8074).Payload());  // GL_VERTEX_ARRAY
-  w.Record(3039, Es2Payload().Scalar(kEsGLenum, 0x8076).Payload());  // GL_COLOR_ARRAY
-  w.Record(3143, Es2Payload().SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, 0x1406).SignedScalar(kEsGLsizei, 0)
-                     .Pointer(0x7000).Payload());
-  w.Record(3022, Es2Payload().SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, 0x1406).SignedScalar(kEsGLsizei, 0)
-                     .Pointer(0x7100).Payload());
-  w.Record(3036, Es2DrawArrays(0x0004, 0, 3, {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
-  w.Record(3037, Es2DrawElements(0x0004, 3, 0x1403, 0x7200, {0, 0, 1, 0, 2, 0}, 0x7200,
+  w.Record(Es1Id::glEnableClientState, Es2Payload().Scalar(kEsGLenum, GL_VERTEX_ARRAY).Payload());
+  w.Record(Es1Id::glEnableClientState, Es2Payload().Scalar(kEsGLenum, GL_COLOR_ARRAY).Payload());
+  w.Record(Es1Id::glVertexPointer,
+           Es2Payload().SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0)
+               .Pointer(0x7000).Payload());
+  w.Record(Es1Id::glColorPointer,
+           Es2Payload().SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0)
+               .Pointer(0x7100).Payload());
+  w.Record(Es1Id::glDrawArrays,
+           Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
+  w.Record(Es1Id::glDrawElements,
+           Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0x7200, {0, 0, 1, 0, 2, 0}, 0x7200,
                                  {{0x7100, floats, 0}, {0x7000, floats, 2}}, kinds).Payload());
   const SEglRecord swap = egl.SwapBuffers(1, 0x20, 1);
   w.Record(swap.id, swap.payload);
@@ -89,20 +103,24 @@ Bytes ExtensionCalls() {
   auto names = [&](std::uint32_t api, std::int32_t n, const std::vector<u64>& list) {
     return ext(api).SignedScalar(kEsGLsizei, n).Array(0x5000, kEsGLuint, std::uint32_t(list.size()), list).Payload();
   };
-  w.Record(4024, names(1, 2, {3, 4}));
-  w.Record(4022, ext(1).Scalar(kEsGLenum, 0x8D40).Scalar(kEsGLuint, 3).Payload());  // GL_FRAMEBUFFER_OES
-  w.Record(4023, names(1, 5, {3, 0, 9}));
-  w.Record(4018, names(1, 1, {6}));
-  w.Record(4017, names(1, 1, {6}));
-  w.Record(4001, ext(2).Scalar(kEsGLenum, 0x8D40).SignedScalar(kEsGLsizei, 4).Array(0x5100, kEsGLenum, 1, {0x1800})
+  w.Record(ExtId::glGenFramebuffersOES, names(1, 2, {3, 4}));
+  w.Record(ExtId::glBindFramebufferOES, ext(1).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLuint, 3).Payload());
+  w.Record(ExtId::glDeleteFramebuffersOES, names(1, 5, {3, 0, 9}));
+  w.Record(ExtId::glGenRenderbuffersOES, names(1, 1, {6}));
+  w.Record(ExtId::glDeleteRenderbuffersOES, names(1, 1, {6}));
+  w.Record(ExtId::glDiscardFramebufferEXT,
+           ext(2).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).SignedScalar(kEsGLsizei, 4)
+               .Array(0x5100, kEsGLenum, 1, {GL_COLOR_EXT})
                      .Payload());
-  w.Record(4005, ext(2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, 0x8892).DataBlock(0x5200, {1, 2, 3, 4}).Payload());
-  w.Record(4009, ext(2).SignedScalar(kEsGLsizei, 3).Array(0x5300, kEsGLenum, 1, {2}).Payload());
-  w.Record(4008, names(2, 2, {0, 2}));
-  w.Record(4007, ext(1).Scalar(kEsGLuint, 0).Payload());
-  w.Record(4089, ext(2).Scalar(kEsGLenum, 0x8D41).SignedScalar(kEsGLsizei, 8).Scalar(kEsGLenum, 0x8056)
+  w.Record(ExtId::glUnmapBufferOES,
+           ext(2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER).DataBlock(0x5200, {1, 2, 3, 4}).Payload());
+  w.Record(ExtId::glGenVertexArraysOES, ext(2).SignedScalar(kEsGLsizei, 3).Array(0x5300, kEsGLenum, 1, {2}).Payload());
+  w.Record(ExtId::glDeleteVertexArraysOES, names(2, 2, {0, 2}));
+  w.Record(ExtId::glBindVertexArrayOES, ext(1).Scalar(kEsGLuint, 0).Payload());
+  w.Record(ExtId::glRenderbufferStorageMultisampleIMG,
+           ext(2).Scalar(kEsGLenum, GL_RENDERBUFFER_OES).SignedScalar(kEsGLsizei, 8).Scalar(kEsGLenum, GL_RGBA4_OES)
                      .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4).Payload());
-  w.Record(4042, ext(1).Scalar(kEsGLenum, 0x0207).Scalar(kEsGLclampx, 0).Payload());
+  w.Record(ExtId::glAlphaFuncxOES, ext(1).Scalar(kEsGLenum, GL_ALWAYS).Scalar(kEsGLclampx, 0).Payload());
   const SEglRecord swap = egl.SwapBuffers(1, 0x20, 1);
   w.Record(swap.id, swap.payload);
   return w.Build();
@@ -123,13 +141,13 @@ int main(int argc, char** argv) {
   TraceWriter lists = Basic(14);
   lists.Header().disabledCalls = {1, 3};
   lists.Header().overrides = {{2, {'s', 'r', 'c'}}};
-  lists.RenderStateRecord(1100, CallPayload(1, 0));
+  lists.RenderStateRecord(EglId::eglSetSwapRectangleANDROID, CallPayload(1, 0));
   lists.RenderStateRecord(2, {});
   put("render-state", lists.Build());
   TraceHeader wide;
   wide.typeSizes = DefaultTypeSizes(8);
   TraceWriter w64(wide);
-  w64.Record(1001, CallPayload(1, 0));
+  w64.Record(EglId::eglChooseConfig, CallPayload(1, 0));
   put("pointers-64", w64.Build());
   int expected = 8;
 #if QV_HAVE_SAMPLE_SCENE

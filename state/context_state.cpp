@@ -1,23 +1,11 @@
 #include "state/context_state.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace qv::state {
 
 std::array<i32, 15> DefaultTexParams() {
   std::array<i32, 15> params{};
   for (size_t i = 0; i < kTexParams.size(); ++i) params[i] = kTexParams[i].defaultValue;
   return params;
-}
-
-u8* SDataBlock::MakePrivate(u64 n, const u8* from, u64 keep, u32 currentEpoch) {
-  std::shared_ptr<u8[]> block(new u8[n ? n : 1]());
-  if (from && keep) std::memcpy(block.get(), from, std::min(n, keep));
-  owned = std::move(block);
-  data = owned.get();
-  epoch = currentEpoch;
-  return owned.get();
 }
 
 }  // namespace qv::state

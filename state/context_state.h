@@ -2,17 +2,15 @@
 // Tracked OpenGL ES 2.0/3.0 state of one context: raster state, unit
 // bindings and one record per GL object, as the recorded calls made them.
 //
-// Copies share: every table and every record sits behind a copy-on-write
-// holder (TCow), so a frame snapshot costs the scalars and a few reference
-// counts, and a later update clones only the path from the state to the
-// record it changes. Snapshots taken before keep what they held.
+// Copies share: every table sits behind a copy-on-write holder and holds
+// its records in shared maps (state/state_table.h), so a frame snapshot
+// costs the scalars and a few reference counts, and a later update copies
+// only the path from the state to the record it changes. Snapshots taken
+// before keep what they held.
 //
-// Data blocks. A buffer or texture level refers to the bytes of the call
-// that specified them (owned by the call, which lives as long as the loaded
-// trace) or holds a private block that a sub-data update made. Private blocks
-// are shared between the copies of a record and freed with their last
-// holder; one is written in place only while a single record holds it and
-// no MarkDataBorrowed came between its making and the write.
+// Contents. A buffer or texture level refers to the bytes of the calls
+// that specified and wrote them (owned by the calls, which live as long as
+// the loaded trace), never to a copy (state/recorded_bytes.h).
 #include <GLES3/gl3.h>
 
 #include <array>
@@ -21,111 +19,10 @@
 #include <vector>
 
 #include "base/types.h"
+#include "state/recorded_bytes.h"
+#include "state/state_table.h"
 
 namespace qv::state {
-
-// Copy-on-write holder of a T; empty holders read as a default T.
-template <class T>
-class TCow {
- public:
-  const T& Get() const { return m_p ? *m_p : Empty(); }
-  const T& operator*() const { return Get(); }
-  const T* operator->() const { return &Get(); }
-  // The holder's own T, cloned first when another holder shares it.
-  T& Edit() {
-    if (!m_p) {
-      m_p = std::make_shared<T>();
-    } else if (m_p.use_count() > 1) {
-      m_p = std::make_shared<T>(*m_p);
-    }
-    return *m_p;
-  }
-  bool SharesWith(const TCow& other) const { return m_p && m_p == other.m_p; }
-
- private:
-  static const T& Empty() {
-    static const T empty{};
-    return empty;
-  }
-  std::shared_ptr<T> m_p;
-};
-
-// A table of records by key in table order. Erasing moves the last record
-// into the hole, so the restore walks records in the order GL objects were
-// first named, as the recording did.
-template <class Key, class Rec>
-class TStateTable {
- public:
-  struct SEntry {
-    Key key;
-    TCow<Rec> record;
-  };
-
-  const Rec* Find(Key key) const {
-    const i64 i = IndexOf(key);
-    return i < 0 ? nullptr : &*m_entries[size_t(i)].record;
-  }
-  // Search without insertion; the record is this table's own.
-  Rec* Edit(Key key) {
-    const i64 i = IndexOf(key);
-    return i < 0 ? nullptr : &m_entries[size_t(i)].record.Edit();
-  }
-  Rec& FindOrInsert(Key key) {
-    if (Rec* found = Edit(key)) return *found;
-    m_entries.push_back(SEntry{key, {}});
-    return m_entries.back().record.Edit();
-  }
-  bool Erase(Key key) {
-    const i64 i = IndexOf(key);
-    if (i < 0) return false;
-    if (size_t(i) + 1 != m_entries.size()) m_entries[size_t(i)] = std::move(m_entries.back());
-    m_entries.pop_back();
-    return true;
-  }
-  void Clear() { m_entries.clear(); }
-  bool Has(Key key) const { return IndexOf(key) >= 0; }
-
-  size_t Count() const { return m_entries.size(); }
-  bool Empty() const { return m_entries.empty(); }
-  Key KeyAt(size_t i) const { return m_entries[i].key; }
-  const Rec& At(size_t i) const { return *m_entries[i].record; }
-  Rec& EditAt(size_t i) { return m_entries[i].record.Edit(); }
-  bool SharesRecordAt(size_t i, const TStateTable& other, size_t j) const {
-    return m_entries[i].record.SharesWith(other.m_entries[j].record);
-  }
-
- private:
-  i64 IndexOf(Key key) const {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      if (m_entries[i].key == key) return i64(i);
-    }
-    return -1;
-  }
-  std::vector<SEntry> m_entries;
-};
-
-// The bytes of a buffer or texture level: borrowed from a call, or a private
-// block shared with the copies of the record.
-struct SDataBlock {
-  const u8* data = nullptr;  // null when there is none
-  std::shared_ptr<u8[]> owned;
-  u32 epoch = 0;  // MarkDataBorrowed count when `owned` was made
-
-  void Borrow(const u8* bytes) {
-    owned.reset();
-    data = bytes;
-  }
-  void Clear() { Borrow(nullptr); }
-  // A new private block of n bytes: the first `keep` bytes of `from` (when
-  // given), zeros after them.
-  u8* MakePrivate(u64 n, const u8* from, u64 keep, u32 currentEpoch);
-  // The private block when this record alone holds it and no mark came since
-  // it was made; else null.
-  u8* WritableInPlace(u32 currentEpoch) const {
-    return owned && epoch == currentEpoch && owned.use_count() == 1 ? owned.get() : nullptr;
-  }
-  bool IsBorrowed(u32 currentEpoch) const { return WritableInPlace(currentEpoch) == nullptr; }
-};
 
 // Capability table: the order of m_capabilities and of the restore's
 // enable/disable calls.
@@ -185,9 +82,8 @@ struct SShaderRecord {
 struct SBufferRecord {
   u32 m_name = 0;
   GLenum m_target = 0;
-  qv::state::SDataBlock m_data;
+  qv::state::CBufferBytes m_bytes;  // as recorded: the base block and the ranges written over it
   i64 m_size = 0;  // bytes the buffer has (glBufferData size)
-  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_usage = 0;
   u8 m_mapped = 0;
 };
@@ -198,7 +94,7 @@ struct STextureLevelRecord {
   u32 m_texture = 0;
   i32 m_level = 0;
   i32 m_depth = 0;
-  qv::state::SDataBlock m_data;
+  const u8* m_data = nullptr;  // the image's recorded pixels, or null
   GLenum m_format = 0;
   GLenum m_internalFormat = 0;
   i32 m_width = 0;
@@ -210,6 +106,7 @@ struct STextureLevelRecord {
   u64 m_size = 0;  // bytes of the image (imageSize for compressed ones)
   u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   u8 m_compressed = 0;
+  qv::state::CSubImages m_subImages;  // written into the image since
 };
 
 // Levels by mip level; a texture's faces by face (0, or 0-5 for cube faces).
@@ -294,11 +191,6 @@ class ContextState {
 
   ContextState();
 
-  // Called by the loader right after this tracker was copied into a frame
-  // snapshot: from here on no private block made before is written in place.
-  void MarkDataBorrowed() { ++m_borrowEpoch; }
-  u32 BorrowEpoch() const { return m_borrowEpoch; }
-
   // Unit of m_activeTexture, or -1 outside 0-31.
   i32 ActiveUnit() const;
   // The record of the current vertex array (found or inserted).
@@ -367,7 +259,4 @@ class ContextState {
   std::array<i32, 4> m_viewport{};
   u32 m_vertexArrayBinding = 0;
   Table<u32, SVertexArrayRecord> m_vertexArrays;
-
- private:
-  u32 m_borrowEpoch = 0;
 };

@@ -27,22 +27,18 @@ const EGLint* ListOrNull(const TEglAttribCopy& list) { return list.empty() ? nul
 template <typename Table>
 class CMatchFlags {
  public:
-  explicit CMatchFlags(const Table& table) : m_table(table), m_flags(static_cast<size_t>(table.Count()), 0) {}
+  explicit CMatchFlags(const Table& table) : m_table(table), m_flags(table.Count(), 0) {}
 
   // Flags and answers whether the current table holds a record with this
   // key for which same(record) holds.
   template <typename Same>
   bool Match(u64 key, Same same) {
-    for (i32 i = 0; i < m_table.Count(); ++i) {
-      const auto* node = m_table.Slot(i);
-      if (node->key == key && same(node->value)) {
-        m_flags[static_cast<size_t>(i)] = 1;
-        return true;
-      }
-    }
-    return false;
+    const size_t i = m_table.PositionOf(key);
+    if (i == m_table.Count() || !same(m_table.At(i))) return false;
+    m_flags[i] = 1;
+    return true;
   }
-  bool Kept(i32 i) const { return m_flags[static_cast<size_t>(i)] != 0; }
+  bool Kept(size_t i) const { return m_flags[i] != 0; }
 
  private:
   const Table& m_table;
@@ -83,8 +79,7 @@ class CEglRestore {
   }
 
   void Displays() {
-    for (const auto* node : m_saved.m_displays) {
-      const SEglDisplayRecord& record = node->value;
+    m_saved.m_displays.ForEach([&](u64, const SEglDisplayRecord& record) {
       const SEglDisplayRecord* known = nullptr;
       m_displays.Match(record.display, [&](const SEglDisplayRecord& c) {
         known = &c;
@@ -97,7 +92,7 @@ class CEglRestore {
           EglContextReady = 1;
           BindApi();
         }
-        continue;
+        return;
       }
       if (live == EGL_NO_DISPLAY) {
         const uintptr_t native = GetOrCreateNativeDisplay(m_callbacks, record.nativeDisplay);
@@ -110,7 +105,7 @@ class CEglRestore {
       }
       BindApi();
       DropErrors(2);
-    }
+    });
     DropErrors(2);
   }
 
@@ -118,16 +113,15 @@ class CEglRestore {
   void Surfaces() {
     CMatchFlags<TEglSurfaceTable> flags(m_current.m_windowSurfaces);
     std::vector<const SEglWindowSurfaceRecord*> wanted;
-    for (const auto* node : m_saved.m_windowSurfaces) {
-      const SEglWindowSurfaceRecord& record = node->value;
+    m_saved.m_windowSurfaces.ForEach([&](u64, const SEglWindowSurfaceRecord& record) {
       const bool kept = flags.Match(record.surface, [&](const SEglWindowSurfaceRecord& c) {
         return c.display == record.display && c.config == record.config;
       });
       if (!kept) wanted.push_back(&record);
-    }
-    for (i32 i = 0; i < m_current.m_windowSurfaces.Count(); ++i) {
+    });
+    for (size_t i = 0; i < m_current.m_windowSurfaces.Count(); ++i) {
       if (flags.Kept(i)) continue;
-      const SEglWindowSurfaceRecord& record = m_current.m_windowSurfaces.Slot(i)->value;
+      const SEglWindowSurfaceRecord& record = m_current.m_windowSurfaces.At(i);
       const EGLDisplay live = EglObjectMaps::GetLiveDisplay(record.display);
       if (live == EGL_NO_DISPLAY) continue;
       const bool bound = m_current.m_currentDisplay == record.display &&
@@ -171,8 +165,7 @@ class CEglRestore {
   void Contexts() {
     CMatchFlags<TEglContextTable> flags(m_current.m_contexts);
     std::vector<const SEglContextRecord*> wanted;
-    for (const auto* node : m_saved.m_contexts) {
-      const SEglContextRecord& record = node->value;
+    m_saved.m_contexts.ForEach([&](u64, const SEglContextRecord& record) {
       const bool kept = flags.Match(record.context, [&](const SEglContextRecord& c) {
         return c.display == record.display && c.config == record.config;
       });
@@ -181,10 +174,10 @@ class CEglRestore {
       } else {
         wanted.push_back(&record);
       }
-    }
-    for (i32 i = 0; i < m_current.m_contexts.Count(); ++i) {
+    });
+    for (size_t i = 0; i < m_current.m_contexts.Count(); ++i) {
       if (flags.Kept(i)) continue;
-      const SEglContextRecord& record = m_current.m_contexts.Slot(i)->value;
+      const SEglContextRecord& record = m_current.m_contexts.At(i);
       const EGLDisplay live = EglObjectMaps::GetLiveDisplay(record.display);
       if (live == EGL_NO_DISPLAY) continue;
       const EGLContext context = EglObjectMaps::GetLiveContext(live, record.context);
@@ -275,9 +268,9 @@ class CEglRestore {
   }
 
   void Teardown() {
-    for (i32 i = 0; i < m_current.m_displays.Count(); ++i) {
+    for (size_t i = 0; i < m_current.m_displays.Count(); ++i) {
       if (m_displays.Kept(i)) continue;
-      const SEglDisplayRecord& record = m_current.m_displays.Slot(i)->value;
+      const SEglDisplayRecord& record = m_current.m_displays.At(i);
       const EGLDisplay live = EglObjectMaps::GetLiveDisplay(record.display);
       if (live != EGL_NO_DISPLAY) {
         if (record.display == m_saved.m_currentDisplay) m_saved.m_currentDisplay = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/types.h"
-#include "base/keyed_table.h"
+#include "state/state_table.h"
 
 // An attribute list as the application passed it: name/value pairs and the
 // EGL_NONE that ends them, bounded by the recorded values (BoundedAttribList,
@@ -46,10 +46,11 @@ struct SEglWindowSurfaceRecord {
 };
 
 // Tables keep insertion order except that an erase moves the last record
-// into the hole; the restore walks them in this order. Copies are deep.
-using TEglContextTable = TKeyedTable<TKeyedNode<u64, SEglContextRecord>>;
-using TEglDisplayTable = TKeyedTable<TKeyedNode<u64, SEglDisplayRecord>>;
-using TEglSurfaceTable = TKeyedTable<TKeyedNode<u64, SEglWindowSurfaceRecord>>;
+// into the hole; the restore walks them in this order. Copies share their
+// records (state/state_table.h): the loader copies the tracker every frame.
+using TEglContextTable = qv::state::TStateTable<u64, SEglContextRecord>;
+using TEglDisplayTable = qv::state::TStateTable<u64, SEglDisplayRecord>;
+using TEglSurfaceTable = qv::state::TStateTable<u64, SEglWindowSurfaceRecord>;
 
 struct SEglState {
   // The analysis player restores ES state only when a display was current.

@@ -85,7 +85,7 @@ bool CEgl_eglMakeCurrent_v2::UpdateState(SEglState* state) {
 }
 
 bool CEgl_eglSwapInterval_v1::UpdateState(SEglState* state) {
-  if (SEglDisplayRecord* record = state->m_displays.Find(Key(m_dpy))) record->swapInterval = m_interval.value;
+  if (SEglDisplayRecord* record = state->m_displays.Edit(Key(m_dpy))) record->swapInterval = m_interval.value;
   return true;
 }
 

@@ -7,9 +7,10 @@
 // The state is about 60 KB, mostly matrix stacks, and the loader keeps a
 // copy per frame that changed it. So it is held in copy-on-write parts, as
 // the ES 2.0/3.0 state is (state/context_state.h): the fixed-function state,
-// each matrix stack and each record table. A copy shares every part with its
-// source; the first change to a part gives the changed tracker its own copy
-// of that part only. Read a part through its const accessor, change it
+// each matrix stack and each record table, whose records are shared the same
+// way (state/state_table.h). A copy shares every part with its source; the
+// first change to a part gives the changed tracker its own copy of the path
+// to what changed only. Read a part through its const accessor, change it
 // through Edit...(). Buffer and texture contents are data blocks of the same
 // kind as the ES 2.0 records hold.
 #include <GLES/gl.h>
@@ -17,9 +18,9 @@
 
 #include <array>
 
-#include "base/keyed_table.h"
 #include "base/types.h"
 #include "state/context_state.h"
+#include "state/state_table.h"
 
 // The model's limits: an index beyond them is ignored by the updates and
 // the restore.
@@ -160,16 +161,15 @@ struct SEs1FixedState {
 struct SEs1BufferRecord {
   u32 m_name = 0;
   GLenum m_target = 0;  // of the last glBufferData
-  qv::state::SDataBlock m_data;
+  qv::state::CBufferBytes m_bytes;  // as recorded: the base block and the ranges written over it
   i64 m_size = 0;  // the size glBufferData was given
-  u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_usage = 0;
 };
 
 struct SEs1TextureLevelRecord {
   u32 m_texture = 0;
   i32 m_level = 0;
-  qv::state::SDataBlock m_data;
+  const u8* m_data = nullptr;  // the image's recorded pixels, or null
   u64 m_held = 0;  // bytes m_data holds (at most the recorded block)
   GLenum m_format = 0;
   GLenum m_internalFormat = 0;
@@ -184,7 +184,7 @@ struct SEs1TextureLevelRecord {
   u64 m_size = 0;
   u8 m_compressed = 0;
 };
-using TEs1LevelTable = TKeyedTable<TKeyedNode<i32, SEs1TextureLevelRecord>>;
+using TEs1LevelTable = qv::state::TStateTable<i32, SEs1TextureLevelRecord>;
 
 struct SEs1ClientArray {
   u32 m_buffer = 0;  // bound to GL_ARRAY_BUFFER when the pointer was set
@@ -229,11 +229,11 @@ struct SEs1RenderbufferRecord {
   GLenum m_internalFormat = 0;
 };
 
-using TEs1BufferTable = TKeyedTable<TKeyedNode<u32, SEs1BufferRecord>>;
-using TEs1TextureTable = TKeyedTable<TKeyedNode<u32, TEs1LevelTable>>;
-using TEs1VertexArrayTable = TKeyedTable<TKeyedNode<u32, SEs1VertexArrayRecord>>;
-using TEs1FramebufferTable = TKeyedTable<TKeyedNode<u32, SEs1FramebufferRecord>>;
-using TEs1RenderbufferTable = TKeyedTable<TKeyedNode<u32, SEs1RenderbufferRecord>>;
+using TEs1BufferTable = qv::state::TStateTable<u32, SEs1BufferRecord>;
+using TEs1TextureTable = qv::state::TStateTable<u32, TEs1LevelTable>;
+using TEs1VertexArrayTable = qv::state::TStateTable<u32, SEs1VertexArrayRecord>;
+using TEs1FramebufferTable = qv::state::TStateTable<u32, SEs1FramebufferRecord>;
+using TEs1RenderbufferTable = qv::state::TStateTable<u32, SEs1RenderbufferRecord>;
 
 class Es1ContextState {
  public:
@@ -265,10 +265,6 @@ class Es1ContextState {
   // The same record for reading; the defaults when it was never made.
   const SEs1VertexArrayRecord& CurrentVertexArray() const;
 
-  // Called when this tracker has been copied into a frame snapshot: no
-  // private block made before is written in place any more.
-  void MarkDataBorrowed() { ++m_borrowEpoch; }
-  u32 BorrowEpoch() const { return m_borrowEpoch; }
 
  private:
   template <class T>
@@ -281,5 +277,4 @@ class Es1ContextState {
   TPart<TEs1VertexArrayTable> m_vertexArrays;
   TPart<TEs1FramebufferTable> m_framebuffers;
   TPart<TEs1RenderbufferTable> m_renderbuffers;
-  u32 m_borrowEpoch = 0;
 };

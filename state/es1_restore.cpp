@@ -31,6 +31,9 @@ class CLiveNames final : public IEs1RestoreNames {
   void SetVertexArray(u32 r, u32 l) override { M::Set<EObjectKind::kVertexArray>(r, l); }
   void SetViewportChanged() override { M::m_viewportChanged = 1; }
   void NoteBufferData(u32 l, const void* bytes, i64 size) override { M::NoteBufferData(l, bytes, size); }
+  void PatchBufferBytes(u32 l, i64 offset, const void* bytes, i64 size) override {
+    M::PatchBufferBytes(l, offset, bytes, size);
+  }
   bool HasMatrixPalette() override { return M::HasMatrixPalette(); }
   bool HasPointSizeArray() override { return M::HasPointSizeArray(); }
 };
@@ -53,8 +56,8 @@ SEs1RestoreEntries LiveEntries(const SEs1Host& host) {
 // rule: the block itself when it holds them, else a zero-padded copy
 // (refused, with its line, past the copy limit); null without a block.
 struct SUploadData {
-  SUploadData(const char* api, const qv::state::SDataBlock& block, u64 held, i64 needed) {
-    if (block.data != nullptr) data = qv::es2play::UploadBytes(api, block.data, held, needed, padded, &refused);
+  SUploadData(const char* api, const u8* block, u64 held, i64 needed) {
+    if (block != nullptr) data = qv::es2play::UploadBytes(api, block, held, needed, padded, &refused);
   }
   std::vector<u8> padded;
   bool refused = false;
@@ -62,7 +65,7 @@ struct SUploadData {
 };
 
 bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b) {
-  return a.m_texture == b.m_texture && a.m_level == b.m_level && a.m_data.data == b.m_data.data &&
+  return a.m_texture == b.m_texture && a.m_level == b.m_level && a.m_data == b.m_data &&
          a.m_held == b.m_held && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat && a.m_width == b.m_width &&
          a.m_height == b.m_height && a.m_type == b.m_type && a.m_unpackAlignment == b.m_unpackAlignment &&
          a.m_border == b.m_border && a.m_size == b.m_size && a.m_compressed == b.m_compressed &&
@@ -71,15 +74,15 @@ bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b)
 
 bool SameLevels(const TEs1LevelTable& a, const TEs1LevelTable& b) {
   if (a.Count() != b.Count()) return false;
-  for (i32 i = 0; i < a.Count(); ++i) {
-    if (a.Slot(i)->key != b.Slot(i)->key || !SameLevel(a.Slot(i)->value, b.Slot(i)->value)) return false;
+  for (size_t i = 0; i < a.Count(); ++i) {
+    if (a.KeyAt(i) != b.KeyAt(i) || !SameLevel(a.At(i), b.At(i))) return false;
   }
   return true;
 }
 
 bool SameBuffer(const SEs1BufferRecord& a, const SEs1BufferRecord& b) {
   return a.m_name == b.m_name && a.m_target == b.m_target && a.m_size == b.m_size && a.m_usage == b.m_usage &&
-         a.m_data.data == b.m_data.data && a.m_held == b.m_held;
+         a.m_bytes.SameAs(b.m_bytes);
 }
 
 const void* Offset(u64 pointer) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(pointer)); }
@@ -149,13 +152,11 @@ class CEs1Restore {
   void Textures() {
     const TEs1TextureTable& saved = S.Textures();
     const TEs1TextureTable& current = C.Textures();
-    for (i32 i = 0; i < saved.Count(); ++i) {
-      const TEs1LevelTable& levels = saved.Slot(i)->value;
+    for (size_t i = 0; i < saved.Count(); ++i) {
+      const TEs1LevelTable& levels = saved.At(i);
       if (levels.Empty()) continue;
-      if (i < current.Count() && current.Slot(i)->key == saved.Slot(i)->key &&
-          SameLevels(levels, current.Slot(i)->value))
-        continue;
-      for (const auto* node : levels) Upload(node->value);
+      if (i < current.Count() && current.KeyAt(i) == saved.KeyAt(i) && SameLevels(levels, current.At(i))) continue;
+      for (size_t l = 0; l < levels.Count(); ++l) Upload(levels.At(l));
     }
   }
 
@@ -215,16 +216,20 @@ class CEs1Restore {
   void Buffers() {
     const TEs1BufferTable& saved = S.Buffers();
     const TEs1BufferTable& current = C.Buffers();
-    for (i32 i = 0; i < saved.Count(); ++i) {
-      const SEs1BufferRecord& record = saved.Slot(i)->value;
-      if (i < current.Count() && SameBuffer(record, current.Slot(i)->value)) continue;
+    for (size_t i = 0; i < saved.Count(); ++i) {
+      const SEs1BufferRecord& record = saved.At(i);
+      if (i < current.Count() && SameBuffer(record, current.At(i))) continue;
       if (record.m_size < 0 || record.m_target == 0) continue;
       const u32 live = LiveBuffer(record.m_name);
       gl.glBindBuffer(record.m_target, live);
-      const SUploadData data("glBufferData", record.m_data, record.m_held, record.m_size);
+      const SUploadData data("glBufferData", record.m_bytes.Base(), record.m_bytes.BaseHeld(), record.m_size);
       if (data.refused) continue;
       gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.data, record.m_usage);
       names.NoteBufferData(live, data.data, record.m_size);
+      qv::state::ForEachWrittenBlock(record.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
+        gl.glBufferSubData(record.m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), bytes);
+        names.PatchBufferBytes(live, static_cast<i64>(offset), bytes, static_cast<i64>(size));
+      });
     }
   }
 
@@ -345,9 +350,9 @@ class CEs1Restore {
   // glBindVertexArrayOES(0)), so a frame that never left 0 makes none.
   bool UsesVertexArrays() const {
     if (F.m_vertexArrayBinding != 0 || C.Fixed().m_vertexArrayBinding != 0) return true;
-    for (const auto* node : S.VertexArrays())
-      if (node->key != 0) return true;
-    return false;
+    bool other = false;
+    S.VertexArrays().ForEach([&](u32 name, const SEs1VertexArrayRecord&) { other = other || name != 0; });
+    return other;
   }
 
   void ClientArrays() {
@@ -362,9 +367,9 @@ class CEs1Restore {
     // The default array is restored too when the snapshot never touched it:
     // it then holds GL's defaults, whatever an earlier frame left live.
     if (S.VertexArrays().Find(0) == nullptr && BindVertexArray(0)) ClientArrays(SEs1VertexArrayRecord());
-    for (const auto* node : S.VertexArrays()) {
-      if (BindVertexArray(node->key)) ClientArrays(node->value);
-    }
+    S.VertexArrays().ForEach([&](u32 name, const SEs1VertexArrayRecord& v) {
+      if (BindVertexArray(name)) ClientArrays(v);
+    });
     BindVertexArray(F.m_vertexArrayBinding);
     gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(S.CurrentVertexArray().m_elementArrayBufferBinding));
@@ -410,8 +415,7 @@ class CEs1Restore {
   }
 
   void Renderbuffers() {
-    for (const auto* node : S.Renderbuffers()) {
-      const SEs1RenderbufferRecord& r = node->value;
+    S.Renderbuffers().ForEach([&](u32, const SEs1RenderbufferRecord& r) {
       u32 live = names.GetLiveRenderbuffer(r.m_name);
       if (live == IEs1RestoreNames::kUnknown) {
         gl.glGenRenderbuffersOES(1, &live);
@@ -421,7 +425,7 @@ class CEs1Restore {
         gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, live);
         gl.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, r.m_internalFormat, r.m_width, r.m_height);
       }
-    }
+    });
   }
 
   void Attach(GLenum attachment, const SEs1FramebufferAttachment& a) {
@@ -438,8 +442,7 @@ class CEs1Restore {
   void Framebuffers() {
     const TEs1FramebufferTable& framebuffers = S.Framebuffers();
     if (!framebuffers.Empty() && gl.glBindFramebufferOES) {
-      for (const auto* node : framebuffers) {
-        const SEs1FramebufferRecord& f = node->value;
+      framebuffers.ForEach([&](u32, const SEs1FramebufferRecord& f) {
         u32 live = names.GetLiveFramebuffer(f.m_name);
         if (live == IEs1RestoreNames::kUnknown) {
           gl.glGenFramebuffersOES(1, &live);
@@ -452,7 +455,7 @@ class CEs1Restore {
           Attach(GL_STENCIL_ATTACHMENT_OES, f.m_stencilAttachment);
         }
         if (gl.glCheckFramebufferStatusOES) gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
-      }
+      });
       const u32 bound = names.GetLiveFramebuffer(F.m_framebufferBinding);
       if (bound != IEs1RestoreNames::kUnknown) gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, bound);
     }

@@ -20,6 +20,7 @@ class Es1ContextState;
 // The core entry points the restore calls.
 #define QV_ES1_RESTORE_CORE(X)                                                                             \
   X(glActiveTexture) X(glAlphaFunc) X(glBindBuffer) X(glBindTexture) X(glBlendFunc) X(glBufferData)       \
+  X(glBufferSubData)                                                                                       \
   X(glClearColor) X(glClearDepthf) X(glClearStencil) X(glClientActiveTexture) X(glClipPlanef) X(glColor4f) \
   X(glColorMask) X(glColorPointer) X(glCompressedTexImage2D) X(glCullFace) X(glDepthFunc) X(glDepthMask)  \
   X(glDepthRangef) X(glDisable) X(glDisableClientState) X(glEnable) X(glEnableClientState) X(glFogf)      \
@@ -77,9 +78,10 @@ class IEs1RestoreNames {
   virtual void SetVertexArray(u32 recorded, u32 live) = 0;
   // The next replayed draw rescales the viewport.
   virtual void SetViewportChanged() = 0;
-  // After the restore's glBufferData into live: the copy draws read their
-  // indices from.
+  // After the restore's glBufferData into live, and each glBufferSubData
+  // after it: the copy draws read their indices from.
   virtual void NoteBufferData(u32 live, const void* bytes, i64 size) = 0;
+  virtual void PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size) = 0;
   // Whether the live library has the optional client arrays: without them
   // their enums would raise the frame's first error.
   virtual bool HasMatrixPalette() = 0;

@@ -326,7 +326,7 @@ bool TexParameter(Es1ContextState& s, GLenum target, GLenum pname, const Value& 
   if (target != GL_TEXTURE_2D || bound <= 0) return false;
   const i32 k = Es1TableIndex(kEs1TexParams, pname);
   // The sampler parameters live in the level-0 record only.
-  SEs1TextureLevelRecord* level0 = s.EditTextures().FindOrInsert(static_cast<u32>(bound)).Find(0);
+  SEs1TextureLevelRecord* level0 = s.EditTextures().FindOrInsert(static_cast<u32>(bound)).Edit(0);
   if (level0 == nullptr || k < 0) return false;
   level0->m_params[k] = static_cast<GLenum>(Whole(value));
   return true;
@@ -714,6 +714,12 @@ QV_ES1_UPDATE(CEs1_glBindTexture_v1) {
   return true;
 }
 QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
+  const i32 width = static_cast<i32>(m_width.value), height = static_cast<i32>(m_height.value);
+  const u64 needed = qv::state::ReplayImageBytes(width, height, 1, m_format.value, m_type.value,
+                                                 static_cast<i32>(m_alignment.value));
+  if (!qv::state::ReplayTakesLevel(width, height, 1) ||
+      !qv::state::ReplayTakesUpload(m_pixels.data.get(), m_pixels.size, needed))
+    return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
   r->m_format = m_format.value;
@@ -727,12 +733,16 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
                                             r->m_border)
                              : 0;
   const bool data = r->m_size >= 1 && m_pixels.data != nullptr;
-  r->m_data.Borrow(data ? m_pixels.data.get() : nullptr);
+  r->m_data = data ? m_pixels.data.get() : nullptr;
   r->m_held = data ? m_pixels.size : 0;
   r->m_compressed = 0;
   return true;
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
+  const u64 imageSize = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
+  if (!qv::state::ReplayTakesLevel(m_width.value, m_height.value, 1) ||
+      !qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, imageSize))
+    return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
   r->m_format = r->m_internalFormat = static_cast<GLenum>(m_internalformat.value);
@@ -741,8 +751,8 @@ QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   r->m_type = 0;
   r->m_unpackAlignment = 0;
   r->m_border = static_cast<i32>(m_border.value);
-  r->m_size = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
-  r->m_data.Borrow(m_data.data.get());
+  r->m_size = imageSize;
+  r->m_data = m_data.data.get();
   r->m_held = m_data.data != nullptr ? m_data.size : 0;
   r->m_compressed = 1;
   return true;
@@ -772,36 +782,29 @@ QV_ES1_UPDATE(CEs1_glBindBuffer_v1) {
 QV_ES1_UPDATE(CEs1_glBufferData_v1) {
   const i64 name = BoundBuffer(s, m_target.value);
   if (name < 0) return false;
+  const i64 size = static_cast<i64>(m_size.value);
+  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, size > 0 ? static_cast<u64>(size) : 0)) return false;
   SEs1BufferRecord& r = s.EditBuffers().FindOrInsert(static_cast<u32>(name));
   r.m_name = static_cast<u32>(name);
   r.m_target = m_target.value;
   r.m_size = static_cast<i64>(m_size.value);
   r.m_usage = m_usage.value;
   const bool data = r.m_size >= 1 && m_data.data != nullptr;
-  r.m_data.Borrow(data ? m_data.data.get() : nullptr);
-  r.m_held = data ? std::min<u64>(m_data.size, static_cast<u64>(r.m_size)) : 0;
+  r.m_bytes.SetBase(data ? m_data.data.get() : nullptr, data ? std::min<u64>(m_data.size, static_cast<u64>(r.m_size)) : 0);
   return true;
 }
-// The new bytes go into a private block: the call that gave the buffer its
-// contents keeps its own block, and a snapshot that holds the old contents
-// keeps them. The block reaches as far as bytes were given; the restore pads
-// the rest of the buffer with zeros.
+// The written range keeps the call's own block: the call that gave the
+// buffer its contents keeps its block, and a snapshot that holds the old
+// contents keeps them. Past the recorded bytes the replay wrote zeros.
 QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   const i64 name = BoundBuffer(s, m_target.value);
   if (name < 0) return false;
   const i64 offset = static_cast<i64>(m_offset.value);
   const i64 size = static_cast<i64>(m_size.value);
-  SEs1BufferRecord* r = s.EditBuffers().Find(static_cast<u32>(name));
+  SEs1BufferRecord* r = s.EditBuffers().Edit(static_cast<u32>(name));
   if (r == nullptr || m_data.data == nullptr || offset < 0 || size <= 0 || offset > r->m_size - size) return false;
-  const u64 count = std::min<u64>(static_cast<u64>(size), m_data.size);
-  const u64 end = static_cast<u64>(offset) + count;
-  u8* block = end <= r->m_held ? r->m_data.WritableInPlace(s.BorrowEpoch()) : nullptr;
-  if (block == nullptr) {
-    const u64 held = std::max(r->m_held, end);
-    block = r->m_data.MakePrivate(held, r->m_data.data, r->m_held, s.BorrowEpoch());
-    r->m_held = held;
-  }
-  std::memcpy(block + offset, m_data.data.get(), count);
+  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, static_cast<u64>(size))) return false;
+  r->m_bytes.Write(static_cast<u64>(offset), static_cast<u64>(size), m_data.data.get(), m_data.size);
   return true;
 }
 

@@ -99,7 +99,8 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
 // The same image when both blocks are the same, or both are empty and the
 // level is specified alike.
 bool SameLevel(const STextureLevelRecord& a, const STextureLevelRecord& b) {
-  if (a.m_data.data || b.m_data.data) return a.m_data.data == b.m_data.data;
+  if (!a.m_subImages.SameAs(b.m_subImages)) return false;
+  if (a.m_data || b.m_data) return a.m_data == b.m_data;
   return a.m_target == b.m_target && a.m_width == b.m_width && a.m_height == b.m_height &&
          a.m_depth == b.m_depth && a.m_format == b.m_format && a.m_internalFormat == b.m_internalFormat &&
          a.m_type == b.m_type && a.m_compressed == b.m_compressed && a.m_size == b.m_size;
@@ -112,6 +113,31 @@ bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, 
   return l && SameLevel(*l, saved);
 }
 
+// The sub-images written into the level since its image, in their order,
+// each sized as replay sized it.
+void UploadSubImages(const STextureLevelRecord& L, bool volume) {
+  L.m_subImages.ForEach([&](const SSubImage& sub) {
+    GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, sub.alignment > 0 ? sub.alignment : 4);
+    const qv::es2play::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
+    const u64 needed =
+        qv::es2play::UnpackedImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
+    std::vector<u8> padded;
+    bool refused = false;
+    const char* api = volume ? "glTexSubImage3D" : "glTexSubImage2D";
+    const void* data =
+        qv::es2play::UploadBytes(api, sub.pixels, sub.held, qv::es2play::NeededBytes(needed), padded, &refused);
+    if (refused) return;
+    if (volume) {
+      Es3Entries().glTexSubImage3D(L.m_target, L.m_level, sub.xoffset, sub.yoffset, sub.zoffset, sub.width,
+                                   sub.height, sub.depth, sub.format, sub.type, data);
+    } else {
+      GL(glTexSubImage2D)(L.m_target, L.m_level, sub.xoffset, sub.yoffset, sub.width, sub.height, sub.format,
+                          sub.type, data);
+    }
+    ReportRestoreErrors();
+  });
+}
+
 void UploadLevel(const STextureLevelRecord& L) {
   if (L.m_width <= 0 || L.m_height <= 0) return;
   const i32 alignment = L.m_unpackAlignment > 0 ? L.m_unpackAlignment : 4;
@@ -122,15 +148,14 @@ void UploadLevel(const STextureLevelRecord& L) {
   std::vector<u8> padded;
   bool refused = false;
   auto bytes = [&](const char* api, u64 needed) -> const void* {
-    if (!L.m_data.data) return nullptr;
-    return qv::es2play::UploadBytes(api, L.m_data.data, L.m_held, qv::es2play::NeededBytes(needed), padded,
-                                    &refused);
+    if (!L.m_data) return nullptr;
+    return qv::es2play::UploadBytes(api, L.m_data, L.m_held, qv::es2play::NeededBytes(needed), padded, &refused);
   };
   auto image = [&](i32 depth) {
     return qv::es2play::UnpackedImageBytes(L.m_width, L.m_height, depth, L.m_format, L.m_type, unpack);
   };
   if (L.m_compressed) {
-    if (!L.m_data.data) return;
+    if (!L.m_data) return;
     const void* data = bytes("glCompressedTexImage2D", L.m_size);
     if (refused) return;
     GL(glCompressedTexImage2D)(L.m_target, L.m_level, L.m_format, L.m_width, L.m_height, L.m_border,
@@ -143,12 +168,14 @@ void UploadLevel(const STextureLevelRecord& L) {
     const GLint internal = GLint(L.m_internalFormat ? L.m_internalFormat : L.m_format);
     GL(glTexImage2D)(L.m_target, L.m_level, internal, L.m_width, L.m_height, L.m_border, L.m_format, L.m_type,
                      data);
+    UploadSubImages(L, false);
   } else if (L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY) {
     if (L.m_depth <= 0) return;
     const void* data = bytes("glTexImage3D", image(L.m_depth));
     if (refused) return;
     Es3Entries().glTexImage3D(L.m_target, L.m_level, GLint(L.m_internalFormat), L.m_width, L.m_height, L.m_depth,
                               L.m_border, L.m_format, L.m_type, data);
+    UploadSubImages(L, true);
   }
   ReportRestoreErrors();
 }
@@ -223,8 +250,8 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
     const u32 name = buffers.KeyAt(i);
     if (name == 0) continue;  // no live buffer 0 to fill
     if (const SBufferRecord* c = current.m_buffers->Find(name)) {
-      const bool same = B.m_data.data || c->m_data.data
-                            ? B.m_data.data == c->m_data.data
+      const bool same = !B.m_bytes.Empty() || !c->m_bytes.Empty()
+                            ? B.m_bytes.SameAs(c->m_bytes)
                             : B.m_size == c->m_size && B.m_usage == c->m_usage && B.m_target == c->m_target;
       if (same) continue;
     }
@@ -233,13 +260,18 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
     GL(glBindBuffer)(B.m_target, live);
     std::vector<u8> padded;
     bool refused = false;
+    const u8* base = B.m_bytes.Base();
     const void* data =
-        B.m_data.data ? qv::es2play::UploadBytes("glBufferData", B.m_data.data, B.m_held, B.m_size, padded, &refused)
-                      : nullptr;
+        base ? qv::es2play::UploadBytes("glBufferData", base, B.m_bytes.BaseHeld(), B.m_size, padded, &refused)
+             : nullptr;
     if (refused) continue;
     GL(glBufferData)(B.m_target, GLsizeiptr(std::max<i64>(B.m_size, 0)), data, B.m_usage);
     // Draws from it read their indices from the player's copy, as on replay.
     M::NoteBufferData(live, B.m_target, data, B.m_size);
+    ForEachWrittenBlock(B.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
+      GL(glBufferSubData)(B.m_target, GLintptr(offset), GLsizeiptr(size), bytes);
+      M::UpdateElementBytes(live, offset, bytes, size);
+    });
     if (B.m_mapped) {
       if (auto map = Ext<PFNGLMAPBUFFEROESPROC>(kEs2Ext_glMapBufferOES)) map(B.m_target, GL_WRITE_ONLY_OES);
     }

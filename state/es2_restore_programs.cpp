@@ -348,12 +348,16 @@ void RestorePrograms(ContextState& saved, ContextState& current) {
 
   // Shaders the saved state has deleted while attached.
   std::set<u32> deleted;
+  const auto& savedShaders = *saved.m_shaders;
   for (size_t i = 0; i < savedPrograms.Count(); ++i) {
     const SProgramRecord& p = savedPrograms.At(i);
-    const auto& savedShaders = *saved.m_shaders;
-    for (size_t k = 0; k < savedShaders.Count(); ++k) {
-      const SShaderRecord& s = savedShaders.At(k);
-      if (s.m_name == 0 || (s.m_name != p.m_fragmentShader && s.m_name != p.m_vertexShader)) continue;
+    // Its shaders once each, in the order of the shader table.
+    u32 attached[2] = {p.m_fragmentShader, p.m_vertexShader};
+    if (savedShaders.PositionOf(attached[1]) < savedShaders.PositionOf(attached[0])) std::swap(attached[0], attached[1]);
+    for (int k = 0; k < (attached[0] == attached[1] ? 1 : 2); ++k) {
+      const SShaderRecord* found = savedShaders.Find(attached[k]);
+      if (!found || found->m_name == 0 || found->m_name != attached[k]) continue;
+      const SShaderRecord& s = *found;
       const SShaderRecord* c = current.m_shaders->Find(s.m_name);
       const bool remove = c ? !(s.m_deletePending == 0 ||
                                 (c->m_deletePending && c->m_firstSourceString == s.m_firstSourceString))

@@ -12,9 +12,6 @@
 
 namespace qv::state {
 
-// Larger sides than any driver takes are not sized (and so not stored).
-inline constexpr i64 kMaxImageSide = 1 << 16;
-
 // Bytes per pixel of format/type (unknown pairs count as the widest, so a
 // stored block is never shorter than an upload reads).
 u64 PixelBytes(GLenum format, GLenum type);
@@ -33,8 +30,9 @@ bool IsCubeFace(GLenum target);
 void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face);
 STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
 // Stores a new image level, keeping the parameters of the one it replaces;
-// the level borrows at most held bytes of the call's block.
-void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
+// the level borrows at most held bytes of the call's block. A level the
+// replay refuses is not stored (false).
+bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held);
 
 // Name lists of gen and delete calls: f for each recorded name, at most n;
 // false when there are none.
@@ -67,18 +65,10 @@ bool DeleteRecords(Table& table, u32& binding, GLsizei n, const List& names) {
   return true;
 }
 
-// A recorded sub-image (depth 1 and zoffset 0 for the 2D calls).
-struct SSubImage {
-  i32 xoffset = 0, yoffset = 0, zoffset = 0;
-  i32 width = 0, height = 0, depth = 1;
-  GLenum format = 0, type = 0;
-  i32 alignment = 0;  // rows of the recorded pixels
-  const u8* pixels = nullptr;
-  u64 held = 0;  // bytes recorded
-};
-// Writes the sub-image into the level's own copy of its pixels. A sub-image
-// outside the level prints the limits error and changes nothing.
-bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub);
+// Adds the sub-image to those written into the level. A sub-image outside
+// the level prints the limits error and changes nothing, as does one the
+// replay refuses.
+bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub);
 
 // The bound renderbuffer's storage (also for binding 0).
 bool StoreRenderbuffer(ContextState& state, GLenum internalformat, i32 width, i32 height, i32 samples);

@@ -118,18 +118,30 @@ void DeleteProgramNow(ContextState& state, u32 name) {
   if (const SProgramRecord* p = state.m_programs->Find(name)) {
     const u32 vs = p->m_vertexShader, fs = p->m_fragmentShader;
     auto& shaders = state.m_shaders.Edit();
-    for (size_t i = 0; i < shaders.Count();) {
-      const u32 key = shaders.At(i).m_name;
-      if (key != vs && key != fs) {
-        ++i;
-        continue;
-      }
+    // The shader at position i detached; true when it is erased.
+    auto detach = [&](size_t i) {
       SShaderRecord& s = shaders.EditAt(i);
       if (s.m_attachCount <= 1 && s.m_deletePending) {
-        shaders.Erase(shaders.KeyAt(i));  // the record moved here is looked at next
-      } else {
-        if (s.m_attachCount) --s.m_attachCount;
-        ++i;
+        shaders.Erase(shaders.KeyAt(i));
+        return true;
+      }
+      if (s.m_attachCount) --s.m_attachCount;
+      return false;
+    };
+    if (vs != 0 && fs != 0) {
+      // A record carries the name it is kept under, or 0: the two are
+      // looked up, in table order, as the walk below would meet them.
+      u32 named[2] = {vs, fs};
+      if (shaders.PositionOf(fs) < shaders.PositionOf(vs)) std::swap(named[0], named[1]);
+      for (int k = 0; k < (vs == fs ? 1 : 2); ++k) {
+        const SShaderRecord* s = shaders.Find(named[k]);
+        if (s && s->m_name == named[k]) detach(shaders.PositionOf(named[k]));
+      }
+    } else {
+      // Every record without a name of its own matches a missing shader.
+      for (size_t i = 0; i < shaders.Count();) {
+        const u32 key = shaders.At(i).m_name;
+        if ((key != vs && key != fs) || !detach(i)) ++i;  // the record moved here is looked at next
       }
     }
     state.m_programs.Edit().Erase(name);
@@ -161,9 +173,7 @@ u64 RowBytes(i64 width, u64 pixel, i32 alignment) {
 }
 
 u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment) {
-  if (width <= 0 || height <= 0 || depth <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
-      depth > kMaxImageSide)
-    return 0;
+  if (width <= 0 || height <= 0 || depth <= 0 || !ReplayTakesLevel(width, height, depth)) return 0;
   return RowBytes(width, PixelBytes(format, type), alignment) * u64(height) * u64(depth);
 }
 
@@ -206,16 +216,22 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
 }
 
 // Stores a new image level, keeping the parameters of the one it replaces.
-void StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
+  const u64 needed = level.m_compressed ? level.m_size
+                                        : ReplayImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
+                                                           level.m_format, level.m_type, level.m_unpackAlignment);
+  if (!ReplayTakesLevel(level.m_width, level.m_height, level.m_depth) || !ReplayTakesUpload(bytes, held, needed))
+    return false;
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
   level.m_held = bytes && level.m_size ? std::min<u64>(held, level.m_size) : 0;
-  level.m_data.Borrow(level.m_held ? bytes : nullptr);
+  level.m_data = level.m_held ? bytes : nullptr;
   slot = std::move(level);
+  return true;
 }
 
 
-bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubImage& sub) {
+bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub) {
   static constexpr const char* kOutOfLimits = "glTexSubImage2D: trying to update a texture out of limits.";
   if (!sub.pixels || sub.held == 0) return true;
   if (level.m_compressed) return true;
@@ -226,47 +242,10 @@ bool WriteSubImage(ContextState& state, STextureLevelRecord& level, const SSubIm
     qv::LogError("%s", kOutOfLimits);
     return true;
   }
-  const u64 pixel = PixelBytes(level.m_format, level.m_type);
-  const u64 size = level.m_size;
-  if (pixel == 0 || size == 0) return true;
-  // Rows of the sub-image as they are, or converted into the stored layout
-  // (slice after slice, rows at the stored alignment).
-  const u8* rows = sub.pixels;
-  u64 rowsHeld = sub.held;
-  u64 srcRow = RowBytes(w, pixel, sub.alignment);
-  std::vector<u8> converted;
-  if (sub.format != level.m_format || sub.type != level.m_type) {
-    const u32 fromPixel = GetPixelSize(sub.format, sub.type);
-    const u64 fromSlice = GetImageSize(sub.format, sub.type, w, h, sub.alignment, 0);
-    const u64 toSlice = GetImageSize(level.m_format, level.m_type, w, h, level.m_unpackAlignment, 0);
-    // Alignments GL takes are 1, 2, 4 and 8; others would size huge rows.
-    if (sub.alignment < 0 || sub.alignment > 8 || level.m_unpackAlignment < 0 || level.m_unpackAlignment > 8)
-      return true;
-    if (fromPixel == 0 || toSlice == 0 || fromSlice > sub.held / u64(d)) return true;
-    converted.resize(toSlice * u64(d));
-    for (i64 slice = 0; slice < d; ++slice) {
-      if (!ConvertPixelRect(i32(w), i32(h), 0, sub.type, sub.format, sub.alignment, sub.pixels + u64(slice) * fromSlice,
-                            fromSlice, level.m_type, level.m_format, level.m_unpackAlignment,
-                            converted.data() + u64(slice) * toSlice, toSlice))
-        return true;
-    }
-    rows = converted.data();
-    rowsHeld = converted.size();
-    srcRow = RowBytes(w, pixel, level.m_unpackAlignment);
-  }
-  u8* out = level.m_data.WritableInPlace(state.BorrowEpoch());
-  if (!out) out = level.m_data.MakePrivate(size, level.m_data.data, level.m_held, state.BorrowEpoch());
-  level.m_held = size;
-  const u64 dstRow = RowBytes(level.m_width, pixel, level.m_unpackAlignment);
-  const u64 rowBytes = u64(w) * pixel;
-  for (i64 slice = 0; slice < d; ++slice) {
-    for (i64 j = 0; j < h; ++j) {
-      const u64 from = (u64(slice) * u64(h) + u64(j)) * srcRow;
-      const u64 to = ((u64(z + slice) * u64(level.m_height)) + u64(y + j)) * dstRow + u64(x) * pixel;
-      if (from + rowBytes > rowsHeld || to + rowBytes > size) return true;
-      std::memcpy(out + to, rows + from, rowBytes);
-    }
-  }
+  if (level.m_size == 0) return true;
+  const u64 needed = ReplayImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, sub.alignment);
+  if (!ReplayTakesUpload(sub.pixels, sub.held, needed)) return true;
+  level.m_subImages.Add(sub, level.m_width, level.m_height, i32(levelDepth), level.m_format, level.m_type);
   return true;
 }
 
@@ -462,8 +441,7 @@ bool CEs2_glTexImage2D_v1::UpdateState(ContextState& s) {
   level.m_size = m_type.value ? ImageBytes(m_format.value, m_type.value, m_width.value, m_height.value, 1,
                                            m_alignment.value)
                               : 0;
-  StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
-  return true;
+  return StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
 }
 
 bool CEs2_glCompressedTexImage2D_v1::UpdateState(ContextState& s) {
@@ -480,8 +458,7 @@ bool CEs2_glCompressedTexImage2D_v1::UpdateState(ContextState& s) {
   level.m_border = m_border.value;
   level.m_size = m_imageSize.value > 0 ? u64(m_imageSize.value) : 0;
   level.m_compressed = 1;
-  StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
-  return true;
+  return StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
 }
 
 bool CEs2_glTexSubImage2D_v1::UpdateState(ContextState& s) {
@@ -496,11 +473,10 @@ bool CEs2_glTexSubImage2D_v1::UpdateState(ContextState& s) {
   sub.height = m_height.value;
   sub.format = m_format.value;
   sub.type = m_type.value;
-  // Pixels the level never had are laid out at its own alignment.
-  sub.alignment = level.m_data.data ? m_alignment.value : level.m_unpackAlignment;
+  sub.alignment = m_alignment.value;
   sub.pixels = m_pixels.data.get();
   sub.held = m_pixels.size;
-  return WriteSubImage(s, level, sub);
+  return AddSubImage(level, sub);
 }
 
 namespace {
@@ -660,6 +636,7 @@ bool CEs2_glBufferData_v1::UpdateState(ContextState& s) {
   const u32* slot = s.BoundBufferSlot(m_target.value);
   if (!slot) return false;
   const u32 name = *slot;
+  if (!ReplayTakesUpload(m_data.data.get(), m_data.size, m_size.value > 0 ? u64(m_size.value) : 0)) return false;
   SBufferRecord& b = s.m_buffers.Edit().FindOrInsert(name);
   b.m_name = name;
   b.m_target = m_target.value;
@@ -667,8 +644,7 @@ bool CEs2_glBufferData_v1::UpdateState(ContextState& s) {
   b.m_usage = m_usage.value;
   b.m_mapped = 0;
   const bool has = m_size.value > 0 && m_data.data;
-  b.m_held = has ? std::min<u64>(u64(m_size.value), m_data.size) : 0;
-  b.m_data.Borrow(has ? m_data.data.get() : nullptr);
+  b.m_bytes.SetBase(has ? m_data.data.get() : nullptr, has ? std::min<u64>(u64(m_size.value), m_data.size) : 0);
   return true;
 }
 
@@ -680,20 +656,16 @@ bool CEs2_glBufferSubData_v1::UpdateState(ContextState& s) {
   if (!b) return false;
   const i64 offset = m_offset.value, size = m_size.value;
   if (offset < 0 || size < 0) return true;
-  const u64 copy = std::min<u64>(u64(size), m_data.size);
-  const u32 epoch = s.BorrowEpoch();
+  const u64 held = std::min<u64>(u64(size), m_data.size);
+  if (!ReplayTakesUpload(m_data.data.get(), held, u64(size))) return true;
   if (offset == 0 && size > b->m_size) {
     // A larger write from the start replaces the contents.
-    b->m_data.MakePrivate(u64(size), m_data.data.get(), copy, epoch);
+    b->m_bytes.SetBase(m_data.data.get(), held);
     b->m_size = size;
-    b->m_held = u64(size);
     return true;
   }
   if (b->m_size <= 0 || u64(offset) + u64(size) > u64(b->m_size)) return true;
-  u8* out = b->m_data.WritableInPlace(epoch);
-  if (!out) out = b->m_data.MakePrivate(u64(b->m_size), b->m_data.data, b->m_held, epoch);
-  b->m_held = u64(b->m_size);
-  std::memcpy(out + offset, m_data.data.get(), copy);
+  b->m_bytes.Write(u64(offset), u64(size), m_data.data.get(), held);
   return true;
 }
 

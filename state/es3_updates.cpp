@@ -78,8 +78,7 @@ bool CEs3_glTexImage3D_v1::UpdateState(ContextState& s) {
   level.m_size = m_type.value ? ImageBytes(m_format.value, m_type.value, m_width.value, m_height.value,
                                            volume ? m_depth.value : 1, s.m_unpackAlignment)
                               : 0;
-  StoreLevel(s, texture, 0, std::move(level), m_pixels.data.get(), m_pixels.size);
-  return true;
+  return StoreLevel(s, texture, 0, std::move(level), m_pixels.data.get(), m_pixels.size);
 }
 
 bool CEs3_glTexSubImage3D_v1::UpdateState(ContextState& s) {
@@ -98,5 +97,5 @@ bool CEs3_glTexSubImage3D_v1::UpdateState(ContextState& s) {
   sub.alignment = s.m_unpackAlignment;
   sub.pixels = m_pixels.data.get();
   sub.held = m_pixels.size;
-  return WriteSubImage(s, level, sub);
+  return AddSubImage(level, sub);
 }

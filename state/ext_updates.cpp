@@ -48,23 +48,14 @@ bool CExt_glMapBufferOES_v1::UpdateEs2State(ContextState& s) {
   return true;
 }
 
-// The bytes written while mapped land at the start of the buffer's own
-// block. The record never shares the written bytes with a snapshot: a block
-// held elsewhere is copied first. Only what is known is held: the old bytes
-// and the written ones, never the unbacked rest of a recorded size.
+// The bytes written while mapped land at the start of the buffer, over
+// what it held; they stay in the call's block.
 bool CExt_glUnmapBufferOES_v1::UpdateEs2State(ContextState& s) {
   SBufferRecord* b = MappedBuffer(s, m_target.value);
   if (!b) return false;
   const u64 written = m_data.data ? m_data.size : 0;
   if (written > 0 && (b->m_size < 0 || written > u64(b->m_size))) b->m_size = i64(written);
-  const u64 held = std::max(b->m_held, written);
-  if (held > 0) {
-    const u32 epoch = s.BorrowEpoch();
-    u8* out = held == b->m_held ? b->m_data.WritableInPlace(epoch) : nullptr;
-    if (!out) out = b->m_data.MakePrivate(held, b->m_data.data, b->m_held, epoch);
-    if (written > 0) std::memcpy(out, m_data.data.get(), written);
-    b->m_held = held;
-  }
+  if (written > 0) b->m_bytes.Write(0, written, m_data.data.get(), written);
   b->m_mapped = 0;
   return true;
 }

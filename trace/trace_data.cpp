@@ -170,9 +170,6 @@ void CTraceData::OpenFrame(bool splitBefore) {
   frame->m_es1Snapshot = Snapshot(es1Changed, *m_es1Tracker, previous->m_es1Snapshot);
   u8 es2Changed = m_es2Changed;
   frame->m_es2Snapshot = Snapshot(es2Changed, *m_es2Tracker, previous->m_es2Snapshot);
-  // The snapshots now share the trackers' data blocks.
-  if (m_es1Changed) m_es1Tracker->MarkDataBorrowed();
-  if (m_es2Changed) m_es2Tracker->MarkDataBorrowed();
   frame->m_number = ++m_frameTotal;
   m_frames.push_back(std::move(frame));
   // Streaming keeps frame 1 (which owns the shared snapshots), the frame just

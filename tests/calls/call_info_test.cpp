@@ -2,6 +2,8 @@
 // position from it.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -57,7 +59,7 @@ class CNoArgsCall : public CApiCall {
 
 std::unique_ptr<RecordFile> BindRecord() {
   RecordWriter w;
-  w.Scalar(kEsGLenum, 0x0502).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, 0x8892);
+  w.Scalar(kEsGLenum, GL_INVALID_OPERATION).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER);
   w.Array(0x1000, kEsGLuint, 2, {4, 5}).Scalar(kEsGLint, 4);
   return std::make_unique<RecordFile>(w);
 }
@@ -93,7 +95,7 @@ TEST(CallInfo, ListsInRecordOrder) {
   EXPECT_STREQ(info.GetParamNames()[0], "target");
   EXPECT_STREQ(info.GetParamNames()[2], "alignment");
   EXPECT_EQ(info.GetParamDataMarks()[2], 1);
-  EXPECT_EQ(info.Param<TGLenum>(0).value, 0x8892u);
+  EXPECT_EQ(info.Param<TGLenum>(0).value, u32{GL_ARRAY_BUFFER});
   using Names = SArrayPtr<TuintType<21>, 1, 1>;
   EXPECT_EQ(info.Param<Names>(1).GetValues()[1], 5u);
   EXPECT_EQ(info.Param<TintType<17>>(2).value, 4);
@@ -101,7 +103,7 @@ TEST(CallInfo, ListsInRecordOrder) {
   EXPECT_THROW(info.GetParam(3), std::out_of_range);
   EXPECT_THROW(info.Param<TuintType<21>>(0), std::bad_cast);
   // A base of the argument's type is taken as well.
-  EXPECT_EQ(info.Param<TuintType<12>>(0).value, 0x8892u);
+  EXPECT_EQ(info.Param<TuintType<12>>(0).value, u32{GL_ARRAY_BUFFER});
   EXPECT_EQ(&info.Param<SApiTypeBase>(0), info.GetParam(0));
 }
 
@@ -135,7 +137,7 @@ TEST(CallInfo, DeletingTheDescriptionKeepsTheValues) {
     call.ListParams(info.get(), 1);  // a description can be rebuilt
     EXPECT_EQ(info->GetParamCount(), 3u);
   }
-  EXPECT_EQ(call.m_target.value, 0x8892u);
+  EXPECT_EQ(call.m_target.value, u32{GL_ARRAY_BUFFER});
   EXPECT_EQ(call.m_names.GetValues()[0], 4u);
 }
 

@@ -1,6 +1,10 @@
 // EGL value texts, attribute lists and building a list from a live array.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -8,8 +12,6 @@
 #include "calls/egl_value_types.h"
 
 namespace {
-
-constexpr i32 kRed = 0x3024, kDepth = 0x3025, kSurfaceType = 0x3033, kRenderable = 0x3040, kNone = 0x3038;
 
 struct CodeCase {
   u32 code;
@@ -29,23 +31,24 @@ const CodeCase kCodeCases[] = {
     {kEglTextDisplay, 1234, "EGLDisplay(1234)"},
     {kEglTextSurface, 0, "EGL_NO_SURFACE"},
     {kEglTextSurface, 0x1234567890ull, "EGLSurface(78187493520)"},
-    {kEglTextToken, 0x3000, "EGL_SUCCESS"},
-    {kEglTextToken, 0x300E, "EGL_CONTEXT_LOST"},
-    {kEglTextToken, 0x3043, "EGL_MATCH_FORMAT_KHR"},
+    {kEglTextToken, EGL_SUCCESS, "EGL_SUCCESS"},
+    {kEglTextToken, EGL_CONTEXT_LOST, "EGL_CONTEXT_LOST"},
+    {kEglTextToken, EGL_MATCH_FORMAT_KHR, "EGL_MATCH_FORMAT_KHR"},
     {kEglTextToken, 0x3044, "12356"},
-    {kEglTextToken, 0x309B, "EGL_MULTISAMPLE_RESOLVE_BOX"},
-    {kEglTextToken, 0x30A2, "EGL_OPENGL_API"},
-    {kEglTextToken, 0x30CD, "EGL_BITMAP_PIXEL_LUMINANCE_OFFSET_KHR"},
-    {kEglTextToken, 0x30D2, "EGL_IMAGE_PRESERVED_KHR"},
-    {kEglTextToken, 1, "EGL_READ_SURFACE_BIT_KHR"},
-    {kEglTextToken, 0x100, "EGL_OPTIMAL_FORMAT_BIT_KHR"},
-    {kEglTextToken, (u64(1) << 32) | 0x3000, "4294979584"},
-    {kEglTextSurfaceType, 9, "EGL_PBUFFER_BIT | 0X8"},
-    {kEglTextSurfaceType, 5, "EGL_PBUFFER_BIT | EGL_WINDOW_BIT"},
+    {kEglTextToken, EGL_MULTISAMPLE_RESOLVE_BOX, "EGL_MULTISAMPLE_RESOLVE_BOX"},
+    {kEglTextToken, EGL_OPENGL_API, "EGL_OPENGL_API"},
+    {kEglTextToken, EGL_BITMAP_PIXEL_LUMINANCE_OFFSET_KHR, "EGL_BITMAP_PIXEL_LUMINANCE_OFFSET_KHR"},
+    {kEglTextToken, EGL_IMAGE_PRESERVED_KHR, "EGL_IMAGE_PRESERVED_KHR"},
+    {kEglTextToken, EGL_READ_SURFACE_BIT_KHR, "EGL_READ_SURFACE_BIT_KHR"},
+    {kEglTextToken, EGL_OPTIMAL_FORMAT_BIT_KHR, "EGL_OPTIMAL_FORMAT_BIT_KHR"},
+    {kEglTextToken, (u64(1) << 32) | EGL_SUCCESS, "4294979584"},
+    {kEglTextSurfaceType, EGL_PBUFFER_BIT | 0x8, "EGL_PBUFFER_BIT | 0X8"},
+    {kEglTextSurfaceType, EGL_PBUFFER_BIT | EGL_WINDOW_BIT, "EGL_PBUFFER_BIT | EGL_WINDOW_BIT"},
     {kEglTextSurfaceType, 0x8, "0X8"},
-    {kEglTextRenderableType, 0x4, "EGL_OPENGL_ES2_BIT"},
-    {kEglTextRenderableType, 0x1D, "EGL_OPENGL_ES_BIT | EGL_OPENGL_ES2_BIT | EGL_OPENGL_BIT | 0X10"},
-    {kEglTextClearMask, 0x4000, "GL_COLOR_BUFFER_BIT"},
+    {kEglTextRenderableType, EGL_OPENGL_ES2_BIT, "EGL_OPENGL_ES2_BIT"},
+    {kEglTextRenderableType, EGL_OPENGL_ES_BIT | EGL_OPENGL_ES2_BIT | EGL_OPENGL_BIT | 0x10,
+     "EGL_OPENGL_ES_BIT | EGL_OPENGL_ES2_BIT | EGL_OPENGL_BIT | 0X10"},
+    {kEglTextClearMask, GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
     {kEglTextRenderableType, 0, "0"},
 };
 
@@ -57,11 +60,11 @@ TEST(EglValues, TextByCode) {
 }
 
 TEST(EglValues, ScalarKinds) {
-  EXPECT_STREQ(TEGLintEnum(0x3000).ShortText().CStr(), "EGL_SUCCESS");
+  EXPECT_STREQ(TEGLintEnum(EGL_SUCCESS).ShortText().CStr(), "EGL_SUCCESS");
   EXPECT_STREQ(TEGLintEnum(0x3044).ShortText().CStr(), "12356");
   EXPECT_STREQ(TEGLintEnum(-1).ShortText().CStr(), "18446744073709551615");
   EXPECT_STREQ(TEGLenum(0xFFFFFFFFu).ShortText().CStr(), "4294967295");  // zero-extended
-  EXPECT_STREQ(TEGLenum(0x30A0).FullText().CStr(), "EGL_OPENGL_ES_API");
+  EXPECT_STREQ(TEGLenum(EGL_OPENGL_ES_API).FullText().CStr(), "EGL_OPENGL_ES_API");
   EXPECT_STREQ(TEGLBoolean(2).ShortText().CStr(), "EGLBoolean(2)");
   EXPECT_STREQ(TEGLDisplay(1234).ShortText().CStr(), "EGLDisplay(1234)");
   EXPECT_STREQ(TEGLContext(7).ShortText().CStr(), "EGLContext(7)");
@@ -71,11 +74,11 @@ TEST(EglValues, ScalarKinds) {
 }
 
 TEST(EglValues, AttribPairs) {
-  EXPECT_STREQ(EglAttribPairToText(kRed, 8).CStr(), "EGL_RED_SIZE : 8");
-  EXPECT_STREQ(EglAttribPairToText(kRed, -1).CStr(), "EGL_RED_SIZE : 18446744073709551615");
-  EXPECT_STREQ(EglAttribPairToText(kRed, 1).CStr(), "EGL_RED_SIZE : EGL_READ_SURFACE_BIT_KHR");
-  EXPECT_STREQ(EglAttribPairToText(kRenderable, 4).CStr(), "EGL_RENDERABLE_TYPE : EGL_OPENGL_ES2_BIT");
-  EXPECT_STREQ(EglAttribPairToText(kSurfaceType, 9).CStr(), "EGL_SURFACE_TYPE : EGL_PBUFFER_BIT | 0X8");
+  EXPECT_STREQ(EglAttribPairToText(EGL_RED_SIZE, 8).CStr(), "EGL_RED_SIZE : 8");
+  EXPECT_STREQ(EglAttribPairToText(EGL_RED_SIZE, -1).CStr(), "EGL_RED_SIZE : 18446744073709551615");
+  EXPECT_STREQ(EglAttribPairToText(EGL_RED_SIZE, 1).CStr(), "EGL_RED_SIZE : EGL_READ_SURFACE_BIT_KHR");
+  EXPECT_STREQ(EglAttribPairToText(EGL_RENDERABLE_TYPE, 4).CStr(), "EGL_RENDERABLE_TYPE : EGL_OPENGL_ES2_BIT");
+  EXPECT_STREQ(EglAttribPairToText(EGL_SURFACE_TYPE, 9).CStr(), "EGL_SURFACE_TYPE : EGL_PBUFFER_BIT | 0X8");
 }
 
 std::unique_ptr<SEglAttribList> List(std::vector<i32> values, u64 pointer = 0x1000) {
@@ -93,14 +96,15 @@ struct ListCase {
 };
 
 const ListCase kListCases[] = {
-    {"two pairs fit: 43 characters", {kRed, 8, kDepth, 16, kNone}, "{ EGL_RED_SIZE : 8, EGL_DEPTH_SIZE : 16,  }",
+    {"two pairs fit: 43 characters", {EGL_RED_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_NONE},
+     "{ EGL_RED_SIZE : 8, EGL_DEPTH_SIZE : 16,  }",
      "EGL_RED_SIZE : 8\nEGL_DEPTH_SIZE : 16\n"},
-    {"second pair passes 40: cut to 37", {kRed, 8, kSurfaceType, 5, kNone},
+    {"second pair passes 40: cut to 37", {EGL_RED_SIZE, 8, EGL_SURFACE_TYPE, 5, EGL_NONE},
      "{ EGL_RED_SIZE : 8, EGL_SURFACE_TYPE ... }",
      "EGL_RED_SIZE : 8\nEGL_SURFACE_TYPE : EGL_PBUFFER_BIT | EGL_WINDOW_BIT\n"},
-    {"only the terminator", {kNone}, "{  }", ""},
-    {"even count without terminator", {kRed, 8}, "{ EGL_RED_SIZE : 8 }", "EGL_RED_SIZE : 8\n"},
-    {"first pair alone passes 40", {kSurfaceType, 0x7, kNone},
+    {"only the terminator", {EGL_NONE}, "{  }", ""},
+    {"even count without terminator", {EGL_RED_SIZE, 8}, "{ EGL_RED_SIZE : 8 }", "EGL_RED_SIZE : 8\n"},
+    {"first pair alone passes 40", {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT | EGL_PIXMAP_BIT | EGL_WINDOW_BIT, EGL_NONE},
      "{ EGL_SURFACE_TYPE : EGL_PBUFFER_BIT ... }",
      "EGL_SURFACE_TYPE : EGL_PBUFFER_BIT | EGL_PIXMAP_BIT | EGL_WINDOW_BIT\n"},
 };
@@ -114,7 +118,7 @@ TEST(EglValues, AttribListTexts) {
   }
   EXPECT_EQ(std::string(kListCases[0].shortText).size(), 43u);
   EXPECT_EQ(std::string(kListCases[1].shortText).size(), 42u);
-  EXPECT_STREQ(List({kRed, 8, kNone}, 0)->ShortText().CStr(), "NULL");
+  EXPECT_STREQ(List({EGL_RED_SIZE, 8, EGL_NONE}, 0)->ShortText().CStr(), "NULL");
 }
 
 struct AssignCase {
@@ -124,13 +128,13 @@ struct AssignCase {
 };
 
 const AssignCase kAssignCases[] = {
-    {"terminated", {kRenderable, 4, kNone}, 3},
-    {"terminator first", {kNone, 1, 2}, 1},
-    {"EGL_NONE as a value is not the end", {kRed, kNone, kNone}, 3},
-    {"stops at the terminator", {kRed, 8, kNone, 99, 98}, 3},
+    {"terminated", {EGL_RENDERABLE_TYPE, 4, EGL_NONE}, 3},
+    {"terminator first", {EGL_NONE, 1, 2}, 1},
+    {"EGL_NONE as a value is not the end", {EGL_RED_SIZE, EGL_NONE, EGL_NONE}, 3},
+    {"stops at the terminator", {EGL_RED_SIZE, 8, EGL_NONE, 99, 98}, 3},
     // No terminator within the live array: never read past its end.
-    {"no terminator", {kRed, 8, kDepth, 16}, 4},
-    {"odd length without terminator", {kRed, 8, kDepth}, 3},
+    {"no terminator", {EGL_RED_SIZE, 8, EGL_DEPTH_SIZE, 16}, 4},
+    {"odd length without terminator", {EGL_RED_SIZE, 8, EGL_DEPTH_SIZE}, 3},
 };
 
 TEST(EglValues, AssignFromALiveArray) {
@@ -152,13 +156,13 @@ TEST(EglValues, AssignFromALiveArray) {
 
 TEST(EglValues, AssignReplacesAnEarlierList) {
   SEglAttribList l;
-  l.Assign(std::vector<i32>{kRed, 8, kDepth, 16, kNone}.data(), 5);
+  l.Assign(std::vector<i32>{EGL_RED_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_NONE}.data(), 5);
   const int* before = l.GetValues();
   ASSERT_NE(before, nullptr);
-  const std::vector<i32> second{kRenderable, 4, kNone};
+  const std::vector<i32> second{EGL_RENDERABLE_TYPE, 4, EGL_NONE};
   l.Assign(second.data(), second.size());
   ASSERT_EQ(l.count, 3u);
-  EXPECT_EQ(l.GetValues()[0], kRenderable);
+  EXPECT_EQ(l.GetValues()[0], EGL_RENDERABLE_TYPE);
   l.Assign(nullptr, 0);
   EXPECT_EQ(l.count, 0u);
   EXPECT_EQ(l.GetValues(), nullptr);

@@ -9,6 +9,7 @@
 #include "calls/record_readers.h"
 #include "calls/value_types.h"
 #include "record_fixture.h"
+#include "support/trace_writer.h"
 
 namespace qv::test {
 namespace {
@@ -238,9 +239,9 @@ TEST(ScalarReading, UndefinedEsTypeThrows) {
 
 TEST(ScalarReading, HeaderWordsAtWidthZero) {
   RecordWriter w;
-  w.U32(0xFFFE0100).U32(14);
+  w.U32(kNativeByteOrderMark).U32(14);
   RecordFile file(w);
-  EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), 0), 0xFFFE0100u);
+  EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), 0), kNativeByteOrderMark);
   EXPECT_EQ(ReadSizedU32(file.Trace().GetFile(), 0), 14u);
 }
 

@@ -1,6 +1,11 @@
 // Short and full text forms of the GL values, strings, blocks and arrays.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
 #include <climits>
 #include <functional>
 #include <iterator>
@@ -49,36 +54,39 @@ const TextCase kScalarCases[] = {
     {"GLfixed smallest", Scalar<TGLfixed>(INT_MIN), "-32768.000000", nullptr},
     {"GLfixed low bits lost", Scalar<TGLfixed>(0x01000001), "256.000000", nullptr},
     {"GLclampx", Scalar<TGLclampx>(0x8000), "0.500000", nullptr},
-    {"GLenum texture 2D", Scalar<TGLenum>(0x0DE1), "GL_TEXTURE_2D", nullptr},
-    {"GLenum green", Scalar<TGLenum>(0x1904), "GL_GREEN", nullptr},
-    {"GLenum ETC1", Scalar<TGLenum>(0x8D64), "GL_ETC1_RGB8_OES", nullptr},
+    {"GLenum texture 2D", Scalar<TGLenum>(GL_TEXTURE_2D), "GL_TEXTURE_2D", nullptr},
+    {"GLenum green", Scalar<TGLenum>(GL_GREEN), "GL_GREEN", nullptr},
+    {"GLenum ETC1", Scalar<TGLenum>(GL_ETC1_RGB8_OES), "GL_ETC1_RGB8_OES", nullptr},
     {"GLenum without a row", Scalar<TGLenum>(0x1234), "4660", nullptr},
     {"GLenum 0", Scalar<TGLenum>(0), "GL_NONE", nullptr},
-    {"GLenum coverage bit", Scalar<TGLenum>(0x8000), "GL_COVERAGE_BUFFER_BIT_NV", nullptr},
-    {"GLenum min", Scalar<TGLenum>(0x8007), "GL_MIN_EXT", nullptr},
-    {"GLenum BGRA", Scalar<TGLenum>(0x80E1), "GL_BGRA", nullptr},
-    {"GLenum largest", Scalar<TGLenum>(0x9250), "GL_SHADER_BINARY_DMP", nullptr},
-    {"GLenum priority", Scalar<TGLenum>(0x3101), "EGL_CONTEXT_PRIORITY_HIGH_IMG", nullptr},
-    {"GLenum PVRTC 4bpp RGB", Scalar<TGLenum>(0x8C00), "GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG", nullptr},
-    {"GLenum PVRTC 2bpp RGBA", Scalar<TGLenum>(0x8C03), "GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG", nullptr},
-    {"GLenum SGX binary", Scalar<TGLenum>(0x8C0A), "GL_SGX_BINARY_IMG", nullptr},
-    {"GLenum SGX program binary", Scalar<TGLenum>(0x9130), "GL_SGX_PROGRAM_BINARY_IMG", nullptr},
+    {"GLenum coverage bit", Scalar<TGLenum>(GL_COVERAGE_BUFFER_BIT_NV), "GL_COVERAGE_BUFFER_BIT_NV", nullptr},
+    {"GLenum min", Scalar<TGLenum>(GL_MIN), "GL_MIN_EXT", nullptr},
+    {"GLenum BGRA", Scalar<TGLenum>(GL_BGRA_EXT), "GL_BGRA", nullptr},
+    {"GLenum largest", Scalar<TGLenum>(GL_SHADER_BINARY_DMP), "GL_SHADER_BINARY_DMP", nullptr},
+    {"GLenum priority", Scalar<TGLenum>(EGL_CONTEXT_PRIORITY_HIGH_IMG), "EGL_CONTEXT_PRIORITY_HIGH_IMG", nullptr},
+    {"GLenum PVRTC 4bpp RGB", Scalar<TGLenum>(GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG),
+     "GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG", nullptr},
+    {"GLenum PVRTC 2bpp RGBA", Scalar<TGLenum>(GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG),
+     "GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG", nullptr},
+    {"GLenum SGX binary", Scalar<TGLenum>(GL_SGX_BINARY_IMG), "GL_SGX_BINARY_IMG", nullptr},
+    {"GLenum SGX program binary", Scalar<TGLenum>(GL_SGX_PROGRAM_BINARY_IMG), "GL_SGX_PROGRAM_BINARY_IMG", nullptr},
     {"GLenum above the table", Scalar<TGLenum>(0xFFFFFFFFu), "4294967295", nullptr},
-    {"GL error", Scalar<TGLError>(0x0502), "GL_INVALID_OPERATION", nullptr},
-    {"GL error value", Scalar<TGLError>(0x0501), "GL_INVALID_VALUE", nullptr},
-    {"GL error without a name", Scalar<TGLError>(0x0506), "1286", nullptr},
+    {"GL error", Scalar<TGLError>(GL_INVALID_OPERATION), "GL_INVALID_OPERATION", nullptr},
+    {"GL error value", Scalar<TGLError>(GL_INVALID_VALUE), "GL_INVALID_VALUE", nullptr},
+    {"GL error the table does not name", Scalar<TGLError>(GL_INVALID_FRAMEBUFFER_OPERATION), "1286", nullptr},
     {"GL error large prints signed", Scalar<TGLError>(0xFFFFFFFFu), "-1", nullptr},
     {"boolean 2", Scalar<TGLboolean>(2), "2", nullptr},
     {"boolean 1", Scalar<TGLboolean>(1), "GL_TRUE", nullptr},
-    {"blend factor not in its table", Scalar<TGLBlendFactor>(0x8001), "32769", nullptr},
-    {"blend factor", Scalar<TGLBlendFactor>(0x0303), "GL_ONE_MINUS_SRC_ALPHA", nullptr},
+    {"blend factor not in its table", Scalar<TGLBlendFactor>(GL_CONSTANT_COLOR), "32769", nullptr},
+    {"blend factor", Scalar<TGLBlendFactor>(GL_ONE_MINUS_SRC_ALPHA), "GL_ONE_MINUS_SRC_ALPHA", nullptr},
     {"begin mode 7", Scalar<TGLBeginMode>(7), "7", nullptr},
-    {"begin mode fan", Scalar<TGLBeginMode>(6), "GL_TRIANGLE_FAN", nullptr},
-    {"clear mask", Scalar<TGLbitfield>(0x4100), "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT", nullptr},
-    {"clear mask all", Scalar<TGLbitfield>(0x4500),
+    {"begin mode fan", Scalar<TGLBeginMode>(GL_TRIANGLE_FAN), "GL_TRIANGLE_FAN", nullptr},
+    {"clear mask", Scalar<TGLbitfield>(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT),
+     "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT", nullptr},
+    {"clear mask all", Scalar<TGLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_COLOR_BUFFER_BIT),
      "GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_COLOR_BUFFER_BIT", nullptr},
-    {"clear mask leftover", Scalar<TGLbitfield>(0x4101), "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | 0X1",
-     nullptr},
+    {"clear mask leftover", Scalar<TGLbitfield>(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | 0x1),
+     "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | 0X1", nullptr},
     {"clear mask no name", Scalar<TGLbitfield>(0x2), "0X2", nullptr},
     {"clear mask 0", Scalar<TGLbitfield>(0), "0", nullptr},
 };
@@ -88,7 +96,7 @@ TEST(TextForms, Scalars) { CheckTexts(kScalarCases, std::size(kScalarCases)); }
 TEST(TextForms, GlNameTableHoldsEveryRow) {
   EXPECT_EQ(std::size(qv::kGlEnumNames), 578u);
   EXPECT_EQ(qv::kGlEnumNames[0].value, 0u);
-  EXPECT_EQ(qv::kGlEnumNames[std::size(qv::kGlEnumNames) - 1].value, 0x9250u);
+  EXPECT_EQ(qv::kGlEnumNames[std::size(qv::kGlEnumNames) - 1].value, GL_SHADER_BINARY_DMP);
 }
 
 std::function<std::unique_ptr<SApiTypeBase>()> Str(u64 pointer, std::string chars, u32 length) {

@@ -2,6 +2,9 @@
 // the record consumed exactly, and the listing the dispatcher indexes.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
 #include <memory>
 #include <string>
 
@@ -23,7 +26,7 @@ struct SBuilt {
 SBuilt Build(const SEglRecord& record, u32 version) {
   EglRecordFile file(record.payload, version);
   SBuilt built;
-  built.call.reset(CreateEglCall(file.Trace(), record.id));
+  built.call.reset(CreateEglCall(file.Trace(), IdNumber(record.id)));
   built.consumed = file.Consumed();
   return built;
 }
@@ -35,24 +38,39 @@ std::string Names(const CGenCallInfo& info) {
 }
 
 TEST(EglFactory, PicksTheLayoutOfTheTraceVersion) {
+  // Named ids, and numbers around the two blocks of the table.
+  const u16 beforeTable = IdNumber(EglId::eglChooseConfig) - 1;
+  const u16 pastCore = IdNumber(EglId::eglWaitClient) + 1;
+  const u16 beforeExtensions = IdNumber(EglId::eglSetSwapRectangleANDROID) - 1;
+  const u16 pastTable = IdNumber(EglId::eglDestroyImageKHR) + 1;
   struct SCase {
     u16 id;
     u32 version;
     const char* className;  // null: no class
   };
   const SCase cases[] = {
-      {1018, 7, "CEgl_eglMakeCurrent_v1"},     {1018, 8, "CEgl_eglMakeCurrent_v1"},
-      {1018, 9, "CEgl_eglMakeCurrent_v2"},     {1018, 14, "CEgl_eglMakeCurrent_v2"},
-      {1022, 8, "CEgl_eglSwapBuffers_v6"},     {1022, 9, "CEgl_eglSwapBuffers_v9"},
-      {1022, 10, "CEgl_eglSwapBuffers_v10"},   {1022, 14, "CEgl_eglSwapBuffers_v10"},
-      {1006, 7, "CEgl_eglCreateWindowSurface_v7"}, {1002, 14, "CEgl_eglCopyBuffers_v6"},
-      {1104, 14, "CEgl_eglCreateImageKHR_v1"}, {1001, 0, nullptr},
-      {1022, 0, nullptr},                      {1035, 14, nullptr},
-      {1099, 14, nullptr},                     {1106, 14, nullptr},
-      {1000, 14, nullptr},
+      {IdNumber(EglId::eglMakeCurrent), 7, "CEgl_eglMakeCurrent_v1"},
+      {IdNumber(EglId::eglMakeCurrent), 8, "CEgl_eglMakeCurrent_v1"},
+      {IdNumber(EglId::eglMakeCurrent), 9, "CEgl_eglMakeCurrent_v2"},
+      {IdNumber(EglId::eglMakeCurrent), 14, "CEgl_eglMakeCurrent_v2"},
+      {IdNumber(EglId::eglSwapBuffers), 8, "CEgl_eglSwapBuffers_v6"},
+      {IdNumber(EglId::eglSwapBuffers), 9, "CEgl_eglSwapBuffers_v9"},
+      {IdNumber(EglId::eglSwapBuffers), 10, "CEgl_eglSwapBuffers_v10"},
+      {IdNumber(EglId::eglSwapBuffers), 14, "CEgl_eglSwapBuffers_v10"},
+      {IdNumber(EglId::eglCreateWindowSurface), 7, "CEgl_eglCreateWindowSurface_v7"},
+      {IdNumber(EglId::eglCopyBuffers), 14, "CEgl_eglCopyBuffers_v6"},
+      {IdNumber(EglId::eglCreateImageKHR), 14, "CEgl_eglCreateImageKHR_v1"},
+      {IdNumber(EglId::eglChooseConfig), 0, nullptr},
+      {IdNumber(EglId::eglSwapBuffers), 0, nullptr},
+      {pastCore, 14, nullptr},
+      {beforeExtensions, 14, nullptr},
+      {pastTable, 14, nullptr},
+      {beforeTable, 14, nullptr},
       // Layouts older than the traces the reader admits are not built.
-      {1006, 6, nullptr},                      {1017, 6, nullptr},
-      {1014, 6, "CEgl_eglGetDisplay_v6"},      {1014, 5, nullptr},
+      {IdNumber(EglId::eglCreateWindowSurface), 6, nullptr},
+      {IdNumber(EglId::eglInitialize), 6, nullptr},
+      {IdNumber(EglId::eglGetDisplay), 6, "CEgl_eglGetDisplay_v6"},
+      {IdNumber(EglId::eglGetDisplay), 5, nullptr},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " v" << c.version);
@@ -68,10 +86,11 @@ TEST(EglFactory, PicksTheLayoutOfTheTraceVersion) {
 
 TEST(EglFactory, EveryIdOfTheCatalogueBuildsItsClassAndReadsNothingForNoClass) {
   u32 ids = 0;
-  for (u16 id = 1001; id <= 1200; ++id) {
+  const SCallFamily& family = *FamilyBuilding(IdNumber(EglId::eglChooseConfig));
+  for (u32 id = family.firstId; id <= family.lastId; ++id) {
     if (qv::FindCallRow(EglCallRows(), id, 14)) ++ids;
   }
-  EXPECT_EQ(ids, 40u);  // 1001-1034 and 1100-1105
+  EXPECT_EQ(ids, 40u);  // the core block and the six extension calls
 
   EglRecordBuilder egl(14);
   SBuilt none = Build(egl.GetDisplay(1, 0), 0);
@@ -126,7 +145,7 @@ TEST(EglCalls, EveryOtherRowReadsAndListsItsFieldsInOrder) {
   };
   auto list = [&](RecordWriter& w) { w.Array(kPtr, kEsEGLint, 3, {EGL_RED_SIZE, 8, EGL_NONE}); };
   struct SCase {
-    u16 id;
+    EglId id;
     RecordWriter record;
     const char* names;
   };
@@ -134,45 +153,47 @@ TEST(EglCalls, EveryOtherRowReadsAndListsItsFieldsInOrder) {
   {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20).PixmapDesc(0x55, {1, 2, 3, 4});
-    cases.push_back({1002, w, "dpy surface target "});
+    cases.push_back({EglId::eglCopyBuffers, w, "dpy surface target "});
   }
   {
     RecordWriter w = start(kEsEGLSurface, 0x21);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLConfig, 0x33).PixmapDesc(0x55, {1, 2});
     list(w);
-    cases.push_back({1005, w, "dpy config pixmap attrib_list "});
+    cases.push_back({EglId::eglCreatePixmapSurface, w, "dpy config pixmap attrib_list "});
   }
   {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLConfig, 0x33).SignedScalar(kEsEGLint, EGL_RED_SIZE);
     w.Array(kPtr, kEsEGLint, 1, {8});
-    cases.push_back({1009, w, "dpy config attribute value "});
+    cases.push_back({EglId::eglGetConfigAttrib, w, "dpy config attribute value "});
   }
   {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Array(kPtr, kEsEGLConfig, 2, {0x33, 0x34}).SignedScalar(kEsEGLint, 2);
     w.Array(kPtr + 16, kEsEGLint, 1, {2});
-    cases.push_back({1010, w, "dpy configs config_size num_config "});
+    cases.push_back({EglId::eglGetConfigs, w, "dpy configs config_size num_config "});
   }
-  cases.push_back({1011, start(kEsEGLContext, 0x30), ""});
-  cases.push_back({1012, start(kEsEGLDisplay, 1), ""});
-  cases.push_back({1013, start(kEsEGLSurface, 0x20).SignedScalar(kEsEGLint, EGL_DRAW), "readdraw "});
-  cases.push_back({1015, start(kEsEGLint, EGL_SUCCESS), ""});
-  cases.push_back({1016, start(kEsPointer, 0x1234).String(kPtr, "eglSwapBuffersWithDamageKHR"), "procname "});
+  cases.push_back({EglId::eglGetCurrentContext, start(kEsEGLContext, 0x30), ""});
+  cases.push_back({EglId::eglGetCurrentDisplay, start(kEsEGLDisplay, 1), ""});
+  cases.push_back({EglId::eglGetCurrentSurface, start(kEsEGLSurface, 0x20)
+      .SignedScalar(kEsEGLint, EGL_DRAW), "readdraw "});
+  cases.push_back({EglId::eglGetError, start(kEsEGLint, EGL_SUCCESS), ""});
+  cases.push_back({EglId::eglGetProcAddress, start(kEsPointer, 0x1234)
+      .String(kPtr, "eglSwapBuffersWithDamageKHR"), "procname "});
   {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLContext, 0x30).SignedScalar(kEsEGLint, EGL_CONFIG_ID);
     w.Array(kPtr, kEsEGLint, 1, {5});
-    cases.push_back({1019, w, "dpy ctx attribute value "});
+    cases.push_back({EglId::eglQueryContext, w, "dpy ctx attribute value "});
   }
   {
     RecordWriter w = egl.Writer();
     w.SignedScalar(kEsEGLint, EGL_SUCCESS).String(kPtr, "1.4").Scalar(kEsEGLDisplay, 1);
     w.SignedScalar(kEsEGLint, EGL_VERSION);
-    cases.push_back({1020, w, "dpy name "});
+    cases.push_back({EglId::eglQueryString, w, "dpy name "});
   }
-  cases.push_back({1024, start(kEsEGLBoolean, 1), ""});
-  for (u16 id : {u16{1026}, u16{1027}}) {
+  cases.push_back({EglId::eglWaitGL, start(kEsEGLBoolean, 1), ""});
+  for (EglId id : {EglId::eglBindTexImage, EglId::eglReleaseTexImage}) {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x21).SignedScalar(kEsEGLint, EGL_BACK_BUFFER);
     cases.push_back({id, w, "dpy surface buffer "});
@@ -181,42 +202,45 @@ TEST(EglCalls, EveryOtherRowReadsAndListsItsFieldsInOrder) {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20).SignedScalar(kEsEGLint, EGL_SWAP_BEHAVIOR);
     w.SignedScalar(kEsEGLint, EGL_BUFFER_PRESERVED);
-    cases.push_back({1028, w, "dpy surface attribute value "});
+    cases.push_back({EglId::eglSurfaceAttrib, w, "dpy surface attribute value "});
   }
   {
     RecordWriter w = start(kEsEGLSurface, 0x22);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLenum, EGL_OPENVG_IMAGE).Scalar(kEsEGLClientBuffer, 0x9000);
     w.Scalar(kEsEGLConfig, 0x33);
     list(w);
-    cases.push_back({1031, w, "dpy buftype buffer config attrib_list "});
+    cases.push_back({EglId::eglCreatePbufferFromClientBuffer, w, "dpy buftype buffer config attrib_list "});
   }
-  cases.push_back({1032, start(kEsEGLenum, EGL_OPENGL_ES_API), ""});
-  cases.push_back({1033, start(kEsEGLBoolean, 1), ""});
-  cases.push_back({1034, start(kEsEGLBoolean, 1), ""});
+  cases.push_back({EglId::eglQueryAPI, start(kEsEGLenum, EGL_OPENGL_ES_API), ""});
+  cases.push_back({EglId::eglReleaseThread, start(kEsEGLBoolean, 1), ""});
+  cases.push_back({EglId::eglWaitClient, start(kEsEGLBoolean, 1), ""});
   {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20);
     for (i64 v : {0, 0, 320, 240}) w.SignedScalar(kEsEGLint, v);
-    cases.push_back({1100, w, "dpy draw left top width height "});
+    cases.push_back({EglId::eglSetSwapRectangleANDROID, w, "dpy draw left top width height "});
   }
   cases.push_back(
-      {1101, start(kEsEGLClientBuffer, 0x9000).Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20), "dpy draw "});
+      {EglId::eglGetRenderBufferANDROID, start(kEsEGLClientBuffer, 0x9000).Scalar(kEsEGLDisplay, 1)
+          .Scalar(kEsEGLSurface, 0x20), "dpy draw "});
   {
     RecordWriter w = start(kEsEGLBoolean, 1);
     w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20);
     list(w);
-    cases.push_back({1102, w, "display surface attrib_list "});
+    cases.push_back({EglId::eglLockSurfaceKHR, w, "display surface attrib_list "});
   }
   cases.push_back(
-      {1103, start(kEsEGLBoolean, 1).Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLSurface, 0x20), "display surface "});
+      {EglId::eglUnlockSurfaceKHR, start(kEsEGLBoolean, 1).Scalar(kEsEGLDisplay, 1)
+          .Scalar(kEsEGLSurface, 0x20), "display surface "});
   {
     RecordWriter w = start(kEsEGLImageKHR, 0x7000);
-    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLContext, 0x30).Scalar(kEsEGLenum, 0x30B1);
+    w.Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLContext, 0x30).Scalar(kEsEGLenum, EGL_GL_TEXTURE_2D_KHR);
     w.Scalar(kEsEGLClientBuffer, 0x9000);
     list(w);
-    cases.push_back({1104, w, "dpy ctx target buffer attrib_list "});
+    cases.push_back({EglId::eglCreateImageKHR, w, "dpy ctx target buffer attrib_list "});
   }
-  cases.push_back({1105, start(kEsEGLBoolean, 1).Scalar(kEsEGLDisplay, 1).Scalar(kEsEGLImageKHR, 0x7000), "dpy image "});
+  cases.push_back({EglId::eglDestroyImageKHR, start(kEsEGLBoolean, 1).Scalar(kEsEGLDisplay, 1)
+      .Scalar(kEsEGLImageKHR, 0x7000), "dpy image "});
 
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -227,7 +251,7 @@ TEST(EglCalls, EveryOtherRowReadsAndListsItsFieldsInOrder) {
     built.call->ListParams(&info, 1);
     EXPECT_EQ(Names(info), c.names);
     EXPECT_NE(info.GetReturnValue(), nullptr);
-    EXPECT_EQ(built.call->GetCallId(), c.id);
+    EXPECT_EQ(built.call->GetCallId(), IdNumber(c.id));
   }
 }
 
@@ -300,7 +324,7 @@ TEST(EglCalls, ARecordThatClaimsMoreThanItHoldsThrows) {
   w.SignedScalar(kEsEGLint, EGL_SUCCESS).Scalar(kEsEGLSurface, 0x21).Scalar(kEsEGLDisplay, 1);
   w.Scalar(kEsEGLConfig, 0x33).ArrayHeader(0x1000, 0x7fffffff);
   EglRecordFile file(w.Payload(), 14);
-  EXPECT_THROW(CreateEglCall(file.Trace(), 1004), std::logic_error);
+  EXPECT_THROW(CreateEglCall(file.Trace(), IdNumber(EglId::eglCreatePbufferSurface)), std::logic_error);
 }
 
 }  // namespace

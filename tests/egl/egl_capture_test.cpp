@@ -12,6 +12,7 @@
 #include <GLES2/gl2.h>
 
 #include "egl/egl_window_trace.h"
+#include "es2/es2_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/frame_image.h"
@@ -91,13 +92,14 @@ TEST_F(EglCapturedFrames, EachFrameShowsItsOwnClearColour) {
   const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
   m_frameBody = [&](TraceWriter& trace, u32 frame) {
     const Rgb& c = colours[frame - 1];
-    trace.Record(2017, Es2Payload(0, DefaultTypeSizes())
+    trace.Record(Es2Id::glClearColor, Es2Payload(0, DefaultTypeSizes())
                            .Float(kEsGLclampf, c.r / 255.0f)
                            .Float(kEsGLclampf, c.g / 255.0f)
                            .Float(kEsGLclampf, c.b / 255.0f)
                            .Float(kEsGLclampf, 1.0f)
                            .Payload());
-    trace.Record(2016, Es2Payload(0, DefaultTypeSizes()).Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
+    trace.Record(Es2Id::glClear,
+                 Es2Payload(0, DefaultTypeSizes()).Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
   };
   WriteTrace(std::size(colours));
   ProcessResult run;

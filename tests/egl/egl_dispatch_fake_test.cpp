@@ -24,29 +24,29 @@ TEST_F(EglFakeHostTest, EachCallReplaysItsEntryPointOrNothing) {
   const EglRecordBuilder& egl = m_egl;
   const SCase cases[] = {
       {egl.ChooseConfig(kDpy, kRgba8WindowConfig, kConfig), {}, true},
-      {egl.NoArguments(1002, kEsEGLBoolean, 1), {}, true},  // copy buffers: pixmaps
-      {egl.NoArguments(1005, kEsEGLSurface, 7), {}, true},  // pixmap surface
-      {egl.NoArguments(1009, kEsEGLBoolean, 1), {}, true},
-      {egl.NoArguments(1010, kEsEGLBoolean, 1), {}, true},
-      {egl.NoArguments(1011, kEsEGLContext, 1), {}, true},
-      {egl.NoArguments(1012, kEsEGLDisplay, 1), {}, true},
-      {egl.NoArguments(1013, kEsEGLSurface, 1), {}, true},
+      {egl.NoArguments(EglId::eglCopyBuffers, kEsEGLBoolean, 1), {}, true},  // copy buffers: pixmaps
+      {egl.NoArguments(EglId::eglCreatePixmapSurface, kEsEGLSurface, 7), {}, true},  // pixmap surface
+      {egl.NoArguments(EglId::eglGetConfigAttrib, kEsEGLBoolean, 1), {}, true},
+      {egl.NoArguments(EglId::eglGetConfigs, kEsEGLBoolean, 1), {}, true},
+      {egl.NoArguments(EglId::eglGetCurrentContext, kEsEGLContext, 1), {}, true},
+      {egl.NoArguments(EglId::eglGetCurrentDisplay, kEsEGLDisplay, 1), {}, true},
+      {egl.NoArguments(EglId::eglGetCurrentSurface, kEsEGLSurface, 1), {}, true},
       {egl.GetError(EGL_SUCCESS), {}, true},
-      {egl.NoArguments(1016, kEsPointer, 0x1234), {}, true},
-      {egl.NoArguments(1019, kEsEGLBoolean, 1), {}, true},
-      {egl.NoArguments(1020, kEsPointer, 0), {}, true},
-      {egl.NoArguments(1024, kEsEGLBoolean, 1), {"eglWaitGL"}, true},
+      {egl.NoArguments(EglId::eglGetProcAddress, kEsPointer, 0x1234), {}, true},
+      {egl.NoArguments(EglId::eglQueryContext, kEsEGLBoolean, 1), {}, true},
+      {egl.NoArguments(EglId::eglQueryString, kEsPointer, 0), {}, true},
+      {egl.NoArguments(EglId::eglWaitGL, kEsEGLBoolean, 1), {"eglWaitGL"}, true},
       {egl.WaitNative(0x1234), {"eglWaitNative"}, true},
       {egl.SwapInterval(kDpy, 2), {"eglSwapInterval"}, true},
       {egl.BindAPI(EGL_OPENGL_ES_API), {"eglBindAPI"}, true},
-      {egl.NoArguments(1031, kEsEGLSurface, 7), {}, true},  // client-buffer pbuffer
-      {egl.NoArguments(1032, kEsEGLenum, EGL_OPENGL_ES_API), {}, true},
-      {egl.NoArguments(1033, kEsEGLBoolean, 1), {"eglReleaseThread"}, true},
-      {egl.NoArguments(1034, kEsEGLBoolean, 1), {"eglWaitClient"}, true},
+      {egl.NoArguments(EglId::eglCreatePbufferFromClientBuffer, kEsEGLSurface, 7), {}, true},  // client-buffer pbuffer
+      {egl.NoArguments(EglId::eglQueryAPI, kEsEGLenum, EGL_OPENGL_ES_API), {}, true},
+      {egl.NoArguments(EglId::eglReleaseThread, kEsEGLBoolean, 1), {"eglReleaseThread"}, true},
+      {egl.NoArguments(EglId::eglWaitClient, kEsEGLBoolean, 1), {"eglWaitClient"}, true},
       {egl.SwapBuffers(kDpy, kSurface), {"eglSwapBuffers"}, true},
       // Extensions are read and listed, never replayed.
-      {egl.NoArguments(1100, kEsEGLBoolean, 1), {}, false},
-      {egl.NoArguments(1104, kEsEGLImageKHR, 1), {}, false},
+      {egl.NoArguments(EglId::eglSetSwapRectangleANDROID, kEsEGLBoolean, 1), {}, false},
+      {egl.NoArguments(EglId::eglCreateImageKHR, kEsEGLImageKHR, 1), {}, false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.record.id);
@@ -70,7 +70,7 @@ TEST_F(EglFakeHostTest, ACallThatFailedWhenRecordedCountsAsPlayedUnreplayed) {
 
 TEST_F(EglFakeHostTest, UnknownIdsAreReported) {
   bool played = true;
-  const std::string out = PlayPrinting(m_egl.NoArguments(1100, kEsEGLBoolean, 1), &played);
+  const std::string out = PlayPrinting(m_egl.NoArguments(EglId::eglSetSwapRectangleANDROID, kEsEGLBoolean, 1), &played);
   EXPECT_FALSE(played);
   EXPECT_NE(out.find(egl_text::kUnknownCall), std::string::npos);
 }
@@ -157,7 +157,9 @@ TEST_F(EglFakeHostTest, AWindowSurfaceThatCannotBeMadeFailsTheCall) {
   const std::string out =
       PlayPrinting(m_egl.CreateWindowSurface(kSurface, kDpy, kConfig, {0x99, 320, 240}, {}, kRgba8WindowConfig), &played);
   EXPECT_FALSE(played);
-  EXPECT_NE(out.find("eglCreateWindowSurface EGL Error Code: 0x300b, CallID = 1006"), std::string::npos) << out;
+  const std::string line = "eglCreateWindowSurface EGL Error Code: 0x300b, CallID = " +
+                           std::to_string(IdNumber(EglId::eglCreateWindowSurface));
+  EXPECT_NE(out.find(line), std::string::npos) << out;
   EXPECT_EQ(CallsSinceClear(), (Names{"eglInitialize", "eglCreateWindowSurface"}));
 
   // Without error checks it counts as played; no size was queried or stored.
@@ -377,7 +379,7 @@ TEST(EglHost, IsLoadedOnceWithEveryCoreEntryPointIndexedByCallId) {
     EXPECT_NE(host->GetCoreEntry(kEglFirstCoreId + k), nullptr);
     EXPECT_EQ(host->GetCoreEntry(kEglFirstCoreId + k), dlsym(host->handle, names[k]));
   }
-  EXPECT_EQ(host->GetCoreEntry(1000), nullptr);
+  EXPECT_EQ(host->GetCoreEntry(kEglFirstCoreId - 1), nullptr);
   EXPECT_EQ(host->GetCoreEntry(EglId::eglSetSwapRectangleANDROID), nullptr);
 }
 

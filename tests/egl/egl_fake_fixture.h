@@ -57,11 +57,11 @@ class EglFakeHostTest : public testing::Test {
   bool Play(const SEglRecord& record, bool keepLog = false) {
     if (!keepLog) ClearLog();
     EglRecordFile file(record.payload, m_egl.Version());
-    std::unique_ptr<CApiCall> call(CreateEglCall(file.Trace(), record.id));
+    std::unique_ptr<CApiCall> call(CreateEglCall(file.Trace(), IdNumber(record.id)));
     EXPECT_NE(call, nullptr) << record.id;
     if (!call) return false;
     SCallEntry entry{call.get()};
-    return PlayFamilyCall(*FamilyBuilding(record.id), &m_player, &entry) != 0;
+    return PlayFamilyCall(*FamilyBuilding(IdNumber(record.id)), &m_player, &entry) != 0;
   }
 
   // Plays a record and gives what it printed.

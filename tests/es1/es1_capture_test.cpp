@@ -25,11 +25,11 @@ constexpr u64 kVertexAddress = 0x7000, kNormalAddress = 0x7100, kUvAddress = 0x7
 
 class Es1Scene : public Es1WindowTrace {
  public:
-  void Enum1(u16 id, u32 v) { Add(id, Gl().Scalar(kEsGLenum, v)); }
-  void Vector(u16 id, u32 first, u32 pname, std::vector<float> v) {
+  void Enum1(Es1Id id, u32 v) { Add(id, Gl().Scalar(kEsGLenum, v)); }
+  void Vector(Es1Id id, u32 first, u32 pname, std::vector<float> v) {
     Add(id, Gl().Scalar(kEsGLenum, first).Scalar(kEsGLenum, pname).FloatArray(0x5000, static_cast<u32>(v.size()), v));
   }
-  void Pointer(u16 id, i32 size, u64 address) {
+  void Pointer(Es1Id id, i32 size, u64 address) {
     RecordWriter w = Gl();
     if (size) w.SignedScalar(kEsGLint, size);
     Add(id, w.Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0).Pointer(address));
@@ -37,53 +37,55 @@ class Es1Scene : public Es1WindowTrace {
 
   Bytes Build() {
     Begin();
-    Enum1(3093, GL_MODELVIEW);
-    Add(3085, Gl());
+    Enum1(Es1Id::glMatrixMode, GL_MODELVIEW);
+    Add(Es1Id::glLoadIdentity, Gl());
 
     // A 2x2 texture: red, green / blue, white from the bottom left.
-    Add(3054, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kTexture}));
-    Add(3005, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
+    Add(Es1Id::glGenTextures, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kTexture}));
+    Add(Es1Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
     for (u32 pname : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
-      Add(3136, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, GL_NEAREST));
+      Add(Es1Id::glTexParameteri, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname)
+          .SignedScalar(kEsGLint, GL_NEAREST));
     const std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    Add(3133, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000, texels, 4));
+    Add(Es1Id::glTexImage2D, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000,
+                                           texels, 4));
 
     // Light from +x: only the recorded normals (+x) make the quad fully
     // lit; the default normal (+z) would leave it at the ambient 0.2.
-    Enum1(3038, GL_LIGHTING);
-    Enum1(3038, GL_LIGHT0);
-    Vector(3080, GL_LIGHT0, GL_POSITION, {1, 0, 0, 0});
-    Vector(3080, GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1});
-    Vector(3090, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 1, 1, 1});
+    Enum1(Es1Id::glEnable, GL_LIGHTING);
+    Enum1(Es1Id::glEnable, GL_LIGHT0);
+    Vector(Es1Id::glLightfv, GL_LIGHT0, GL_POSITION, {1, 0, 0, 0});
+    Vector(Es1Id::glLightfv, GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1});
+    Vector(Es1Id::glMaterialfv, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 1, 1, 1});
 
-    Add(3009, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
+    Add(Es1Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
     // Left quad: lit and textured, positions, normals and coordinates from
     // client memory.
-    Enum1(3038, GL_TEXTURE_2D);
-    for (u32 cap : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) Enum1(3039, cap);
-    Pointer(3143, 2, kVertexAddress);
-    Pointer(3100, 0, kNormalAddress);
-    Pointer(3126, 2, kUvAddress);
+    Enum1(Es1Id::glEnable, GL_TEXTURE_2D);
+    for (u32 cap : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) Enum1(Es1Id::glEnableClientState, cap);
+    Pointer(Es1Id::glVertexPointer, 2, kVertexAddress);
+    Pointer(Es1Id::glNormalPointer, 0, kNormalAddress);
+    Pointer(Es1Id::glTexCoordPointer, 2, kUvAddress);
     const std::vector<u8> left = BytesOf<float>({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
     const std::vector<u8> normals = BytesOf<float>({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
     const std::vector<u8> uv = BytesOf<float>({0, 0, 1, 0, 0, 1, 1, 1});
-    Add(3036, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
+    Add(Es1Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
                             {{kVertexAddress, left, 2}, {kNormalAddress, normals, 1}, {kUvAddress, uv, 6}}, true));
 
     // Right quad: unlit, untextured, yellow from a colour array, drawn
     // with client indices.
-    Enum1(3034, GL_LIGHTING);
-    Enum1(3034, GL_TEXTURE_2D);
-    Enum1(3035, GL_NORMAL_ARRAY);
-    Enum1(3035, GL_TEXTURE_COORD_ARRAY);
-    Enum1(3039, GL_COLOR_ARRAY);
-    Pointer(3022, 4, kColourAddress);
+    Enum1(Es1Id::glDisable, GL_LIGHTING);
+    Enum1(Es1Id::glDisable, GL_TEXTURE_2D);
+    Enum1(Es1Id::glDisableClientState, GL_NORMAL_ARRAY);
+    Enum1(Es1Id::glDisableClientState, GL_TEXTURE_COORD_ARRAY);
+    Enum1(Es1Id::glEnableClientState, GL_COLOR_ARRAY);
+    Pointer(Es1Id::glColorPointer, 4, kColourAddress);
     const std::vector<u8> right = BytesOf<float>({0.1f, -0.8f, 0.9f, -0.8f, 0.1f, 0.8f, 0.9f, 0.8f});
     std::vector<float> yellow;
     for (int v = 0; v < 4; ++v) yellow.insert(yellow.end(), {1, 1, 0, 1});
     const std::vector<u8> colours = BytesOf<float>(yellow);
     const std::vector<u8> indices = {0, 0, 1, 0, 2, 0, 2, 0, 1, 0, 3, 0};
-    Add(3037, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7400, indices, 0x7400,
+    Add(Es1Id::glDrawElements, Es2DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 0x7400, indices, 0x7400,
                               {{kVertexAddress, right, 2}, {kColourAddress, colours, 0}}, true));
     return End();
   }

@@ -7,6 +7,8 @@
 #include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+// The ES 2.0 extension names an ES 1.1 trace may hold too.
+#include <GLES2/gl2ext.h>
 
 #include <functional>
 #include <memory>
@@ -33,6 +35,7 @@ using namespace qv::test;
 namespace text = qv::es1_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
+constexpr u32 kNoSuchCap = 0x1234;  // a capability no library knows
 
 // Record builders.
 RecordWriter Gl(u32 error = 0) { return Es2Payload(error); }
@@ -60,7 +63,7 @@ RecordWriter DrawElements(const std::vector<u8>& indices, i32 count, u64 offset,
                          blocks, true);
 }
 
-class Es1PlayOnFake : public OneCallOnFake<CreateEs1Call> {
+class Es1PlayOnFake : public OneCallOnFake<Es1Id, CreateEs1Call> {
  public:
   void SetUp() override {
     fake_reset();
@@ -74,12 +77,12 @@ class Es1PlayOnFake : public OneCallOnFake<CreateEs1Call> {
 
   // Enables a client array and points it at a recording address.
   void ClientArray(u32 cap, u64 pointer, i32 size = 3) {
-    ASSERT_EQ(Play(3039, Enum(cap)), 1u);
+    ASSERT_EQ(Play(Es1Id::glEnableClientState, Enum(cap)), 1u);
     switch (cap) {
-      case GL_VERTEX_ARRAY: ASSERT_EQ(Play(3143, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
-      case GL_COLOR_ARRAY: ASSERT_EQ(Play(3022, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
-      case GL_NORMAL_ARRAY: ASSERT_EQ(Play(3100, NormalPointer(pointer)), 1u); break;
-      default: ASSERT_EQ(Play(3126, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
+      case GL_VERTEX_ARRAY: ASSERT_EQ(Play(Es1Id::glVertexPointer, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
+      case GL_COLOR_ARRAY: ASSERT_EQ(Play(Es1Id::glColorPointer, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
+      case GL_NORMAL_ARRAY: ASSERT_EQ(Play(Es1Id::glNormalPointer, NormalPointer(pointer)), 1u); break;
+      default: ASSERT_EQ(Play(Es1Id::glTexCoordPointer, SizedPointer(size, GL_FLOAT, pointer)), 1u); break;
     }
   }
 };
@@ -102,7 +105,7 @@ TEST_F(Es1PlayOnFake, ClientArraysGetTheirBlocksInBothLayouts) {
     const std::vector<SEs2DrawBlock> blocks =
         withKinds ? std::vector<SEs2DrawBlock>{{0x7100, vertex, 2}, {0x7000, colour, 0}}
                   : std::vector<SEs2DrawBlock>{{0x7000, colour}, {0x7100, vertex}};
-    ASSERT_EQ(Play(3036, DrawArrays(0, 3, blocks, withKinds), withKinds ? 14 : 13), 1u);
+    ASSERT_EQ(Play(Es1Id::glDrawArrays, DrawArrays(0, 3, blocks, withKinds), withKinds ? 14 : 13), 1u);
     const FakeCall* draw = OnlyDraw("glDrawArrays");
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(fake::BlockBytes(draw, "array 2"), std::string(colour.begin(), colour.end()));
@@ -115,15 +118,15 @@ TEST_F(Es1PlayOnFake, BufferArraysTakeNoBlockAndTextureUnitsKeepTheClientUnit) {
   const std::vector<u8> vertex = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
   // The colour array is sourced from a buffer: no block, and the running
   // position does not move.
-  ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 9)), 1u);
+  ASSERT_EQ(Play(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 9)), 1u);
   ClientArray(GL_COLOR_ARRAY, 0x10, 4);
-  ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 0)), 1u);
+  ASSERT_EQ(Play(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0)), 1u);
   ClientArray(GL_VERTEX_ARRAY, 0x7100);
-  ASSERT_EQ(Play(3015, Enum(GL_TEXTURE1)), 1u);
+  ASSERT_EQ(Play(Es1Id::glClientActiveTexture, Enum(GL_TEXTURE1)), 1u);
   ClientArray(GL_TEXTURE_COORD_ARRAY, 0x7200, 2);
-  ASSERT_EQ(Play(3015, Enum(GL_TEXTURE0)), 1u);
+  ASSERT_EQ(Play(Es1Id::glClientActiveTexture, Enum(GL_TEXTURE0)), 1u);
   fake_clear_log();
-  ASSERT_EQ(Play(3036, DrawArrays(0, 3, {{0x7100, vertex}, {0x7200, coords}}, false), 13), 1u);
+  ASSERT_EQ(Play(Es1Id::glDrawArrays, DrawArrays(0, 3, {{0x7100, vertex}, {0x7200, coords}}, false), 13), 1u);
   const FakeCall* draw = OnlyDraw("glDrawArrays");
   ASSERT_NE(draw, nullptr);
   EXPECT_EQ(fake::BlockBytes(draw, "array 0"), std::string(vertex.begin(), vertex.end()));
@@ -144,7 +147,7 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
   struct RefusalCase {
     const char* what;
     std::function<void(Es1PlayOnFake&)> setup;
-    u16 id;
+    Es1Id id;
     u32 version;
     RecordWriter record;
     std::string line;  // empty: the draw is issued
@@ -162,38 +165,42 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
   auto elementBuffer = [](std::vector<u8> bytes) {
     return [bytes](Es1PlayOnFake& t) {
       t.ClientArray(GL_VERTEX_ARRAY, 0x7100);
-      ASSERT_EQ(t.Play(3004, Bind(GL_ELEMENT_ARRAY_BUFFER, 4)), 1u);
+      ASSERT_EQ(t.Play(Es1Id::glBindBuffer, Bind(GL_ELEMENT_ARRAY_BUFFER, 4)), 1u);
       if (!bytes.empty()) {
         RecordWriter data = Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, bytes.size());
         data.DataBlock(0x6000, bytes).Scalar(kEsGLenum, GL_STATIC_DRAW);
-        ASSERT_EQ(t.Play(3007, data), 1u);
+        ASSERT_EQ(t.Play(Es1Id::glBufferData, data), 1u);
       }
     };
   };
   const std::vector<u8> indices012 = {0, 0, 1, 0, 2, 0};
+  constexpr Es1Id kArrays = Es1Id::glDrawArrays, kElements = Es1Id::glDrawElements;
   const RefusalCase cases[] = {
-      {"no blocks at all", vertexOnly, 3036, 13, DrawArrays(0, 3, {}, false),
+      {"no blocks at all", vertexOnly, kArrays, 13, DrawArrays(0, 3, {}, false),
        fmt(text::kNoVertexData, "glDrawArrays", 2)},
-      {"too few blocks", colourAndVertex, 3036, 13, DrawArrays(0, 3, {{0x7000, three}}, false),
+      {"too few blocks", colourAndVertex, kArrays, 13, DrawArrays(0, 3, {{0x7000, three}}, false),
        fmt(text::kNoVertexData, "glDrawArrays", 2)},
-      {"no block of the kind", vertexOnly, 3036, 14, DrawArrays(0, 3, {{0x7000, three, 0}}, true),
+      {"no block of the kind", vertexOnly, kArrays, 14, DrawArrays(0, 3, {{0x7000, three, 0}}, true),
        qv::es2_play_text::kDrawArraysNoData},
-      {"a block shorter than first + count", vertexOnly, 3036, 14, DrawArrays(1, 3, {{0x7100, three, 2}}, true),
+      {"a block shorter than first + count", vertexOnly, kArrays, 14, DrawArrays(1, 3, {{0x7100, three, 2}}, true),
        fmt(text::kShortVertexBlock, "glDrawArrays", 2, 36ull, 48ull)},
-      {"the block exactly as long", vertexOnly, 3036, 14, DrawArrays(0, 3, {{0x7100, three, 2}}, true), ""},
-      {"a negative first", vertexOnly, 3036, 14, DrawArrays(-1, 2, {{0x7100, three, 2}}, true),
+      {"the block exactly as long", vertexOnly, kArrays, 14, DrawArrays(0, 3, {{0x7100, three, 2}}, true), ""},
+      {"a negative first", vertexOnly, kArrays, 14, DrawArrays(-1, 2, {{0x7100, three, 2}}, true),
        fmt(text::kNegativeFirst, -1)},
-      {"client indices shorter than count", vertexOnly, 3037, 14, DrawElements({0, 0, 1, 0}, 3, 0, {{0x7100, three, 2}}),
+      {"client indices shorter than count", vertexOnly, kElements, 14,
+       DrawElements({0, 0, 1, 0}, 3, 0, {{0x7100, three, 2}}),
        fmt(qv::es2_play_text::kShortIndices, "glDrawElements", 4ull, 6ull)},
-      {"an index beyond the block", vertexOnly, 3037, 14, DrawElements({0, 0, 1, 0, 5, 0}, 3, 0, {{0x7100, three, 2}}),
+      {"an index beyond the block", vertexOnly, kElements, 14,
+       DrawElements({0, 0, 1, 0, 5, 0}, 3, 0, {{0x7100, three, 2}}),
        fmt(text::kShortVertexBlock, "glDrawElements", 2, 36ull, 72ull)},
-      {"client indices within the block", vertexOnly, 3037, 14, DrawElements(indices012, 3, 0, {{0x7100, three, 2}}),
+      {"client indices within the block", vertexOnly, kElements, 14,
+       DrawElements(indices012, 3, 0, {{0x7100, three, 2}}),
        ""},
-      {"an element buffer without recorded bytes", elementBuffer({}), 3037, 14,
+      {"an element buffer without recorded bytes", elementBuffer({}), kElements, 14,
        DrawElements({}, 3, 0, {{0x7100, three, 2}}), fmt(text::kNoElementBytes, kLive1)},
-      {"an element buffer shorter than offset + count", elementBuffer(indices012), 3037, 14,
+      {"an element buffer shorter than offset + count", elementBuffer(indices012), kElements, 14,
        DrawElements({}, 3, 2, {{0x7100, three, 2}}), fmt(text::kShortElementBuffer, kLive1, 6ull, 6ull, 2ull)},
-      {"an element buffer holding the indices", elementBuffer(indices012), 3037, 14,
+      {"an element buffer holding the indices", elementBuffer(indices012), kElements, 14,
        DrawElements({}, 3, 0, {{0x7100, three, 2}}), ""},
   };
   for (const RefusalCase& c : cases) {
@@ -204,7 +211,7 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
     fake_clear_log();
     u32 result = 9;
     const std::string out = PlayPrinting(c.id, c.record, &result, c.version);
-    const char* drawName = c.id == 3036 ? "glDrawArrays" : "glDrawElements";
+    const char* drawName = c.id == kArrays ? "glDrawArrays" : "glDrawElements";
     if (c.line.empty()) {
       EXPECT_EQ(result, 1u) << out;
       EXPECT_EQ(fake::Calls(drawName).size(), 1u);
@@ -227,9 +234,9 @@ TEST_F(Es1PlayOnFake, ExtensionArraysAreVisitedOnlyWhenTheLibraryNamesTheirExten
                                               : "GL_OES_matrix_palette_x GL_OES_point_size_array");
     ClientArray(GL_VERTEX_ARRAY, 0x7100);
     fake_clear_log();
-    ASSERT_EQ(Play(3037, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
+    ASSERT_EQ(Play(Es1Id::glDrawElements, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
     const size_t stringReads = fake::Calls("glGetString").size();
-    ASSERT_EQ(Play(3037, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
+    ASSERT_EQ(Play(Es1Id::glDrawElements, DrawElements({0, 0, 1, 0, 2, 0}, 3, 0, {{0x7100, three, 2}})), 1u);
     bool askedPalette = false;
     for (const FakeCall* call : fake::Calls("glIsEnabled"))
       askedPalette = askedPalette || call->args[0].u == GL_MATRIX_INDEX_ARRAY_OES ||
@@ -243,45 +250,45 @@ TEST_F(Es1PlayOnFake, ExtensionArraysAreVisitedOnlyWhenTheLibraryNamesTheirExten
 
 TEST_F(Es1PlayOnFake, GettersAndRecordedErrorsCountAsPlayedWithoutReplay) {
   RecordWriter get = Gl().Scalar(kEsGLenum, GL_VIEWPORT).Array(0x5000, kEsGLint, 4, {0, 0, 8, 8});
-  EXPECT_EQ(Play(3058, get), 1u);
+  EXPECT_EQ(Play(Es1Id::glGetIntegerv, get), 1u);
   RecordWriter enabled = Gl().Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_LIGHTING);
-  EXPECT_EQ(Play(3073, enabled), 1u);
-  EXPECT_EQ(Play(3038, Gl(GL_INVALID_ENUM).Scalar(kEsGLenum, 0x1234)), 1u);
+  EXPECT_EQ(Play(Es1Id::glIsEnabled, enabled), 1u);
+  EXPECT_EQ(Play(Es1Id::glEnable, Gl(GL_INVALID_ENUM).Scalar(kEsGLenum, kNoSuchCap)), 1u);
   EXPECT_EQ(fake_call_count(), 0u) << "no live call, no error check";
 }
 
 TEST_F(Es1PlayOnFake, NamesAreMappedAndLoopsWalkOnlyTheRecordedNames) {
-  ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 7)), 1u);
-  ASSERT_EQ(Play(3004, Bind(GL_ARRAY_BUFFER, 7)), 1u);
+  ASSERT_EQ(Play(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 7)), 1u);
+  ASSERT_EQ(Play(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 7)), 1u);
   EXPECT_EQ(fake::Calls("glGenBuffers").size(), 1u);
   const FakeCall* bind = fake::Last("glBindBuffer");
   ASSERT_NE(bind, nullptr);
   EXPECT_EQ(bind->args[1].u, kLive1);
 
   fake_clear_log();
-  ASSERT_EQ(Play(3005, Bind(GL_TEXTURE_2D, 0)), 1u);
+  ASSERT_EQ(Play(Es1Id::glBindTexture, Bind(GL_TEXTURE_2D, 0)), 1u);
   EXPECT_TRUE(fake::Calls("glGenTextures").empty());
-  ASSERT_EQ(Play(3005, Bind(GL_TEXTURE_2D, 3)), 1u);
-  ASSERT_EQ(Play(3054, Names(2, {3, 4})), 1u);
+  ASSERT_EQ(Play(Es1Id::glBindTexture, Bind(GL_TEXTURE_2D, 3)), 1u);
+  ASSERT_EQ(Play(Es1Id::glGenTextures, Names(2, {3, 4})), 1u);
   EXPECT_EQ(fake::Calls("glGenTextures").size(), 1u) << "its first name is already mapped";
 
   fake_clear_log();
-  ASSERT_EQ(Play(3054, Names(5, {11, 12})), 1u);
+  ASSERT_EQ(Play(Es1Id::glGenTextures, Names(5, {11, 12})), 1u);
   const auto gens = fake::Calls("glGenTextures");
   ASSERT_EQ(gens.size(), 1u);
   EXPECT_EQ(gens[0]->args[0].i, 2);
-  ASSERT_EQ(Play(3054, Names(-1, {13})), 1u);
-  ASSERT_EQ(Play(3054, Names(2, {})), 1u);
+  ASSERT_EQ(Play(Es1Id::glGenTextures, Names(-1, {13})), 1u);
+  ASSERT_EQ(Play(Es1Id::glGenTextures, Names(2, {})), 1u);
   EXPECT_EQ(fake::Calls("glGenTextures").size(), 1u) << "no recorded names: nothing generated";
 
   // An unknown texture is deleted as 0 and forgotten; a buffer keeps its mapping.
   fake_clear_log();
   const GLuint live11 = Es1ObjectNameMaps::Live<EObjectKind::kTexture>(11);
   ASSERT_NE(live11, 0u);
-  ASSERT_EQ(Play(3029, Names(2, {11, 99})), 1u);
+  ASSERT_EQ(Play(Es1Id::glDeleteTextures, Names(2, {11, 99})), 1u);
   EXPECT_EQ(fake::BlockValues<GLuint>(fake::Calls("glDeleteTextures")[0], "names"), (std::vector<GLuint>{live11, 0}));
   EXPECT_EQ(Es1ObjectNameMaps::Live<EObjectKind::kTexture>(11), 0u);
-  ASSERT_EQ(Play(3028, Names(1, {7})), 1u);
+  ASSERT_EQ(Play(Es1Id::glDeleteBuffers, Names(1, {7})), 1u);
   EXPECT_EQ(Es1ObjectNameMaps::Live<EObjectKind::kBuffer>(7), kLive1);
 }
 
@@ -290,7 +297,7 @@ TEST_F(Es1PlayOnFake, ShortDataIsPaddedOrRefused) {
   const RecordWriter tex = Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x10,
                                          {1, 2, 3, 4}, 4);
   u32 result = 0;
-  std::string out = PlayPrinting(3133, tex, &result);
+  std::string out = PlayPrinting(Es1Id::glTexImage2D, tex, &result);
   EXPECT_EQ(result, 1u);
   EXPECT_NE(out.find("zero-padded copy"), std::string::npos) << out;
   const std::string pixels = fake::BlockBytes(OnlyDraw("glTexImage2D"), "data");
@@ -299,11 +306,11 @@ TEST_F(Es1PlayOnFake, ShortDataIsPaddedOrRefused) {
   fake_clear_log();
   RecordWriter light = Gl().Scalar(kEsGLenum, GL_LIGHT0).Scalar(kEsGLenum, GL_POSITION);
   light.FloatArray(0x5000, 3, {0, 0, 1});
-  out = PlayPrinting(3080, light, &result);
+  out = PlayPrinting(Es1Id::glLightfv, light, &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("the library reads 4"), std::string::npos) << out;
   RecordWriter matrix = Gl().FloatBlock(0, {});
-  out = PlayPrinting(3086, matrix, &result);
+  out = PlayPrinting(Es1Id::glLoadMatrixf, matrix, &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("no recorded values"), std::string::npos) << out;
   EXPECT_TRUE(fake::Calls("glLightfv").empty());
@@ -312,9 +319,9 @@ TEST_F(Es1PlayOnFake, ShortDataIsPaddedOrRefused) {
   // One recorded value of a name the library reads four of before it
   // refuses it on ES 1.1: it reads them from a zero-padded local.
   fake_clear_log();
-  RecordWriter border = Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, 0x1004);  // GL_TEXTURE_BORDER_COLOR
+  RecordWriter border = Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, GL_TEXTURE_BORDER_COLOR_OES);
   border.FloatArray(0x5000, 1, {0.5f});
-  EXPECT_EQ(Play(3135, border), 1u);
+  EXPECT_EQ(Play(Es1Id::glTexParameterfv, border), 1u);
   EXPECT_EQ(fake::BlockValues<float>(OnlyDraw("glTexParameterfv"), "values"), (std::vector<float>{0.5f, 0, 0, 0}));
 }
 
@@ -325,13 +332,13 @@ TEST_F(Es1PlayOnFake, ReadPixelsWritesIntoAScratchBufferOfItsOwnSize) {
     return r.DataBlock(0x10, {1, 2, 3, 4}).SignedScalar(kEsGLint, 4);
   };
   // 1024 bytes written over a 4-byte recorded block: clean under ASan.
-  EXPECT_EQ(Play(3114, read(16, 16)), 1u);
+  EXPECT_EQ(Play(Es1Id::glReadPixels, read(16, 16)), 1u);
   const FakeCall* call = OnlyDraw("glReadPixels");
   ASSERT_NE(call, nullptr);
   EXPECT_NE(call->args[6].u, 0u);
   fake_clear_log();
   u32 result = 9;
-  const std::string out = PlayPrinting(3114, read(-1, 16), &result);
+  const std::string out = PlayPrinting(Es1Id::glReadPixels, read(-1, 16), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("cannot be served"), std::string::npos) << out;
   EXPECT_TRUE(fake::Calls("glReadPixels").empty());
@@ -361,10 +368,10 @@ TEST_F(Es1PlayOnFake, ViewportIsRescaledByTheNextDrawOnly) {
     const i32 viewport[4] = {10, 20, 800, 480};
     fake_set_integers(GL_VIEWPORT, viewport, 4);
     fake_set_integers(GL_FRAMEBUFFER_BINDING_OES, &c.framebuffer, 1);
-    ASSERT_EQ(Play(3144, Viewport(10, 20, 800, 480)), 1u);
+    ASSERT_EQ(Play(Es1Id::glViewport, Viewport(10, 20, 800, 480)), 1u);
     fake_clear_log();
-    ASSERT_EQ(Play(3036, DrawArrays(0, 3, {{0x7100, three, 2}}, true)), 1u);
-    ASSERT_EQ(Play(3036, DrawArrays(0, 3, {{0x7100, three, 2}}, true)), 1u);
+    ASSERT_EQ(Play(Es1Id::glDrawArrays, DrawArrays(0, 3, {{0x7100, three, 2}}, true)), 1u);
+    ASSERT_EQ(Play(Es1Id::glDrawArrays, DrawArrays(0, 3, {{0x7100, three, 2}}, true)), 1u);
     const auto viewports = fake::Calls("glViewport");
     if (c.expected.empty()) {
       EXPECT_TRUE(viewports.empty());
@@ -386,13 +393,13 @@ TEST_F(Es1PlayOnFake, ErrorsLeftPendingBeforeSomeCallsAreNotTheirs) {
   sub.SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, 1);
   sub.Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0x10, {1, 2, 3, 4});
   sub.SignedScalar(kEsGLint, 4);
-  EXPECT_EQ(Play(3140, sub), 1u);
+  EXPECT_EQ(Play(Es1Id::glTexSubImage2D, sub), 1u);
   fake_push_gl_error(GL_INVALID_VALUE);
   fake_push_gl_error(GL_INVALID_VALUE);
-  EXPECT_EQ(Play(3143, SizedPointer(3, GL_FLOAT, 0x10)), 1u);
+  EXPECT_EQ(Play(Es1Id::glVertexPointer, SizedPointer(3, GL_FLOAT, 0x10)), 1u);
   // An ordinary call reports the library's error.
   fake_push_gl_error(GL_INVALID_ENUM);
-  EXPECT_EQ(Play(3038, Enum(0x1234)), 0u);
+  EXPECT_EQ(Play(Es1Id::glEnable, Enum(kNoSuchCap)), 0u);
   EXPECT_EQ(m_player.m_lastGlError, static_cast<u32>(GL_INVALID_ENUM));
 }
 

@@ -3,6 +3,8 @@
 // reads by position.
 #include <gtest/gtest.h>
 
+#include <GLES/gl.h>
+
 #include <cstring>
 #include <memory>
 #include <typeinfo>
@@ -17,14 +19,12 @@
 namespace qv::test {
 namespace {
 
-constexpr u32 kTriangles = 0x0004;
-constexpr u32 kUnsignedShort = 0x1403;
-constexpr u32 kFloat = 0x1406;
-
-std::unique_ptr<CApiCall> Build(RecordFile& file, u16 id) {
-  return std::unique_ptr<CApiCall>(CreateEs1Call(&file.Trace(), id));
+std::unique_ptr<CApiCall> Build(RecordFile& file, Es1Id id) {
+  return std::unique_ptr<CApiCall>(CreateEs1Call(&file.Trace(), IdNumber(id)));
 }
 
+// The ES 1.1 factory is asked for ids of its own and for numbers outside
+// its table.
 struct FactoryCase {
   u16 id;
   u32 version;
@@ -33,26 +33,26 @@ struct FactoryCase {
 
 TEST(Es1Factory, BuildsTheClassOfIdAndVersion) {
   const FactoryCase cases[] = {
-      {3000, 14, nullptr},
-      {3146, 14, nullptr},
-      {3001, 0, nullptr},
-      {3036, 0, nullptr},
-      {3001, 14, &typeid(CEs1_glActiveTexture_v1)},
-      {3036, 13, &typeid(CEs1_glDrawArrays_v1)},
-      {3036, 14, &typeid(CEs1_glDrawArrays_v14)},
-      {3037, 13, &typeid(CEs1_glDrawElements_v1)},
-      {3037, 14, &typeid(CEs1_glDrawElements_v14)},
-      {3086, 5, nullptr},
-      {3086, 6, &typeid(CEs1_glLoadMatrixf_v6)},
-      {3087, 5, nullptr},
-      {3087, 6, &typeid(CEs1_glLoadMatrixx_v6)},
-      {3094, 5, &typeid(CEs1_glMultMatrixf_v1)},
-      {3145, 7, &typeid(CEs1_glPointSizePointerOES_v1)},
+      {kEs1FirstCallId - 1, 14, nullptr},
+      {kEs1LastCallId + 1, 14, nullptr},
+      {IdNumber(Es1Id::glActiveTexture), 0, nullptr},
+      {IdNumber(Es1Id::glDrawArrays), 0, nullptr},
+      {IdNumber(Es1Id::glActiveTexture), 14, &typeid(CEs1_glActiveTexture_v1)},
+      {IdNumber(Es1Id::glDrawArrays), 13, &typeid(CEs1_glDrawArrays_v1)},
+      {IdNumber(Es1Id::glDrawArrays), 14, &typeid(CEs1_glDrawArrays_v14)},
+      {IdNumber(Es1Id::glDrawElements), 13, &typeid(CEs1_glDrawElements_v1)},
+      {IdNumber(Es1Id::glDrawElements), 14, &typeid(CEs1_glDrawElements_v14)},
+      {IdNumber(Es1Id::glLoadMatrixf), 5, nullptr},
+      {IdNumber(Es1Id::glLoadMatrixf), 6, &typeid(CEs1_glLoadMatrixf_v6)},
+      {IdNumber(Es1Id::glLoadMatrixx), 5, nullptr},
+      {IdNumber(Es1Id::glLoadMatrixx), 6, &typeid(CEs1_glLoadMatrixx_v6)},
+      {IdNumber(Es1Id::glMultMatrixf), 5, &typeid(CEs1_glMultMatrixf_v1)},
+      {IdNumber(Es1Id::glPointSizePointerOES), 7, &typeid(CEs1_glPointSizePointerOES_v1)},
   };
   for (const FactoryCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "id " << c.id << " version " << c.version);
     RecordFile file(Es2Payload().Payload(), Host64TypeSizes(), c.version);
-    std::unique_ptr<CApiCall> call = Build(file, c.id);
+    std::unique_ptr<CApiCall> call = Build(file, static_cast<Es1Id>(c.id));
     if (!c.type) {
       EXPECT_EQ(call, nullptr);
       EXPECT_EQ(file.Consumed(), 0) << "nothing read when nothing is built";
@@ -69,14 +69,14 @@ TEST(Es1Factory, BuildsTheClassOfIdAndVersion) {
 TEST(Es1Factory, EveryIdHasAClassWithItsOwnName) {
   const qv::SCallTable& rows = Es1CallRows();
   ASSERT_EQ(rows.rows.size(), 147u);
-  EXPECT_EQ(rows.rows.front().id, 3001);
-  EXPECT_EQ(rows.rows.back().id, 3145);
-  for (u16 id = 3001; id <= 3145; ++id) {
+  EXPECT_EQ(rows.rows.front().id, kEs1FirstCallId);
+  EXPECT_EQ(rows.rows.back().id, kEs1LastCallId);
+  for (u16 id = kEs1FirstCallId; id <= kEs1LastCallId; ++id) {
     SCOPED_TRACE(id);
     const SCallRow* row = qv::FindCallRow(rows, id, 14);
     ASSERT_NE(row, nullptr);
     RecordFile file(Es2Payload().Payload(), Host64TypeSizes(), 14);
-    std::unique_ptr<CApiCall> call = Build(file, id);
+    std::unique_ptr<CApiCall> call = Build(file, static_cast<Es1Id>(id));
     ASSERT_NE(call, nullptr);
     EXPECT_STREQ(call->GetApiName(), row->function);
     EXPECT_NE(std::string(call->GetCategory()), "");
@@ -128,11 +128,11 @@ TEST(Es1DrawRecords, BlocksAreTakenWhileAWholeBlockFits) {
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.what);
-    RecordWriter w = Es2DrawArrays(kTriangles, 0, 3, {}, c.withKinds, c.sizes);
+    RecordWriter w = Es2DrawArrays(GL_TRIANGLES, 0, 3, {}, c.withKinds, c.sizes);
     c.tail(w);
     RecordFile file(w.Payload(), c.sizes, c.withKinds ? 14 : 13);
     std::unique_ptr<CApiCall> call;
-    ASSERT_NO_THROW(call = Build(file, 3036));
+    ASSERT_NO_THROW(call = Build(file, Es1Id::glDrawArrays));
     ASSERT_NE(call, nullptr);
     EXPECT_LE(file.Consumed(), static_cast<i64>(w.Size()));
     const SVertexBlockList& got =
@@ -149,9 +149,9 @@ TEST(Es1DrawRecords, BlocksAreTakenWhileAWholeBlockFits) {
 
 TEST(Es1Listing, PointerCallsListTheRecordedAddressAndWithDataTheOneReplayed) {
   RecordWriter w = Es2Payload();
-  w.SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, kFloat).SignedScalar(kEsGLsizei, 16).Pointer(0x7f0012345678);
+  w.SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 16).Pointer(0x7f0012345678);
   RecordFile file(w.Payload(), w.TypeSizes(), 14);
-  std::unique_ptr<CApiCall> call = Build(file, 3022);
+  std::unique_ptr<CApiCall> call = Build(file, Es1Id::glColorPointer);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
   auto& pointerCall = dynamic_cast<XXXYYYPointer<CEs1Call>&>(*call);
@@ -169,29 +169,29 @@ TEST(Es1Listing, PointerCallsListTheRecordedAddressAndWithDataTheOneReplayed) {
 
 TEST(Es1Listing, DrawsListTheirBlocksAndKindsWithData) {
   struct DrawCase {
-    u16 id;
+    Es1Id id;
     u32 version;
     std::vector<std::string> names;
   };
   const DrawCase cases[] = {
-      {3036, 13, {"mode", "first", "count", "vertData", "vertData"}},
-      {3036, 14, {"mode", "first", "count", "vertData", "vertData"}},
-      {3037, 13, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertData"}},
-      {3037, 14, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertIndex"}},
+      {Es1Id::glDrawArrays, 13, {"mode", "first", "count", "vertData", "vertData"}},
+      {Es1Id::glDrawArrays, 14, {"mode", "first", "count", "vertData", "vertData"}},
+      {Es1Id::glDrawElements, 13, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertData"}},
+      {Es1Id::glDrawElements, 14, {"mode", "count", "type", "indices", "indicesOffset", "vertData", "vertIndex"}},
   };
   const std::vector<SEs2DrawBlock> blocks = {{0x1000, std::vector<u8>(12, 1), 2}};
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " version " << c.version);
     const bool kinds = c.version >= 14;
-    const RecordWriter w = c.id == 3036 ? Es2DrawArrays(kTriangles, 0, 1, blocks, kinds)
-                                        : Es2DrawElements(kTriangles, 1, kUnsignedShort, 0x5000, {0, 0}, 0x5000,
+    const RecordWriter w = c.id == Es1Id::glDrawArrays ? Es2DrawArrays(GL_TRIANGLES, 0, 1, blocks, kinds)
+                                        : Es2DrawElements(GL_TRIANGLES, 1, GL_UNSIGNED_SHORT, 0x5000, {0, 0}, 0x5000,
                                                           blocks, kinds);
     RecordFile file(w.Payload(), w.TypeSizes(), c.version);
     std::unique_ptr<CApiCall> call = Build(file, c.id);
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
     EXPECT_EQ(ListEs2Call(*call, 1).names, c.names);
-    EXPECT_EQ(ListEs2Call(*call, 0).names.size(), c.id == 3036 ? 3u : 4u);
+    EXPECT_EQ(ListEs2Call(*call, 0).names.size(), c.id == Es1Id::glDrawArrays ? 3u : 4u);
   }
   static_assert(Es1Args::glDrawArrays::vertData == 3 && Es1Args::glDrawArrays::vertDataKinds == 4);
   static_assert(Es1Args::glDrawElements::indices == 3 && Es1Args::glDrawElements::vertDataKinds == 6);
@@ -201,18 +201,19 @@ TEST(Es1Listing, UnlistedAndDataOnlyFields) {
   // glReadPixels: seven listed, the trailing GLint read but never listed.
   RecordWriter read = Es2Payload();
   read.SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 2).SignedScalar(kEsGLsizei, 2);
-  read.Scalar(kEsGLenum, 0x1908).Scalar(kEsGLenum, 0x1401).DataBlock(0x10, std::vector<u8>(16, 0));
+  read.Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0x10, std::vector<u8>(16, 0));
   read.SignedScalar(kEsGLint, 4);
   RecordFile readFile(read.Payload(), read.TypeSizes(), 14);
-  std::unique_ptr<CApiCall> readCall = Build(readFile, 3114);
+  std::unique_ptr<CApiCall> readCall = Build(readFile, Es1Id::glReadPixels);
   ASSERT_NE(readCall, nullptr);
   EXPECT_EQ(readFile.Consumed(), static_cast<i64>(read.Size()));
   EXPECT_EQ(ListEs2Call(*readCall, 1).names.size(), 7u);
 
   // glTexImage2D: the alignment only with data.
-  const RecordWriter tex = Es2TexImage2D(0x0DE1, 0, 0x1908, 1, 1, 0, 0x1908, 0x1401, 0x10, {1, 2, 3, 4}, 4);
+  const RecordWriter tex = Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x10,
+                                         {1, 2, 3, 4}, 4);
   RecordFile texFile(tex.Payload(), tex.TypeSizes(), 14);
-  std::unique_ptr<CApiCall> texCall = Build(texFile, 3133);
+  std::unique_ptr<CApiCall> texCall = Build(texFile, Es1Id::glTexImage2D);
   ASSERT_NE(texCall, nullptr);
   EXPECT_EQ(texFile.Consumed(), static_cast<i64>(tex.Size()));
   const Es2Listing with = ListEs2Call(*texCall, 1);

@@ -2,6 +2,8 @@
 // that run to the end of the record, read only while a whole block fits.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -10,9 +12,6 @@
 
 namespace qv::test {
 namespace {
-
-constexpr u32 kTriangles = 0x0004;
-constexpr u32 kUnsignedShort = 0x1403;
 
 std::vector<u8> Bytes(size_t n, u8 seed) {
   std::vector<u8> b(n);
@@ -47,9 +46,9 @@ TEST(Es2DrawRecords, DrawArraysReadsEveryBlockToTheRecordEnd) {
   for (const WidthCase& width : kWidths) {
     for (bool withKinds : {false, true}) {
       SCOPED_TRACE(testing::Message() << width.what << (withKinds ? ", version 14" : ", version 1"));
-      const RecordWriter w = Es2DrawArrays(kTriangles, 0, 3, blocks, withKinds, width.sizes);
+      const RecordWriter w = Es2DrawArrays(GL_TRIANGLES, 0, 3, blocks, withKinds, width.sizes);
       Es2RecordFile file(w, withKinds ? 14 : 13);
-      std::unique_ptr<CApiCall> call = file.Build(2041);
+      std::unique_ptr<CApiCall> call = file.Build(Es2Id::glDrawArrays);
       ASSERT_NE(call, nullptr);
       EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
       const SVertexBlockList& got = withKinds ? static_cast<const SVertexBlockList&>(dynamic_cast<CEs2_glDrawArrays_v14&>(*call).m_vertexData)
@@ -85,11 +84,11 @@ TEST(Es2DrawRecords, PartialBlockEndsTheList) {
   for (const WidthCase& width : kWidths) {
     for (const TailCase& c : cases) {
       SCOPED_TRACE(testing::Message() << width.what << ": " << c.what);
-      RecordWriter w = Es2DrawArrays(kTriangles, 0, 3, whole, c.withKinds, width.sizes);
+      RecordWriter w = Es2DrawArrays(GL_TRIANGLES, 0, 3, whole, c.withKinds, width.sizes);
       c.tail(w);
       Es2RecordFile file(w, c.withKinds ? 14 : 7);
       std::unique_ptr<CApiCall> call;
-      ASSERT_NO_THROW(call = file.Build(2041));
+      ASSERT_NO_THROW(call = file.Build(Es2Id::glDrawArrays));
       ASSERT_NE(call, nullptr);
       EXPECT_LE(file.Consumed(), static_cast<i64>(w.Size()));
       const SVertexBlockList& got = c.withKinds ? static_cast<const SVertexBlockList&>(dynamic_cast<CEs2_glDrawArrays_v14&>(*call).m_vertexData)
@@ -100,9 +99,9 @@ TEST(Es2DrawRecords, PartialBlockEndsTheList) {
 }
 
 TEST(Es2DrawRecords, NoBlocksGiveEmptyLists) {
-  const RecordWriter w = Es2DrawArrays(kTriangles, 2, 6, {}, true);
+  const RecordWriter w = Es2DrawArrays(GL_TRIANGLES, 2, 6, {}, true);
   Es2RecordFile file(w);
-  std::unique_ptr<CApiCall> call = file.Build(2041);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glDrawArrays);
   auto& draw = dynamic_cast<CEs2_glDrawArrays_v14&>(*call);
   EXPECT_TRUE(draw.m_vertexData.vertexData.items.empty());
   EXPECT_TRUE(draw.m_vertexData.vertexDataIndex.items.empty());
@@ -111,12 +110,12 @@ TEST(Es2DrawRecords, NoBlocksGiveEmptyLists) {
 TEST(Es2DrawRecords, BlockLargerThanTheRecordThrows) {
   for (bool withKinds : {false, true}) {
     SCOPED_TRACE(withKinds ? "version 14" : "version 13");
-    RecordWriter w = Es2DrawArrays(kTriangles, 0, 3, {}, withKinds);
+    RecordWriter w = Es2DrawArrays(GL_TRIANGLES, 0, 3, {}, withKinds);
     if (withKinds) w.SignedScalar(kEsGLint, 0);
     w.Pointer(0x4000).U32(1u << 20);
     Es2RecordFile file(w, withKinds ? 14 : 13);
     try {
-      file.Build(2041);
+      file.Build(Es2Id::glDrawArrays);
       ADD_FAILURE() << "no throw";
     } catch (const std::logic_error& e) {
       EXPECT_STREQ(e.what(), "Size readed from memmory is greater than blocksize");
@@ -134,9 +133,9 @@ TEST(Es2DrawRecords, DrawElementsListsIndicesByWhatWasRecorded) {
                                       << (clientIndices ? ", client indices" : ", buffer offset"));
       const std::vector<u8> indexBytes = clientIndices ? std::vector<u8>{0, 0, 1, 0, 2, 0} : std::vector<u8>{};
       const RecordWriter w =
-          Es2DrawElements(kTriangles, 3, kUnsignedShort, 0x5000, indexBytes, 0x40, blocks, withKinds);
+          Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0x5000, indexBytes, 0x40, blocks, withKinds);
       Es2RecordFile file(w, withKinds ? 14 : 7);
-      std::unique_ptr<CApiCall> call = file.Build(2042);
+      std::unique_ptr<CApiCall> call = file.Build(Es2Id::glDrawElements);
       ASSERT_NE(call, nullptr);
       EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
       Es2Listing list = ListEs2Call(*call, 1);
@@ -155,10 +154,10 @@ TEST(Es2DrawRecords, DrawElementsListsIndicesByWhatWasRecorded) {
 
 TEST(Es2DrawRecords, EarlyDrawElementsHasNoTrailingBlocks) {
   RecordWriter w = Es2Payload();
-  w.Scalar(kEsGLenum, kTriangles).SignedScalar(kEsGLsizei, 3).Scalar(kEsGLenum, kUnsignedShort);
+  w.Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, 3).Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
   w.DataBlock(0x5000, {}).Pointer(0x80);
   Es2RecordFile file(w, 6);
-  std::unique_ptr<CApiCall> call = file.Build(2042);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glDrawElements);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
   Es2Listing list = ListEs2Call(*call, 1);

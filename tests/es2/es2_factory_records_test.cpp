@@ -2,13 +2,17 @@
 // every class of the catalogue comes out of it with its own identity.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <array>
 #include <map>
 #include <set>
 #include <string>
 #include <typeinfo>
 
+#include "egl/egl_calls.h"
 #include "es2/es2_calls.h"
+#include "es3/es3_calls.h"
 #include "es2/es2_host.h"
 #include "state/context_state.h"
 #include "trace/call_families.h"
@@ -17,6 +21,8 @@
 namespace qv::test {
 namespace {
 
+// The ES 2.0 factory is asked for ids of its own and for numbers outside
+// its table.
 struct FactoryCase {
   u16 id;
   u32 version;
@@ -24,29 +30,29 @@ struct FactoryCase {
 };
 
 const std::array<FactoryCase, 16> kFactoryCases = {{
-    {2000, 14, nullptr},
-    {2143, 14, nullptr},
-    {1022, 14, nullptr},
-    {5001, 14, nullptr},
-    {2001, 0, nullptr},
-    {2041, 0, nullptr},
-    {2001, 1, &typeid(CEs2_glActiveTexture_v1)},
-    {2142, 7, &typeid(CEs2_glViewport_v1)},
-    {2041, 1, &typeid(CEs2_glDrawArrays_v1)},
-    {2041, 13, &typeid(CEs2_glDrawArrays_v1)},
-    {2041, 14, &typeid(CEs2_glDrawArrays_v14)},
-    {2041, 40, &typeid(CEs2_glDrawArrays_v14)},
-    {2042, 6, &typeid(CEs2_glDrawElements_v1)},
-    {2042, 7, &typeid(CEs2_glDrawElements_v7)},
-    {2042, 13, &typeid(CEs2_glDrawElements_v7)},
-    {2042, 14, &typeid(CEs2_glDrawElements_v14)},
+    {kEs2FirstCallId - 1, 14, nullptr},
+    {kEs2LastCallId + 1, 14, nullptr},
+    {IdNumber(EglId::eglSwapBuffers), 14, nullptr},
+    {IdNumber(Es3Id::glReadBuffer), 14, nullptr},
+    {IdNumber(Es2Id::glActiveTexture), 0, nullptr},
+    {IdNumber(Es2Id::glDrawArrays), 0, nullptr},
+    {IdNumber(Es2Id::glActiveTexture), 1, &typeid(CEs2_glActiveTexture_v1)},
+    {IdNumber(Es2Id::glViewport), 7, &typeid(CEs2_glViewport_v1)},
+    {IdNumber(Es2Id::glDrawArrays), 1, &typeid(CEs2_glDrawArrays_v1)},
+    {IdNumber(Es2Id::glDrawArrays), 13, &typeid(CEs2_glDrawArrays_v1)},
+    {IdNumber(Es2Id::glDrawArrays), 14, &typeid(CEs2_glDrawArrays_v14)},
+    {IdNumber(Es2Id::glDrawArrays), 40, &typeid(CEs2_glDrawArrays_v14)},
+    {IdNumber(Es2Id::glDrawElements), 6, &typeid(CEs2_glDrawElements_v1)},
+    {IdNumber(Es2Id::glDrawElements), 7, &typeid(CEs2_glDrawElements_v7)},
+    {IdNumber(Es2Id::glDrawElements), 13, &typeid(CEs2_glDrawElements_v7)},
+    {IdNumber(Es2Id::glDrawElements), 14, &typeid(CEs2_glDrawElements_v14)},
 }};
 
 TEST(Es2Factory, BuildsTheClassOfIdAndVersion) {
   for (const FactoryCase& c : kFactoryCases) {
     SCOPED_TRACE(testing::Message() << "id " << c.id << " version " << c.version);
     Es2RecordFile file(Es2Payload(), c.version);
-    std::unique_ptr<CApiCall> call = file.Build(c.id);
+    std::unique_ptr<CApiCall> call = file.Build(static_cast<Es2Id>(c.id));
     if (!c.type) {
       EXPECT_EQ(call, nullptr);
       EXPECT_EQ(file.Consumed(), 0) << "no record bytes consumed when nothing is built";
@@ -70,10 +76,10 @@ TEST(Es2Factory, EveryIdBuildsItsOwnClass) {
   std::map<std::string, int> perCategory;
   std::set<std::string> classes;
   for (u32 version : {1u, 7u, 14u}) {
-    for (u32 id = 2001; id <= 2142; ++id) {
+    for (u32 id = kEs2FirstCallId; id <= kEs2LastCallId; ++id) {
       SCOPED_TRACE(testing::Message() << "id " << id << " version " << version);
       Es2RecordFile file(Es2Payload(), version);
-      std::unique_ptr<CApiCall> call = file.Build(static_cast<u16>(id));
+      std::unique_ptr<CApiCall> call = file.Build(static_cast<Es2Id>(id));
       ASSERT_NE(call, nullptr);
       EXPECT_EQ(call->GetCallId(), id);
       EXPECT_STREQ(call->GetApiName(), GetEs2CoreEntryName(id));
@@ -98,10 +104,10 @@ TEST(Es2Factory, EveryIdBuildsItsOwnClass) {
 // reader's exception through unchanged.
 TEST(Es2Factory, ReaderErrorsPassThrough) {
   RecordWriter w = Es2Payload();
-  w.Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 16).Pointer(0x1000).U32(1u << 20);
+  w.Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, 16).Pointer(0x1000).U32(1u << 20);
   Es2RecordFile file(w);
   try {
-    file.Build(2013);  // glBufferData with a block far beyond the record
+    file.Build(Es2Id::glBufferData);  // a block far beyond the record
     ADD_FAILURE() << "no throw";
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "Size readed from memmory is greater than blocksize");
@@ -124,9 +130,9 @@ TEST(Es2Factory, RecordedErrorComesFirstAtItsWidth) {
     std::vector<i8> sizes = Host64TypeSizes();
     sizes[kEsGLenum] = c.width;
     RecordWriter w(sizes);
-    w.Bytes(c.bytes.data(), c.bytes.size()).Scalar(kEsGLenum, 0x0B71);  // glEnable(GL_DEPTH_TEST)
+    w.Bytes(c.bytes.data(), c.bytes.size()).Scalar(kEsGLenum, GL_DEPTH_TEST);
     Es2RecordFile file(w);
-    std::unique_ptr<CApiCall> call = file.Build(2043);
+    std::unique_ptr<CApiCall> call = file.Build(Es2Id::glEnable);
     ASSERT_NE(call, nullptr);
     Es2Listing list = ListEs2Call(*call, 1);
     EXPECT_EQ(list.apiName, "glEnable");
@@ -139,7 +145,7 @@ TEST(Es2Factory, RecordedErrorComesFirstAtItsWidth) {
 
 TEST(Es2Factory, DefaultStateUpdateChangesNothing) {
   Es2RecordFile file(Es2Payload());
-  std::unique_ptr<CApiCall> call = file.Build(2016);  // glClear: no update of its own
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glClear);  // no update of its own
   ASSERT_NE(call, nullptr);
   ContextState state;
   EXPECT_FALSE(static_cast<CEs2Call&>(*call).UpdateState(state));

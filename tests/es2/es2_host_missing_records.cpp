@@ -5,9 +5,12 @@
 #include <string>
 
 #include "es2/es2_host.h"
+#include "support/call_id.h"
 #include "tests/fakes/fake_host.h"
 
 namespace {
+
+using qv::test::IdNumber;
 
 TEST(Es2HostMissingEntry, IsReportedAndTheHolderServesTheRest) {
   fake_reset();
@@ -30,14 +33,14 @@ TEST(Es2HostMissingEntry, IsReportedAndTheHolderServesTheRest) {
 
   for (u32 id = kEs2FirstCallId; id <= kEs2LastCallId; ++id) {
     SCOPED_TRACE(GetEs2CoreEntryName(id));
-    EXPECT_EQ(host->GetCoreEntry(id) == nullptr, id == 2094);
+    EXPECT_EQ(host->GetCoreEntry(id) == nullptr, id == IdNumber(Es2Id::glReleaseShaderCompiler));
   }
   EXPECT_EQ(GetEs2Host(), host) << "the holder is kept and used all the same";
 
   // The library stays open behind the entries that were found.
-  host->core.glClear(0x4000);
+  host->core.glClear(GL_COLOR_BUFFER_BIT);
   ASSERT_EQ(fake::Calls("glClear").size(), 1u);
-  EXPECT_EQ(fake::Calls("glClear")[0]->args[0].u, 0x4000u);
+  EXPECT_EQ(fake::Calls("glClear")[0]->args[0].u, u64{GL_COLOR_BUFFER_BIT});
 }
 
 }  // namespace

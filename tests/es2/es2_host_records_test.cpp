@@ -8,9 +8,11 @@
 #include <type_traits>
 
 #include "es2/es2_host.h"
+#include "support/call_id.h"
 
 namespace {
 
+using qv::test::IdNumber;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -44,15 +46,15 @@ TEST(Es2Host, FullLibraryLoadsQuietlyWithoutOptionalNames) {
 // Table order, not alphabetical order, in a few places.
 TEST(Es2Host, CoreTableRunsInCallIdOrder) {
   SEs2Host host(kSystemEs2);
-  EXPECT_STREQ(GetEs2CoreEntryName(2031), "glDeleteTextures");
-  EXPECT_STREQ(GetEs2CoreEntryName(2032), "glDeleteProgram");
-  EXPECT_STREQ(GetEs2CoreEntryName(2051), "glGenerateMipmap");
-  EXPECT_EQ(host.GetCoreEntry(2031), dlsym(host.handle, "glDeleteTextures"));
+  EXPECT_STREQ(GetEs2CoreEntryName(IdNumber(Es2Id::glDeleteTextures)), "glDeleteTextures");
+  EXPECT_STREQ(GetEs2CoreEntryName(IdNumber(Es2Id::glDeleteProgram)), "glDeleteProgram");
+  EXPECT_STREQ(GetEs2CoreEntryName(IdNumber(Es2Id::glGenerateMipmap)), "glGenerateMipmap");
+  EXPECT_EQ(host.GetCoreEntry(Es2Id::glDeleteTextures), dlsym(host.handle, "glDeleteTextures"));
   EXPECT_EQ(reinterpret_cast<void*>(host.core.glDeleteProgram), dlsym(host.handle, "glDeleteProgram"));
   EXPECT_EQ(host.GetCoreEntry(Es2Id::glGetIntegerv), reinterpret_cast<void*>(host.core.glGetIntegerv));
-  EXPECT_EQ(GetEs2CoreEntryName(2000), nullptr);
-  EXPECT_EQ(GetEs2CoreEntryName(2143), nullptr);
-  EXPECT_EQ(host.GetCoreEntry(2143), nullptr);
+  EXPECT_EQ(GetEs2CoreEntryName(kEs2FirstCallId - 1), nullptr);
+  EXPECT_EQ(GetEs2CoreEntryName(kEs2LastCallId + 1), nullptr);
+  EXPECT_EQ(host.GetCoreEntry(kEs2LastCallId + 1), nullptr);
 }
 
 TEST(Es2Host, MissingCoreNamesAreReportedAndTheRestKept) {

@@ -17,6 +17,8 @@ namespace {
 
 using namespace qv::test;
 
+constexpr i32 kHugeCount = 0x7FFFFFFF;  // the largest a record's count holds
+
 class Es2HostileRecords : public Es2PlayOnFake {
  protected:
   void SetUp() override {
@@ -25,16 +27,19 @@ class Es2HostileRecords : public Es2PlayOnFake {
     fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
     MakeProgram();
   }
-  void Do(u16 id, const RecordWriter& w) { ASSERT_EQ(Play(id, w), 1u) << id; }
+  template <class Id>
+  void Do(Id id, const RecordWriter& w) {
+    ASSERT_EQ(Play(id, w), 1u) << id;
+  }
   // A client array at recorded index, pointed at an address of the recording.
   void ClientArray(u32 index, u64 address = 0x7000, i32 size = 2) {
-    Do(2044, Uint(index));
-    Do(2141, AttribPointer(index, address, size));
+    Do(Es2Id::glEnableVertexAttribArray, Uint(index));
+    Do(Es2Id::glVertexAttribPointer, AttribPointer(index, address, size));
   }
   // glBufferData of bytes to the buffer bound at target.
   void BufferWith(u32 target, const std::vector<u8>& bytes, u32 recordedName = 12) {
-    Do(2004, Bind(target, recordedName));
-    Do(2013, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
+    Do(Es2Id::glBindBuffer, Bind(target, recordedName));
+    Do(Es2Id::glBufferData, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
                  .DataBlock(0x9000, bytes).Scalar(kEsGLenum, GL_STATIC_DRAW));
   }
   // glCopyBufferSubData of size bytes from offset 0 to offset 0.
@@ -61,15 +66,12 @@ class Es2HostileRecords : public Es2PlayOnFake {
   }
 };
 
-constexpr u16 kDrawArrays = 2041, kDrawElements = 2042, kTexImage2D = 2106, kTexSubImage2D = 2111;
-constexpr u16 kDrawArraysInstanced = 5211, kUnmapBuffer = 5157, kMapBufferRange = 5169, kCopyBufferSubData = 5204;
-
 TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
   struct SCase {
     const char* what;
     std::function<void()> setUp;
-    u16 id;
+    GlesId id;
     RecordWriter record;
     u32 result;
     const char* line;                 // in what is printed
@@ -78,16 +80,17 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
   };
   const char* kRefused = nullptr;
   const SCase cases[] = {
-      {"negative first", [&] { ClientArray(2); }, kDrawArrays, Es2DrawArrays(GL_TRIANGLES, -4, 3, {{0x7000, three, 2}}, true),
+      {"negative first", [&] { ClientArray(2); }, Es2Id::glDrawArrays,
+       Es2DrawArrays(GL_TRIANGLES, -4, 3, {{0x7000, three, 2}}, true),
        0, "glDrawArrays: first is -4; not drawn", kRefused, nullptr},
       {"a live location no recorded index maps to",
        [&] {
          ClientArray(0);  // live 0 before the program's table has index 0
          fake_set_location("aPos", 5);
-         Do(2058, Location(0, 3, "aPos"));  // recorded 0 now lives at 5
+         Do(Es2Id::glGetAttribLocation, Location(0, 3, "aPos"));  // recorded 0 now lives at 5
          ClientArray(0);
        },
-       kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 0}}, true), 1, "", "glDrawArrays",
+       Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 0}}, true), 1, "", "glDrawArrays",
        [&](const FakeCall* draw) {
          // Off for the draw, on again after it; live 5 gets the block.
          EXPECT_EQ(fake_call_block(draw, "array 0"), nullptr);
@@ -99,9 +102,9 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
        [&] {
          ClientArray(0);  // live 0, which no recorded index reaches once recorded 0 lives at 5
          fake_set_location("aPos", 5);
-         Do(2058, Location(0, 3, "aPos"));
+         Do(Es2Id::glGetAttribLocation, Location(0, 3, "aPos"));
        },
-       kDrawArraysInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLint, 0)
+       Es3Id::glDrawArraysInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLint, 0)
                                  .SignedScalar(kEsGLsizei, 3).SignedScalar(kEsGLsizei, 2),
        1, "", "glDrawArraysInstanced",
        [&](const FakeCall* draw) {
@@ -121,14 +124,16 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 9}));
        },
-       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
        "the recorded block for attribute 2 holds 24 bytes, the draw reads 80", kRefused, nullptr},
       {"indices in the element buffer within the block",
        [&] {
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}));
        },
-       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
+       Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
        "", "glDrawElements",
        [&](const FakeCall* draw) {
          EXPECT_EQ(fake::BlockBytes(draw, "array 2"), std::string(three.begin(), three.end()));
@@ -141,37 +146,42 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 9}), 21);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 22);
-         Do(2004, Bind(GL_COPY_READ_BUFFER, 21));
-         Do(kCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
+         Do(Es2Id::glBindBuffer, Bind(GL_COPY_READ_BUFFER, 21));
+         Do(Es3Id::glCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
        },
-       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
        "the recorded block for attribute 2 holds 24 bytes, the draw reads 80", kRefused, nullptr},
       {"indices copied in from a buffer whose bytes the player does not hold",
        [&] {
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 23);
          BufferWith(GL_COPY_READ_BUFFER, Shorts({0, 1, 9}), 24);
-         Do(kCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
+         Do(Es3Id::glCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
        },
-       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
        "the indices in the element buffer are not known", kRefused, nullptr},
       {"indices an invalidating map left undefined",
        [&] {
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 25);
-         Do(kMapBufferRange, MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-         Do(kUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER));
+         Do(Es3Id::glMapBufferRange,
+            MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+         Do(Es3Id::glUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER));
        },
-       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
+       Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 0,
        "the indices in the element buffer are not known", kRefused, nullptr},
       {"indices a map that keeps the contents left as they were",
        [&] {
          ClientArray(2);
          BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2}), 26);
-         Do(kMapBufferRange, MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT));
-         Do(kUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER));
+         Do(Es3Id::glMapBufferRange, MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT));
+         Do(Es3Id::glUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER));
        },
-       kDrawElements, Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
+       Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true), 1,
        "", "glDrawElements",
        [&](const FakeCall* draw) {
          EXPECT_EQ(fake::BlockBytes(draw, "array 2"), std::string(three.begin(), three.end()));
@@ -179,34 +189,36 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
       {"a huge count from a 36-byte vertex buffer",
        [&] {
          BufferWith(GL_ARRAY_BUFFER, std::vector<u8>(36, 0));
-         Do(2044, Uint(1));
-         Do(2141, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT)
-                      .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0));
-         Do(2004, Bind(GL_ARRAY_BUFFER, 0));
+         Do(Es2Id::glEnableVertexAttribArray, Uint(1));
+         Do(Es2Id::glVertexAttribPointer,
+            Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).Scalar(kEsGLboolean, 0)
+                .SignedScalar(kEsGLsizei, 0).Pointer(0));
+         Do(Es2Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0));
        },
-       kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 0x7FFFFFFF, {}, true), 0,
+       Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, kHugeCount, {}, true), 0,
        "the buffer of attribute 1 holds 36 bytes, the draw reads 25769803764; not drawn", kRefused, nullptr},
-      {"a huge count without an enabled array", nullptr, kDrawArrays,
-       Es2DrawArrays(GL_POINTS, 0, 0x7FFFFFFF, {}, true), 1, "2147483647 vertices without an enabled array; drawn as 65536",
+      {"a huge count without an enabled array", nullptr, Es2Id::glDrawArrays,
+       Es2DrawArrays(GL_POINTS, 0, kHugeCount, {}, true), 1,
+       "2147483647 vertices without an enabled array; drawn as 65536",
        "glDrawArrays", [](const FakeCall* draw) { EXPECT_EQ(draw->args[2].i, 65536); }},
       {"a huge count from a 6-byte element buffer",
-       [&] { BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2})); }, kDrawElements,
-       Es2DrawElements(GL_TRIANGLES, 0x7FFFFFFF, GL_UNSIGNED_SHORT, 0, {}, 0, {}, true), 0,
+       [&] { BufferWith(GL_ELEMENT_ARRAY_BUFFER, Shorts({0, 1, 2})); }, Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, kHugeCount, GL_UNSIGNED_SHORT, 0, {}, 0, {}, true), 0,
        "the element buffer holds 6 bytes, the draw reads 4294967294; not drawn", kRefused, nullptr},
       {"row length and skips",
        [&] {
-         Do(2091, PixelStore(GL_UNPACK_ROW_LENGTH, 8));
-         Do(2091, PixelStore(GL_UNPACK_SKIP_ROWS, 1));
-         Do(2091, PixelStore(GL_UNPACK_SKIP_PIXELS, 2));
+         Do(Es2Id::glPixelStorei, PixelStore(GL_UNPACK_ROW_LENGTH, 8));
+         Do(Es2Id::glPixelStorei, PixelStore(GL_UNPACK_SKIP_ROWS, 1));
+         Do(Es2Id::glPixelStorei, PixelStore(GL_UNPACK_SKIP_PIXELS, 2));
        },
-       kTexSubImage2D, TexSubImage2D(4, 2, std::vector<u8>(32, 7)), 1,
+       Es2Id::glTexSubImage2D, TexSubImage2D(4, 2, std::vector<u8>(32, 7)), 1,
        // one skipped 32-byte row, 2 skipped pixels, a full row and 4 pixels
        "the recorded block holds 32 bytes, the library reads 88; replayed from a zero-padded copy",
        "glTexSubImage2D",
        [](const FakeCall* upload) {
          EXPECT_EQ(fake::BlockBytes(upload, "data"), std::string(32, '\x07') + std::string(56, '\0'));
        }},
-      {"a level beyond the size limit, without pixels", nullptr, kTexImage2D,
+      {"a level beyond the size limit, without pixels", nullptr, Es2Id::glTexImage2D,
        Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1 << 25, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {}, 4), 0,
        "glTexImage2D: 33554432 x 1 is larger than the library's limit of 32768; not replayed", kRefused, nullptr},
       {"a cube face beyond its own limit",
@@ -214,19 +226,23 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
          const int32_t limit = 2048;
          fake_set_integers(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &limit, 1);
        },
-       kTexImage2D, Es2TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RGBA, 4096, 4096, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {}, 4),
+       Es2Id::glTexImage2D,
+       Es2TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RGBA, 4096, 4096, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {}, 4),
        0, "4096 x 4096 is larger than the library's limit of 2048", kRefused, nullptr},
-      {"a size whose bytes overflow a signed count", nullptr, kTexSubImage2D,
-       TexSubImage2D(0x7FFFFFFF, 0x7FFFFFFF, {1, 2, 3, 4}), 0, "the recorded block holds 4 bytes, the library would read",
+      {"a size whose bytes overflow a signed count", nullptr, Es2Id::glTexSubImage2D,
+       TexSubImage2D(kHugeCount, kHugeCount, {1, 2, 3, 4}), 0,
+       "the recorded block holds 4 bytes, the library would read",
        kRefused, nullptr},
-      {"a border colour of one value", nullptr, 2108, TexParameterfv(GL_TEXTURE_BORDER_COLOR, {1}), 0,
+      {"a border colour of one value", nullptr, Es2Id::glTexParameterfv,
+       TexParameterfv(GL_TEXTURE_BORDER_COLOR, {1}), 0,
        "glTexParameterfv: 0x1004 reads 4 values, 1 were recorded; not replayed", kRefused, nullptr},
-      {"a border colour of four values", nullptr, 2108, TexParameterfv(GL_TEXTURE_BORDER_COLOR, {1, 2, 3, 4}), 1, "",
+      {"a border colour of four values", nullptr, Es2Id::glTexParameterfv,
+       TexParameterfv(GL_TEXTURE_BORDER_COLOR, {1, 2, 3, 4}), 1, "",
        "glTexParameterfv",
        [](const FakeCall* call) {
          EXPECT_EQ(fake::BlockValues<float>(call, "values"), (std::vector<float>{1, 2, 3, 4}));
        }},
-      {"a query that writes three values", nullptr, 2065,
+      {"a query that writes three values", nullptr, Es2Id::glGetProgramiv,
        Gl().Scalar(kEsGLuint, 3).Scalar(kEsGLenum, GL_COMPUTE_WORK_GROUP_SIZE).Array(0x7000, kEsGLint, 1, {0}), 1, "",
        "glGetProgramiv", [](const FakeCall* call) { EXPECT_EQ(call->args[1].u, u64{GL_COMPUTE_WORK_GROUP_SIZE}); }},
   };
@@ -260,7 +276,7 @@ TEST_F(Es2HostileRecords, NoRecordedAddressReachesTheLibraryAndNoBlockStaysPoint
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});
   ClientArray(2, 0x7000);
   EXPECT_EQ(Last("glVertexAttribPointer")->args[5].u, 0u);
-  ASSERT_EQ(Play(kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 2}}, true)), 1u);
+  ASSERT_EQ(Play(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three, 2}}, true)), 1u);
   const auto pointers = fake::Calls("glVertexAttribPointer");
   ASSERT_EQ(pointers.size(), 3u);
   EXPECT_NE(pointers[1]->args[5].u, 0u) << "the draw's block";
@@ -269,7 +285,7 @@ TEST_F(Es2HostileRecords, NoRecordedAddressReachesTheLibraryAndNoBlockStaysPoint
   // A recorded null client array is not pointed at a block, nor drawn from.
   ClientArray(3, 0);
   testing::internal::CaptureStdout();
-  const u32 result = Play(kDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three}}, false), 13);
+  const u32 result = Play(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{0x7000, three}}, false), 13);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("an enabled client-side array has no recorded vertex data"), std::string::npos) << out;

@@ -4,6 +4,9 @@
 // the class consumed exactly its record.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,11 +19,10 @@
 namespace qv::test {
 namespace {
 
-constexpr u32 GL_TRUE_ = 1;
 
 struct ListingCase {
   const char* what;
-  u16 id;
+  Es2Id id;
   std::function<RecordWriter()> record;
   std::vector<std::string> names;
   std::vector<std::string> texts;
@@ -36,35 +38,35 @@ std::vector<i8> SizesWith(int esType, i8 width) {
 const std::vector<ListingCase>& Cases() {
   static const std::vector<ListingCase> cases = {
       {"scalars only, 8-byte pointer",
-       2141,
+       Es2Id::glVertexAttribPointer,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLuint, 3).SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, 0x1406);
-         w.Scalar(kEsGLboolean, GL_TRUE_).SignedScalar(kEsGLsizei, 16).Pointer(0x12345678);
+         w.Scalar(kEsGLuint, 3).SignedScalar(kEsGLint, 4).Scalar(kEsGLenum, GL_FLOAT);
+         w.Scalar(kEsGLboolean, GL_TRUE).SignedScalar(kEsGLsizei, 16).Pointer(0x12345678);
          return w;
        },
        {"index", "size", "type", "normalized", "stride", "ptr"},
        {"3", "4", "GL_FLOAT", "GL_TRUE", "16", "0x12345678"}},
       {"blend factors print by name",
-       2011,
+       Es2Id::glBlendFunc,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x0302).Scalar(kEsGLenum, 0x0303);
+         w.Scalar(kEsGLenum, GL_SRC_ALPHA).Scalar(kEsGLenum, GL_ONE_MINUS_SRC_ALPHA);
          return w;
        },
        {"sfactor", "dfactor"},
        {"GL_SRC_ALPHA", "GL_ONE_MINUS_SRC_ALPHA"}},
       {"clear mask prints as bits",
-       2016,
+       Es2Id::glClear,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLbitfield, 0x4100);
+         w.Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
          return w;
        },
        {"mask"},
-       {TGLbitfield(0x4100).ShortText().CStr()}},
+       {TGLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT).ShortText().CStr()}},
       {"one-byte booleans",
-       2020,
+       Es2Id::glColorMask,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLboolean, 1).Scalar(kEsGLboolean, 0).Scalar(kEsGLboolean, 1).Scalar(kEsGLboolean, 0);
@@ -73,7 +75,7 @@ const std::vector<ListingCase>& Cases() {
        {"red", "green", "blue", "alpha"},
        {"GL_TRUE", "GL_FALSE", "GL_TRUE", "GL_FALSE"}},
       {"clamped floats",
-       2017,
+       Es2Id::glClearColor,
        [] {
          RecordWriter w = Es2Payload();
          w.Float(kEsGLclampf, 0.25f).Float(kEsGLclampf, 0.5f).Float(kEsGLclampf, 0.75f).Float(kEsGLclampf, 1.0f);
@@ -82,56 +84,56 @@ const std::vector<ListingCase>& Cases() {
        {"red", "green", "blue", "alpha"},
        {"0.250000", "0.500000", "0.750000", "1.000000"}},
       {"texture parameter read as an enum, 2 bytes wide",
-       2109,
+       Es2Id::glTexParameteri,
        [] {
          RecordWriter w = Es2Payload(0, SizesWith(kEsGLenum, 2));
-         w.Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLenum, 0x2801).Scalar(kEsGLenum, 0x2601);
+         w.Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, GL_TEXTURE_MIN_FILTER).Scalar(kEsGLenum, GL_LINEAR);
          return w;
        },
        {"target", "pname", "param"},
        {"GL_TEXTURE_2D", "GL_TEXTURE_MIN_FILTER", "GL_LINEAR"}},
       {"buffer size at 8 bytes keeps the low word",
-       2013,
+       Es2Id::glBufferData,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x8892).SignedScalar(kEsGLsizeiptr, 16).DataBlock(0x1000, std::vector<u8>(16, 7));
-         w.Scalar(kEsGLenum, 0x88E4);
+         w.Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, 16).DataBlock(0x1000, std::vector<u8>(16, 7));
+         w.Scalar(kEsGLenum, GL_STATIC_DRAW);
          return w;
        },
        {"target", "size", "data", "usage"},
        {"GL_ARRAY_BUFFER", "16", "~Data(16 bytes)~", "GL_STATIC_DRAW"}},
       {"return value before the parameter",
-       2015,
+       Es2Id::glCheckFramebufferStatus,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x8CD5).Scalar(kEsGLenum, 0x8D40);
+         w.Scalar(kEsGLenum, GL_FRAMEBUFFER_COMPLETE).Scalar(kEsGLenum, GL_FRAMEBUFFER);
          return w;
        },
        {"target"},
        {"GL_FRAMEBUFFER"},
        "GL_FRAMEBUFFER_COMPLETE"},
       {"created name before the type",
-       2027,
+       Es2Id::glCreateShader,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLuint, 3).Scalar(kEsGLenum, 0x8B31);
+         w.Scalar(kEsGLuint, 3).Scalar(kEsGLenum, GL_VERTEX_SHADER);
          return w;
        },
        {"type"},
        {"GL_VERTEX_SHADER"},
        "3"},
       {"returned string before the name",
-       2072,
+       Es2Id::glGetString,
        [] {
          RecordWriter w = Es2Payload();
-         w.String(0x4000, "OpenGL ES 2.0").Scalar(kEsGLenum, 0x1F02);
+         w.String(0x4000, "OpenGL ES 2.0").Scalar(kEsGLenum, GL_VERSION);
          return w;
        },
        {"name"},
        {"GL_VERSION"},
        "OpenGL ES 2.0"},
       {"one-byte boolean return",
-       2088,
+       Es2Id::glIsTexture,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLboolean, 1).Scalar(kEsGLuint, 7);
@@ -141,7 +143,7 @@ const std::vector<ListingCase>& Cases() {
        {"7"},
        "GL_TRUE"},
       {"location returned before program and name",
-       2077,
+       Es2Id::glGetUniformLocation,
        [] {
          RecordWriter w = Es2Payload();
          w.SignedScalar(kEsGLint, -1).Scalar(kEsGLuint, 4).String(0x5000, "u_mvp");
@@ -151,7 +153,7 @@ const std::vector<ListingCase>& Cases() {
        {"4", "\"u_mvp\""},
        "-1"},
       {"name array",
-       2050,
+       Es2Id::glGenBuffers,
        [] {
          RecordWriter w = Es2Payload();
          w.SignedScalar(kEsGLsizei, 3).Array(0x1000, kEsGLuint, 3, {1, 2, 3});
@@ -160,7 +162,7 @@ const std::vector<ListingCase>& Cases() {
        {"n", "buffers"},
        {"3", "{ 1, 2, 3 }"}},
       {"name array behind a null pointer: no names follow the count",
-       2050,
+       Es2Id::glGenBuffers,
        [] {
          RecordWriter w = Es2Payload();
          w.SignedScalar(kEsGLsizei, 3).ArrayHeader(0, 3);
@@ -169,7 +171,7 @@ const std::vector<ListingCase>& Cases() {
        {"n", "buffers"},
        {"3", "NULL"}},
       {"an empty array shows as null",
-       2031,
+       Es2Id::glDeleteTextures,
        [] {
          RecordWriter w = Es2Payload();
          w.SignedScalar(kEsGLsizei, 0).ArrayHeader(0x1000, 0);
@@ -178,35 +180,36 @@ const std::vector<ListingCase>& Cases() {
        {"n", "textures"},
        {"0", "NULL"}},
       {"one-byte boolean elements",
-       2059,
+       Es2Id::glGetBooleanv,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x0B72).Array(0x1000, kEsGLboolean, 3, {1, 0, 1});
+         w.Scalar(kEsGLenum, GL_DEPTH_WRITEMASK).Array(0x1000, kEsGLboolean, 3, {1, 0, 1});
          return w;
        },
        {"pname", "params"},
        {"GL_DEPTH_WRITEMASK", "{ GL_TRUE, GL_FALSE, GL_TRUE }"}},
       {"8-byte pointer elements",
-       2080,
+       Es2Id::glGetVertexAttribPointerv,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLuint, 0).Scalar(kEsGLenum, 0x8645).Array(0x1000, kEsPointer, 1, {0xABCD});
+         w.Scalar(kEsGLuint, 0).Scalar(kEsGLenum, GL_VERTEX_ATTRIB_ARRAY_POINTER)
+             .Array(0x1000, kEsPointer, 1, {0xABCD});
          return w;
        },
        {"index", "pname", "pointer"},
        {"0", "GL_VERTEX_ATTRIB_ARRAY_POINTER", "{ 0xabcd }"}},
       {"two arrays one after the other",
-       2070,
+       Es2Id::glGetShaderPrecisionFormat,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x8B31).Scalar(kEsGLenum, 0x8DF2);
+         w.Scalar(kEsGLenum, GL_VERTEX_SHADER).Scalar(kEsGLenum, GL_HIGH_FLOAT);
          w.Array(0x1000, kEsGLint, 2, {127, 127}).Array(0x1008, kEsGLint, 1, {23});
          return w;
        },
        {"shadertype", "precisiontype", "range", "precision"},
        {"GL_VERTEX_SHADER", "GL_HIGH_FLOAT", "{ 127, 127 }", "{ 23 }"}},
       {"vector uniform groups",
-       2119,
+       Es2Id::glUniform2iv,
        [] {
          RecordWriter w = Es2Payload();
          w.SignedScalar(kEsGLint, 2).SignedScalar(kEsGLsizei, 2).Array(0x1000, kEsGLint, 2, {1, 2, 3, 4});
@@ -215,7 +218,7 @@ const std::vector<ListingCase>& Cases() {
        {"location", "count", "v"},
        {"2", "2", "{ [ 1; 2 ], [ 3; 4 ] }"}},
       {"fixed block of three",
-       2138,
+       Es2Id::glVertexAttrib3fv,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLuint, 1).FloatBlock(0x1000, {1.0f, 2.0f, 3.0f});
@@ -224,7 +227,7 @@ const std::vector<ListingCase>& Cases() {
        {"index", "values"},
        {"1", "[ 1.000000; 2.000000; 3.000000 ]"}},
       {"fixed block behind a null pointer: no floats follow",
-       2138,
+       Es2Id::glVertexAttrib3fv,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLuint, 1).FloatBlock(0, {});
@@ -233,7 +236,7 @@ const std::vector<ListingCase>& Cases() {
        {"index", "values"},
        {"1", "NULL"}},
       {"string behind a null pointer: no characters follow the length",
-       2003,
+       Es2Id::glBindAttribLocation,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 0).StringWithLength(0, 5, "");
@@ -242,7 +245,7 @@ const std::vector<ListingCase>& Cases() {
        {"program", "index", "name"},
        {"1", "0", "NULL"}},
       {"log text after a length array",
-       2069,
+       Es2Id::glGetShaderInfoLog,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLuint, 2).SignedScalar(kEsGLsizei, 64).Array(0x1000, kEsGLsizei, 1, {5});
@@ -252,31 +255,31 @@ const std::vector<ListingCase>& Cases() {
        {"shader", "bufsize", "length", "infolog"},
        {"2", "64", "{ 5 }", "\"error\""}},
       {"binary block between its arrays and its length",
-       2098,
+       Es2Id::glShaderBinary,
        [] {
          RecordWriter w = Es2Payload();
-         w.SignedScalar(kEsGLsizei, 1).Array(0x1000, kEsGLuint, 1, {9}).Scalar(kEsGLenum, 0x8B30);
+         w.SignedScalar(kEsGLsizei, 1).Array(0x1000, kEsGLuint, 1, {9}).Scalar(kEsGLenum, GL_FRAGMENT_SHADER);
          w.DataBlock(0x2000, {1, 2, 3, 4}).SignedScalar(kEsGLsizei, 4);
          return w;
        },
        {"count", "shaders", "binaryformat", "binary", "length"},
        {"1", "{ 9 }", "GL_FRAGMENT_SHADER", "~Data(4 bytes)~", "4"}},
       {"read-back pixels, then a GLint that is read and not listed",
-       2093,
+       Es2Id::glReadPixels,
        [] {
          RecordWriter w = Es2Payload();
          w.SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 2);
-         w.SignedScalar(kEsGLsizei, 2).Scalar(kEsGLenum, 0x1908).Scalar(kEsGLenum, 0x1401);
+         w.SignedScalar(kEsGLsizei, 2).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE);
          w.DataBlock(0x1000, std::vector<u8>(16, 1)).SignedScalar(kEsGLint, 4);
          return w;
        },
        {"x", "y", "width", "height", "format", "type", "pixels"},
        {"0", "0", "2", "2", "GL_RGBA", "GL_UNSIGNED_BYTE", "~Image(16 bytes)~"}},
       {"compressed image listed as \"pixels \"; its own count decides the bytes",
-       2022,
+       Es2Id::glCompressedTexImage2D,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x0DE1).SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, 0x8D64);
+         w.Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_ETC1_RGB8_OES);
          w.SignedScalar(kEsGLsizei, 64).SignedScalar(kEsGLsizei, 64).SignedScalar(kEsGLint, 0);
          w.SignedScalar(kEsGLsizei, 1024).DataBlock(0x1000, std::vector<u8>(512, 3));
          return w;
@@ -284,19 +287,19 @@ const std::vector<ListingCase>& Cases() {
        {"target", "level", "internalformat", "width", "height", "border", "imageSize", "pixels "},
        {"GL_TEXTURE_2D", "0", "GL_ETC1_RGB8_OES", "64", "64", "0", "1024", "~Image(512 bytes)~"}},
       {"compressed sub-image listed as data",
-       2023,
+       Es2Id::glCompressedTexSubImage2D,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x0DE1).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 4);
+         w.Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 4);
          w.SignedScalar(kEsGLint, 8).SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4);
-         w.Scalar(kEsGLenum, 0x8D64).SignedScalar(kEsGLsizei, 8).DataBlock(0x1000, std::vector<u8>(8, 3));
+         w.Scalar(kEsGLenum, GL_ETC1_RGB8_OES).SignedScalar(kEsGLsizei, 8).DataBlock(0x1000, std::vector<u8>(8, 3));
          return w;
        },
        {"target", "level", "xoffset", "yoffset", "width", "height", "format", "imageSize", "data"},
        {"GL_TEXTURE_2D", "1", "4", "8", "4", "4", "GL_ETC1_RGB8_OES", "8", "~Image(8 bytes)~"}},
-      {"no parameters", 2045, [] { return Es2Payload(); }, {}, {}},
+      {"no parameters", Es2Id::glFinish, [] { return Es2Payload(); }, {}, {}},
       {"no parameters, a return value",
-       2026,
+       Es2Id::glCreateProgram,
        [] {
          RecordWriter w = Es2Payload();
          w.Scalar(kEsGLuint, 5);
@@ -306,10 +309,10 @@ const std::vector<ListingCase>& Cases() {
        {},
        "5"},
       {"the returned error apart from the recorded one",
-       2061,
+       Es2Id::glGetError,
        [] {
          RecordWriter w = Es2Payload();
-         w.Scalar(kEsGLenum, 0x0501);
+         w.Scalar(kEsGLenum, GL_INVALID_VALUE);
          return w;
        },
        {},
@@ -345,7 +348,7 @@ TEST(Es2Listing, EachKindOfClass) {
 
 TEST(Es2Listing, AskingACallWithoutParametersForOneThrows) {
   Es2RecordFile file(Es2Payload());
-  std::unique_ptr<CApiCall> call = file.Build(2094);  // glReleaseShaderCompiler
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glReleaseShaderCompiler);
   CGenCallInfo info;
   call->ListParams(&info, 1);
   EXPECT_EQ(info.GetParams(), nullptr);
@@ -355,9 +358,10 @@ TEST(Es2Listing, AskingACallWithoutParametersForOneThrows) {
 // glTexImage2D lists the recorded unpack alignment only with data, last and
 // marked as data; glTexSubImage2D reads its alignment and never lists it.
 TEST(Es2Listing, TexImage2DWithAndWithoutData) {
-  const RecordWriter w = Es2TexImage2D(0x0DE1, 0, 0x1908, 4, 4, 0, 0x1908, 0x1401, 0, std::vector<u8>(64, 9), 4);
+  const RecordWriter w = Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0,
+                                       std::vector<u8>(64, 9), 4);
   Es2RecordFile file(w);
-  std::unique_ptr<CApiCall> call = file.Build(2106);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glTexImage2D);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
   const std::vector<std::string> names = {"target", "level", "internalformat", "width",  "height",
@@ -381,9 +385,9 @@ TEST(Es2Listing, TexImage2DWithAndWithoutData) {
 }
 
 TEST(Es2Listing, TexImage2DWithoutPixelsReadsTheAlignmentAfterTheCount) {
-  const RecordWriter w = Es2TexImage2D(0x0DE1, 1, 0x1908, 2, 2, 0, 0x1908, 0x1401, 0x1000, {}, 8);
+  const RecordWriter w = Es2TexImage2D(GL_TEXTURE_2D, 1, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x1000, {}, 8);
   Es2RecordFile file(w);
-  std::unique_ptr<CApiCall> call = file.Build(2106);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glTexImage2D);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
   Es2Listing list = ListEs2Call(*call, 1);
@@ -394,11 +398,12 @@ TEST(Es2Listing, TexImage2DWithoutPixelsReadsTheAlignmentAfterTheCount) {
 
 TEST(Es2Listing, TexSubImage2DNeverListsItsAlignment) {
   RecordWriter w = Es2Payload();
-  w.Scalar(kEsGLenum, 0x0DE1).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 1);
-  w.SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, 0x1908).Scalar(kEsGLenum, 0x1401);
+  w.Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 1);
+  w.SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum,
+      GL_UNSIGNED_BYTE);
   w.DataBlock(0x1000, {1, 2, 3, 4}).SignedScalar(kEsGLint, 4);
   Es2RecordFile file(w);
-  std::unique_ptr<CApiCall> call = file.Build(2111);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glTexSubImage2D);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
   for (int withData : {1, 0}) {
@@ -412,19 +417,21 @@ TEST(Es2Listing, TexSubImage2DNeverListsItsAlignment) {
 // only when all of them are in the record.
 TEST(Es2Listing, UniformArraysReadGroupsOfTheirShape) {
   struct ArrayCase {
-    u16 id;
+    Es2Id id;
     u32 count;
     u32 elements;
+    bool ints = false;
+    bool matrix = false;  // a transpose flag before the values
   };
-  for (const ArrayCase& c : {ArrayCase{2130, 2, 32}, ArrayCase{2129, 2, 18}, ArrayCase{2123, 5, 15},
-                             ArrayCase{2113, 3, 3}}) {
+  for (const ArrayCase& c :
+       {ArrayCase{Es2Id::glUniformMatrix4fv, 2, 32, false, true},
+        ArrayCase{Es2Id::glUniformMatrix3fv, 2, 18, false, true}, ArrayCase{Es2Id::glUniform3iv, 5, 15, true},
+        ArrayCase{Es2Id::glUniform1fv, 3, 3}}) {
     SCOPED_TRACE(c.id);
-    const bool ints = c.id == 2123;
-    const bool matrix = c.id >= 2128;
     RecordWriter w = Es2Payload();
     w.SignedScalar(kEsGLint, 1).SignedScalar(kEsGLsizei, static_cast<i32>(c.count));
-    if (matrix) w.Scalar(kEsGLboolean, 0);
-    if (ints) {
+    if (c.matrix) w.Scalar(kEsGLboolean, 0);
+    if (c.ints) {
       w.Array(0x1000, kEsGLint, c.count, std::vector<u64>(c.elements, 7));
     } else {
       w.FloatArray(0x1000, c.count, std::vector<float>(c.elements, 0.5f));
@@ -445,7 +452,7 @@ TEST(Es2Listing, UniformArrayShorterThanItsCountThrows) {
     for (u32 i = 0; i < present; ++i) w.Float(kEsGLfloat, 1.0f);
     Es2RecordFile file(w);
     try {
-      file.Build(2130);
+      file.Build(Es2Id::glUniformMatrix4fv);
       ADD_FAILURE() << "no throw";
     } catch (const std::logic_error& e) {
       EXPECT_STREQ(e.what(), "Size readed from memmory is greater than blocksize");
@@ -457,7 +464,7 @@ TEST(Es2Listing, UniformArrayBehindANullPointerKeepsItsCount) {
   RecordWriter w = Es2Payload();
   w.SignedScalar(kEsGLint, 1).SignedScalar(kEsGLsizei, 4).ArrayHeader(0, 4);
   Es2RecordFile file(w);
-  std::unique_ptr<CApiCall> call = file.Build(2117);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glUniform2fv);
   ASSERT_NE(call, nullptr);
   EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
   auto& uniform = dynamic_cast<CEs2_glUniform2fv_v1&>(*call);
@@ -471,7 +478,7 @@ TEST(Es2Listing, FloatRecordedAtAnotherWidthThrows) {
   w.Float(kEsGLfloat, 1.0f);
   Es2RecordFile file(w);
   try {
-    file.Build(2089);  // glLineWidth
+    file.Build(Es2Id::glLineWidth);
     ADD_FAILURE() << "no throw";
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "GetEsTypeSize(INDEX) != sizeof(float)");

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "calls/api_call.h"
@@ -49,21 +50,17 @@ class Es2PlayOnFake : public ::testing::Test {
   }
 
   // Plays one record; the call and its blocks live until the case ends, as
-  // client arrays point into them.
-  u32 Play(u16 id, const RecordWriter& w, u32 version = 14) {
-    auto file = std::make_unique<Es2RecordFile>(w, version);
-    std::unique_ptr<CApiCall> call = file->Build(id);
-    EXPECT_NE(call, nullptr) << id;
-    if (!call) return 0;
-    call->SetId(id);
-    call->overrideMark = m_overrideMark;
-    // The ES 3.0 calls run on the same context and tables.
-    SCallEntry entry{call.get()};
-    const u32 result = PlayFamilyCall(*FamilyBuilding(id), &m_player, &entry);
-    m_kept.push_back({std::move(file), std::move(call)});
-    return result;
+  // client arrays point into them. The ES 3.0 calls run on the same context
+  // and tables.
+  u32 Play(Es2Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version); }
+  u32 Play(Es3Id id, const RecordWriter& w, u32 version = 14) { return PlayBuilt(id, w, version); }
+  // Either family's id, for a table of cases from both.
+  using GlesId = std::variant<Es2Id, Es3Id>;
+  u32 Play(const GlesId& id, const RecordWriter& w, u32 version = 14) {
+    return std::visit([&](auto named) { return Play(named, w, version); }, id);
   }
-  std::string PlayPrinting(u16 id, const RecordWriter& w, u32* result = nullptr) {
+  template <class Id>
+  std::string PlayPrinting(Id id, const RecordWriter& w, u32* result = nullptr) {
     testing::internal::CaptureStdout();
     const u32 r = Play(id, w);
     if (result) *result = r;
@@ -87,7 +84,7 @@ class Es2PlayOnFake : public ::testing::Test {
     return Gl().SignedScalar(kEsGLint, ret).Scalar(kEsGLuint, program).String(0x6000, name);
   }
   static RecordWriter AttribPointer(u32 index, u64 pointer, i32 size = 2) {
-    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, 0x1406)
+    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, GL_FLOAT)
         .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(pointer);
   }
   static RecordWriter Viewport(i32 x, i32 y, i32 w, i32 h) {
@@ -97,23 +94,37 @@ class Es2PlayOnFake : public ::testing::Test {
 
   // Client arrays at recorded indices, pointed at addresses of the recording.
   void ClientArray(u32 index, u64 address, i32 size = 2) {
-    ASSERT_EQ(Play(2044, Uint(index)), 1u);
-    ASSERT_EQ(Play(2141, AttribPointer(index, address, size)), 1u);
+    ASSERT_EQ(Play(Es2Id::glEnableVertexAttribArray, Uint(index)), 1u);
+    ASSERT_EQ(Play(Es2Id::glVertexAttribPointer, AttribPointer(index, address, size)), 1u);
   }
 
   // A program (recorded 3) with shaders 1 and 2, linked and current.
   void MakeProgram() {
-    ASSERT_EQ(Play(2027, CreateShader(1, 0x8B31)), 1u);
-    ASSERT_EQ(Play(2027, CreateShader(2, 0x8B30)), 1u);
-    ASSERT_EQ(Play(2026, Uint(3)), 1u);
-    ASSERT_EQ(Play(2002, Pair(3, 1)), 1u);
-    ASSERT_EQ(Play(2002, Pair(3, 2)), 1u);
-    ASSERT_EQ(Play(2090, Uint(3)), 1u);
-    ASSERT_EQ(Play(2131, Uint(3)), 1u);
+    ASSERT_EQ(Play(Es2Id::glCreateShader, CreateShader(1, GL_VERTEX_SHADER)), 1u);
+    ASSERT_EQ(Play(Es2Id::glCreateShader, CreateShader(2, GL_FRAGMENT_SHADER)), 1u);
+    ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(3)), 1u);
+    ASSERT_EQ(Play(Es2Id::glAttachShader, Pair(3, 1)), 1u);
+    ASSERT_EQ(Play(Es2Id::glAttachShader, Pair(3, 2)), 1u);
+    ASSERT_EQ(Play(Es2Id::glLinkProgram, Uint(3)), 1u);
+    ASSERT_EQ(Play(Es2Id::glUseProgram, Uint(3)), 1u);
   }
 
   static std::vector<std::string> Calls() { return fake::CallNames({"glGetError"}); }
   static const FakeCall* Last(const char* name) { return fake::Last(name); }
+
+  template <class Id>
+  u32 PlayBuilt(Id id, const RecordWriter& w, u32 version) {
+    auto file = std::make_unique<Es2RecordFile>(w, version);
+    std::unique_ptr<CApiCall> call = file->Build(id);
+    EXPECT_NE(call, nullptr) << id;
+    if (!call) return 0;
+    call->SetId(IdNumber(id));
+    call->overrideMark = m_overrideMark;
+    SCallEntry entry{call.get()};
+    const u32 result = PlayFamilyCall(*FamilyBuilding(IdNumber(id)), &m_player, &entry);
+    m_kept.push_back({std::move(file), std::move(call)});
+    return result;
+  }
 
   struct SKept {
     std::unique_ptr<Es2RecordFile> file;

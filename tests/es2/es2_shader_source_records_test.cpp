@@ -38,7 +38,7 @@ TEST(Es2ShaderSource, JoinsTheRecordedStrings) {
     SCOPED_TRACE(c.what);
     const RecordWriter w = Es2ShaderSource(7, c.count, c.arrayPointer, c.strings, {1, 2});
     Es2RecordFile file(w);
-    std::unique_ptr<CApiCall> call = file.Build(2099);
+    std::unique_ptr<CApiCall> call = file.Build(Es2Id::glShaderSource);
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(file.Consumed(), static_cast<i64>(w.Size()));
     auto& source = dynamic_cast<CEs2_glShaderSource_v1&>(*call).m_source;
@@ -52,7 +52,7 @@ TEST(Es2ShaderSource, JoinsTheRecordedStrings) {
 TEST(Es2ShaderSource, ListsTheJoinedTextAsData) {
   const RecordWriter w = Es2ShaderSource(7, 2, 0x1000, {{0x2000, "void main()"}, {0x2100, "{}\r\n"}}, {11, 4});
   Es2RecordFile file(w);
-  std::unique_ptr<CApiCall> call = file.Build(2099);
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glShaderSource);
   ASSERT_NE(call, nullptr);
   Es2Listing list = ListEs2Call(*call, 1);
   EXPECT_EQ(list.names, (std::vector<std::string>{"shader", "count", "string", "length", "source"}));
@@ -72,7 +72,7 @@ TEST(Es2ShaderSource, KeepsItsOwnCallNumber) {
   for (u32 number : {1u, 42u, 70000u}) {
     SCOPED_TRACE(number);
     Es2RecordFile file(Es2ShaderSource(1, 1, 0x1000, {{0x2000, "x"}}, {1}), 14, number);
-    std::unique_ptr<CApiCall> call = file.Build(2099);
+    std::unique_ptr<CApiCall> call = file.Build(Es2Id::glShaderSource);
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(dynamic_cast<CEs2_glShaderSource_v1&>(*call).m_callNumber, number);
   }
@@ -85,7 +85,7 @@ TEST(Es2ShaderSource, StringLongerThanTheRecordThrows) {
   w.ArrayHeader(0, 0);
   Es2RecordFile file(w);
   try {
-    file.Build(2099);
+    file.Build(Es2Id::glShaderSource);
     ADD_FAILURE() << "no throw";
   } catch (const std::logic_error& e) {
     EXPECT_STREQ(e.what(), "Size readed from memmory is greater than blocksize");

@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "base/kvet_string.h"
+#include "egl/egl_calls.h"
 #include "egl/egl_object_maps.h"
 #include "es2/es2_host.h"
 #include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
 #include "playback/playback.h"
+#include "support/call_id.h"
 #include "support/es2_sample_scene.h"
 #include "trace/call_families.h"
 #include "trace/trace_data.h"
@@ -25,10 +27,9 @@
 
 namespace {
 
+using qv::test::IdNumber;
 using qv::test::SampleColour;
 using qv::test::SSampleOptions;
-
-constexpr u16 kSwapBuffers = 1022;
 
 struct SFramePixels {
   std::vector<SampleColour> colours;  // at the probe points, in probe order
@@ -86,7 +87,7 @@ class MesaScene : public ::testing::Test {
     for (u32 n = 1; n <= data->GetCallCount(); ++n) {
       SCallEntry* entry = data->GetCallEntry(n);
       if (!entry) break;
-      if (entry->m_call->GetId() == kSwapBuffers) frames.push_back(ReadProbes(width, height));
+      if (entry->m_call->GetId() == IdNumber(EglId::eglSwapBuffers)) frames.push_back(ReadProbes(width, height));
       player.m_currentCallNumber = n;
       const u32 played = player.PlayCall(entry, 1);
       if (expectPlayed) { EXPECT_NE(played, 0u) << entry->m_call->GetApiName() << " (call " << n << ")"; }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include "es2/object_name_maps.h"
 
 namespace {
-
-constexpr u32 kVertex = 0x8B31;
-constexpr u32 kFragment = 0x8B30;
 
 class NameMaps : public ::testing::Test {
  protected:
@@ -48,14 +47,14 @@ TEST_F(NameMaps, SetOverwritesRemoveForgetsAndAbsentRemovesChangeNothing) {
   ObjectNameMaps::SetSync(0x10, live);
   EXPECT_EQ(ObjectNameMaps::GetLiveSync(0x10), live);
 
-  ObjectNameMaps::SetShader(5, 50, 0, 0, kVertex);
-  ObjectNameMaps::SetShader(5, 51, 2, 1, kFragment);
+  ObjectNameMaps::SetShader(5, 50, 0, 0, GL_VERTEX_SHADER);
+  ObjectNameMaps::SetShader(5, 51, 2, 1, GL_FRAGMENT_SHADER);
   const ShaderNameRecord* s = ObjectNameMaps::FindShader(5);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->liveName, 51u);
   EXPECT_EQ(s->attachCount, 2);
   EXPECT_EQ(s->deletePending, 1);
-  EXPECT_EQ(s->shaderType, kFragment);
+  EXPECT_EQ(s->shaderType, GL_FRAGMENT_SHADER);
 }
 
 TEST_F(NameMaps, LocationsApplyOnlyWhileTheirProgramIsCurrentAndAttribsSurviveReset) {
@@ -83,8 +82,8 @@ TEST_F(NameMaps, LocationsApplyOnlyWhileTheirProgramIsCurrentAndAttribsSurviveRe
 // Program 1 (live 11) with vertex shader 5 and fragment shader 6 attached.
 void MakeLinkedProgram() {
   ObjectNameMaps::SetProgram(1, 11);
-  ObjectNameMaps::SetShader(5, 55, 0, 0, kVertex);
-  ObjectNameMaps::SetShader(6, 66, 0, 0, kFragment);
+  ObjectNameMaps::SetShader(5, 55, 0, 0, GL_VERTEX_SHADER);
+  ObjectNameMaps::SetShader(6, 66, 0, 0, GL_FRAGMENT_SHADER);
   ObjectNameMaps::AttachShader(1, 5);
   ObjectNameMaps::AttachShader(1, 6);
 }

@@ -2,6 +2,9 @@
 // tests/es2/es2_play_fixture.h), with ES 2.0 records where a case needs them.
 #include <gtest/gtest.h>
 
+// The ES 3.2 names a recording may hold (GL_TEXTURE_BORDER_COLOR).
+#include <GLES3/gl32.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +31,6 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 namespace text = qv::es3_play_text;
 
-constexpr u32 kGlColor = 0x1800, kGlDepth = 0x1801;
-constexpr u32 kUnsignedShort = 0x1403, kInt = 0x1404;
-
 std::vector<u64> Count(size_t n) { return std::vector<u64>(n, 1); }
 
 class Es3PlayOnFake : public Es2PlayOnFake {
@@ -40,31 +40,34 @@ class Es3PlayOnFake : public Es2PlayOnFake {
     GetEs3Host();
     fake_reset();
     const int32_t attribs = 8;
-    fake_set_integers(0x8869, &attribs, 1);  // GL_MAX_VERTEX_ATTRIBS
+    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
   }
 
   static RecordWriter IntAttribPointer(u32 index, u64 pointer, i32 size) {
-    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, kInt)
+    return Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size).Scalar(kEsGLenum, GL_INT)
         .SignedScalar(kEsGLsizei, 0).Pointer(pointer);
   }
   // glDrawElementsInstanced with its blocks.
   static RecordWriter Instanced(i32 count, i32 instances, const std::vector<u8>& indices, u64 offset,
                                 const std::vector<std::vector<u8>>& blocks) {
-    RecordWriter w = Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, count).Scalar(kEsGLenum, kUnsignedShort);
+    RecordWriter w = Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, count)
+        .Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
     w.SignedScalar(kEsGLsizei, instances).DataBlock(indices.empty() ? 0 : 0x7300, indices).Pointer(offset);
     for (const auto& b : blocks) w.DataBlock(0x7000, b);
     return w;
   }
   static RecordWriter Range(u32 start, u32 end, i32 count, const std::vector<u8>& indices,
                             const std::vector<std::vector<u8>>& blocks) {
-    RecordWriter w = Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, count).Scalar(kEsGLenum, kUnsignedShort);
+    RecordWriter w = Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, count)
+        .Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
     w.DataBlock(indices.empty() ? 0 : 0x7300, indices).Pointer(0);
     for (const auto& b : blocks) w.DataBlock(0x7000, b);
-    return w.Scalar(kEsGLenum, 4).Scalar(kEsGLuint, start).Scalar(kEsGLuint, end).SignedScalar(kEsGLsizei, count)
-        .Scalar(kEsGLenum, kUnsignedShort);
+    return w.Scalar(kEsGLenum, GL_TRIANGLES).Scalar(kEsGLuint, start).Scalar(kEsGLuint, end)
+        .SignedScalar(kEsGLsizei, count)
+        .Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
   }
   static RecordWriter ArraysInstanced(i32 first, i32 count, i32 instances) {
-    return Gl().Scalar(kEsGLenum, 4).SignedScalar(kEsGLint, first).SignedScalar(kEsGLsizei, count)
+    return Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLint, first).SignedScalar(kEsGLsizei, count)
         .SignedScalar(kEsGLsizei, instances);
   }
 };
@@ -75,10 +78,10 @@ TEST_F(Es3PlayOnFake, RecordedErrorContextAndLiveErrorDecideBeforeAndAfterTheCal
   // A recorded error is reported before the context test, and nothing runs.
   EglContextReady = 0;
   u32 result = 1;
-  std::string out = PlayPrinting(5143, Gl(0x0502).Scalar(kEsGLenum, 0x0405), &result);
+  std::string out = PlayPrinting(Es3Id::glReadBuffer, Gl(GL_INVALID_OPERATION).Scalar(kEsGLenum, GL_BACK), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(out, "QUORVANE(M) Es3 Call:Error. (Recorded GL_ERROR) glReadBuffer\n");
-  out = PlayPrinting(5143, Gl().Scalar(kEsGLenum, 0x0405), &result);
+  out = PlayPrinting(Es3Id::glReadBuffer, Gl().Scalar(kEsGLenum, GL_BACK), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(out, std::string("QUORVANE(M) ") + text::kInvalidContext + "\n");
   EXPECT_EQ(fake_call_count(), 0u);
@@ -87,18 +90,18 @@ TEST_F(Es3PlayOnFake, RecordedErrorContextAndLiveErrorDecideBeforeAndAfterTheCal
   EglContextReady = 1;
   m_player.m_defaultFramebufferKnown = 0;
   const int32_t fbo = 7;
-  fake_set_integers(0x8CA6, &fbo, 1);
-  out = PlayPrinting(5143, Gl().Scalar(kEsGLenum, 0x0405), &result);
-  out += PlayPrinting(5143, Gl().Scalar(kEsGLenum, 0x0405), &result);
+  fake_set_integers(GL_FRAMEBUFFER_BINDING, &fbo, 1);
+  out = PlayPrinting(Es3Id::glReadBuffer, Gl().Scalar(kEsGLenum, GL_BACK), &result);
+  out += PlayPrinting(Es3Id::glReadBuffer, Gl().Scalar(kEsGLenum, GL_BACK), &result);
   EXPECT_EQ(result, 1u);
   EXPECT_EQ(out, "");
   EXPECT_EQ(m_player.m_defaultFramebuffer, 7u);
   EXPECT_EQ(fake::Calls("glGetIntegerv").size(), 1u);
-  EXPECT_EQ(Last("glReadBuffer")->args[0].u, 0x0405u);
+  EXPECT_EQ(Last("glReadBuffer")->args[0].u, GL_BACK);
 
   // With checks on, a live error fails the call.
-  fake_push_gl_error(0x0500);
-  out = PlayPrinting(5157, Gl().Scalar(kEsGLenum, 0x8892), &result);
+  fake_push_gl_error(GL_INVALID_ENUM);
+  out = PlayPrinting(Es3Id::glUnmapBuffer, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("OGLES2 Error Code: 0x500, Call= glUnmapBuffer"), std::string::npos) << out;
   EXPECT_NE(Last("glUnmapBuffer"), nullptr) << "replayed";
@@ -106,9 +109,10 @@ TEST_F(Es3PlayOnFake, RecordedErrorContextAndLiveErrorDecideBeforeAndAfterTheCal
 
 TEST_F(Es3PlayOnFake, NotReplayedCallsNeverBuildTheHolder) {
   Es3HostPointer().Reset(nullptr);
-  for (u16 id : {u16(5152), u16(5237), u16(5207)}) {
-    RecordWriter w = id == 5207 ? Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 3).String(0x100, "B")
-                                : id == 5152 ? Uint(3) : Gl();
+  for (Es3Id id : {Es3Id::glIsQuery, Es3Id::glPauseTransformFeedback, Es3Id::glGetUniformBlockIndex}) {
+    RecordWriter w = id == Es3Id::glGetUniformBlockIndex
+                         ? Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 3).String(0x100, "B")
+                         : id == Es3Id::glIsQuery ? Uint(3) : Gl();
     EXPECT_EQ(Play(id, w), 1u) << id;
   }
   EXPECT_TRUE(Es3HostPointer().IsEmpty());
@@ -121,7 +125,7 @@ TEST_F(Es3PlayOnFake, NotReplayedCallsNeverBuildTheHolder) {
 TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
   struct SCase {
     const char* what;
-    u16 id;
+    Es3Id id;
     RecordWriter record;
     const char* host;  // the entry expected, or null: refused
     int countArg;      // argument holding the passed count, or -1
@@ -144,31 +148,34 @@ TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
         .FloatArray(held ? 0x100 : 0, u32(held), std::vector<float>(held, 0.5f));
   };
   const auto list = [](i32 n, size_t held) {
-    return Gl().Scalar(kEsGLenum, 0x8D40).SignedScalar(kEsGLsizei, n).Array(held ? 0x100 : 0, kEsGLenum, u32(held),
-                                                                            std::vector<u64>(held, 0x8CE0));
+    return Gl().Scalar(kEsGLenum, GL_FRAMEBUFFER).SignedScalar(kEsGLsizei, n)
+        .Array(held ? 0x100 : 0, kEsGLenum, u32(held), std::vector<u64>(held, GL_COLOR_ATTACHMENT0));
   };
   SCase cases[] = {
-      {"uint vectors: whole groups", 5196, uintv(3, 6), "glUniform2uiv", 1, 3},
-      {"uint vectors: a partial group", 5196, uintv(3, 5), "glUniform2uiv", 1, 2},
-      {"count 0 without values", 5195, uintv(0, 0), "glUniform1uiv", 1, 0},
-      {"count 3 without values: none are whole", 5195, uintv(3, 0), "glUniform1uiv", 1, 0},
-      {"matrices: whole", 5165, matrix(2, 24), "glUniformMatrix4x3fv", 1, 2},
-      {"matrices: one short", 5165, matrix(2, 23), "glUniformMatrix4x3fv", 1, 1},
-      {"clear depth: one value", 5201, clear(kGlDepth, 1), "glClearBufferfv", -1, 0},
-      {"clear colour: four values", 5201, clear(kGlColor, 4), "glClearBufferfv", -1, 0},
-      {"clear colour: three values", 5201, clear(kGlColor, 3), nullptr, -1, 0},
-      {"integer attribute: three values", 5187,
+      {"uint vectors: whole groups", Es3Id::glUniform2uiv, uintv(3, 6), "glUniform2uiv", 1, 3},
+      {"uint vectors: a partial group", Es3Id::glUniform2uiv, uintv(3, 5), "glUniform2uiv", 1, 2},
+      {"count 0 without values", Es3Id::glUniform1uiv, uintv(0, 0), "glUniform1uiv", 1, 0},
+      {"count 3 without values: none are whole", Es3Id::glUniform1uiv, uintv(3, 0), "glUniform1uiv", 1, 0},
+      {"matrices: whole", Es3Id::glUniformMatrix4x3fv, matrix(2, 24), "glUniformMatrix4x3fv", 1, 2},
+      {"matrices: one short", Es3Id::glUniformMatrix4x3fv, matrix(2, 23), "glUniformMatrix4x3fv", 1, 1},
+      {"clear depth: one value", Es3Id::glClearBufferfv, clear(GL_DEPTH, 1), "glClearBufferfv", -1, 0},
+      {"clear colour: four values", Es3Id::glClearBufferfv, clear(GL_COLOR, 4), "glClearBufferfv", -1, 0},
+      {"clear colour: three values", Es3Id::glClearBufferfv, clear(GL_COLOR, 3), nullptr, -1, 0},
+      {"integer attribute: three values", Es3Id::glVertexAttribI4iv,
        Gl().Scalar(kEsGLuint, 1).Array(0x100, kEsGLint, 3, Count(3)), nullptr, -1, 0},
-      {"sampler parameter: none", 5229, samplerv(0x2801, 0), nullptr, -1, 0},
-      {"border colour: one value", 5229, samplerv(0x1004, 1), nullptr, -1, 0},
-      {"border colour: four values", 5229, samplerv(0x1004, 4), "glSamplerParameterfv", -1, 0},
-      {"draw buffers: n above the list", 5159, Names(3, {0x8CE0, 0x8CE1}, kEsGLenum), "glDrawBuffers", 0, 2},
-      {"draw buffers: negative n", 5159, Names(-1, {0x8CE0}, kEsGLenum), "glDrawBuffers", 0, 0},
-      {"invalidate: n above the list", 5242, list(4, 1), "glInvalidateFramebuffer", 1, 1},
-      {"invalidate: no list", 5242, list(2, 0), "glInvalidateFramebuffer", 1, 0},
-      {"delete queries: clamped", 5151, Names(5, {3, 4}), "glDeleteQueries", 0, 2},
-      {"gen vertex arrays: clamped", 5173, Names(3, {3, 4}), "glGenVertexArrays", 0, 2},
-      {"gen samplers: clamped", 5222, Names(9, {5}), "glGenSamplers", 0, 1},
+      {"sampler parameter: none", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_MIN_FILTER, 0), nullptr, -1, 0},
+      {"border colour: one value", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_BORDER_COLOR, 1), nullptr, -1, 0},
+      {"border colour: four values", Es3Id::glSamplerParameterfv, samplerv(GL_TEXTURE_BORDER_COLOR, 4),
+       "glSamplerParameterfv", -1, 0},
+      {"draw buffers: n above the list", Es3Id::glDrawBuffers,
+       Names(3, {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1}, kEsGLenum), "glDrawBuffers", 0, 2},
+      {"draw buffers: negative n", Es3Id::glDrawBuffers, Names(-1, {GL_COLOR_ATTACHMENT0}, kEsGLenum),
+       "glDrawBuffers", 0, 0},
+      {"invalidate: n above the list", Es3Id::glInvalidateFramebuffer, list(4, 1), "glInvalidateFramebuffer", 1, 1},
+      {"invalidate: no list", Es3Id::glInvalidateFramebuffer, list(2, 0), "glInvalidateFramebuffer", 1, 0},
+      {"delete queries: clamped", Es3Id::glDeleteQueries, Names(5, {3, 4}), "glDeleteQueries", 0, 2},
+      {"gen vertex arrays: clamped", Es3Id::glGenVertexArrays, Names(3, {3, 4}), "glGenVertexArrays", 0, 2},
+      {"gen samplers: clamped", Es3Id::glGenSamplers, Names(9, {5}), "glGenSamplers", 0, 1},
   };
   for (SCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,8 +203,8 @@ TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
   }
   // Negative counts make no live call at all.
   fake_reset();
-  EXPECT_EQ(Play(5223, Names(-2, {5})), 1u);
-  EXPECT_EQ(Play(5172, Names(-2, {5})), 1u);
+  EXPECT_EQ(Play(Es3Id::glDeleteSamplers, Names(-2, {5})), 1u);
+  EXPECT_EQ(Play(Es3Id::glDeleteVertexArrays, Names(-2, {5})), 1u);
   EXPECT_TRUE(fake::Calls("glDeleteSamplers").empty());
   EXPECT_TRUE(fake::Calls("glDeleteVertexArrays").empty());
 }
@@ -205,29 +212,35 @@ TEST_F(Es3PlayOnFake, ArraysPassWhatWasRecordedAndShortOnesAreRefused) {
 // ---- Names --------------------------------------------------------------------
 
 TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
-  ASSERT_EQ(Play(5173, Names(1, {3})), 1u);  // vertex array 3 -> 1001
-  ASSERT_EQ(Play(5171, Uint(3)), 1u);
+  ASSERT_EQ(Play(Es3Id::glGenVertexArrays, Names(1, {3})), 1u);  // vertex array 3 -> 1001
+  ASSERT_EQ(Play(Es3Id::glBindVertexArray, Uint(3)), 1u);
   EXPECT_EQ(Last("glBindVertexArray")->args[0].u, FAKE_GL_NAME_BASE + 1);
-  ASSERT_EQ(Play(5172, Names(1, {3})), 1u);
+  ASSERT_EQ(Play(Es3Id::glDeleteVertexArrays, Names(1, {3})), 1u);
   EXPECT_EQ(fake::BlockBytes(Last("glDeleteVertexArrays"), "names").size(), 4u);
   EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kVertexArray>(3), FAKE_GL_NAME_BASE + 1) << "the entry stays";
 
-  ASSERT_EQ(Play(5222, Names(1, {9})), 1u);  // sampler 9 -> 1002
-  ASSERT_EQ(Play(5225, Gl().Scalar(kEsGLenum, 2).Scalar(kEsGLuint, 9)), 1u);
+  ASSERT_EQ(Play(Es3Id::glGenSamplers, Names(1, {9})), 1u);  // sampler 9 -> 1002
+  ASSERT_EQ(Play(Es3Id::glBindSampler, Gl().Scalar(kEsGLenum, 2).Scalar(kEsGLuint, 9)), 1u);
   EXPECT_EQ(Last("glBindSampler")->args[0].u, 2u);
   EXPECT_EQ(Last("glBindSampler")->args[1].u, FAKE_GL_NAME_BASE + 2);
-  ASSERT_EQ(Play(5226, Gl().Scalar(kEsGLuint, 9).Scalar(kEsGLenum, 0x2801).SignedScalar(kEsGLint, 0x2601)), 1u);
+  ASSERT_EQ(Play(Es3Id::glSamplerParameteri,
+                 Gl().Scalar(kEsGLuint, 9).Scalar(kEsGLenum, GL_TEXTURE_MIN_FILTER).SignedScalar(kEsGLint, GL_LINEAR)),
+            1u);
   EXPECT_EQ(Last("glSamplerParameteri")->args[0].u, FAKE_GL_NAME_BASE + 2);
 
-  ASSERT_EQ(Play(2007, Gl().Scalar(kEsGLenum, 0x8C1A).Scalar(kEsGLuint, 6)), 1u);  // texture 6 made on bind
+  // Texture 6, made on bind.
+  ASSERT_EQ(Play(Es2Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D_ARRAY).Scalar(kEsGLuint, 6)), 1u);
   const u32 liveTexture = ObjectNameMaps::Live<EObjectKind::kTexture>(6);
-  ASSERT_EQ(Play(5168, Gl().Scalar(kEsGLenum, 0x8D40).Scalar(kEsGLenum, 0x8CE0).Scalar(kEsGLuint, 6)
-                           .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 2)),
+  ASSERT_EQ(Play(Es3Id::glFramebufferTextureLayer, Gl().Scalar(kEsGLenum, GL_FRAMEBUFFER)
+                                                       .Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0)
+                                                       .Scalar(kEsGLuint, 6)
+                                                       .SignedScalar(kEsGLint, 0)
+                                                       .SignedScalar(kEsGLint, 2)),
             1u);
   EXPECT_EQ(Last("glFramebufferTextureLayer")->args[2].u, liveTexture);
 
   // A program playback never created: reported, failed, no live call.
-  for (u16 id : {u16(5210), u16(5241)}) {
+  for (Es3Id id : {Es3Id::glUniformBlockBinding, Es3Id::glProgramParameteri}) {
     u32 result = 1;
     const std::string out =
         PlayPrinting(id, Gl().Scalar(kEsGLuint, 77).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 1), &result);
@@ -236,8 +249,9 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   }
   EXPECT_TRUE(fake::Calls("glUniformBlockBinding").empty());
   EXPECT_TRUE(fake::Calls("glProgramParameteri").empty());
-  ASSERT_EQ(Play(2026, Uint(5)), 1u);  // program 5
-  ASSERT_EQ(Play(5210, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 1)), 1u);
+  ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(5)), 1u);  // program 5
+  ASSERT_EQ(Play(Es3Id::glUniformBlockBinding, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 1)),
+            1u);
   EXPECT_EQ(Last("glUniformBlockBinding")->args[0].u, ObjectNameMaps::FindProgram(5)->liveName);
 }
 
@@ -246,29 +260,29 @@ TEST_F(Es3PlayOnFake, FencesArePairedWithTheSyncsThatNameThem) {
   const auto wait = [](u64 handle, u64 timeout) {
     return Gl().Pointer(handle).Scalar(kEsGLbitfield, 1).Scalar(kEsGLuint64, timeout);
   };
-  const RecordWriter fence = Gl().Scalar(kEsGLenum, 0x9117).Scalar(kEsGLbitfield, 0);
-  ASSERT_EQ(Play(5213, fence), 1u);
-  ASSERT_EQ(Play(5213, fence), 1u);
+  const RecordWriter fence = Gl().Scalar(kEsGLenum, GL_SYNC_GPU_COMMANDS_COMPLETE).Scalar(kEsGLbitfield, 0);
+  ASSERT_EQ(Play(Es3Id::glFenceSync, fence), 1u);
+  ASSERT_EQ(Play(Es3Id::glFenceSync, fence), 1u);
   const u64 first = FAKE_HANDLE_SYNC + 1, second = FAKE_HANDLE_SYNC + 2;
 
   // The first handle named claims the oldest fence, with its 64-bit timeout.
-  ASSERT_EQ(Play(5216, wait(0xA0, 0x123456789ull)), 1u);
+  ASSERT_EQ(Play(Es3Id::glClientWaitSync, wait(0xA0, 0x123456789ull)), 1u);
   EXPECT_EQ(Last("glClientWaitSync")->args[0].u, first);
   EXPECT_EQ(Last("glClientWaitSync")->args[2].u, 0x123456789ull);
-  ASSERT_EQ(Play(5217, wait(0xA0, 0xFFFFFFFFull)), 1u);
+  ASSERT_EQ(Play(Es3Id::glWaitSync, wait(0xA0, 0xFFFFFFFFull)), 1u);
   EXPECT_EQ(Last("glWaitSync")->args[0].u, first);
-  EXPECT_EQ(Last("glWaitSync")->args[2].u, 0xFFFFFFFFFFFFFFFFull) << "GL_TIMEOUT_IGNORED";
-  ASSERT_EQ(Play(5215, sync(0xA0)), 1u);
+  EXPECT_EQ(Last("glWaitSync")->args[2].u, GL_TIMEOUT_IGNORED) << "the recorded 32-bit mark, widened";
+  ASSERT_EQ(Play(Es3Id::glDeleteSync, sync(0xA0)), 1u);
   EXPECT_EQ(Last("glDeleteSync")->args[0].u, first);
 
   // Deleted, the recorded handle is free again: it claims the next fence.
-  ASSERT_EQ(Play(5216, wait(0xA0, 0)), 1u);
+  ASSERT_EQ(Play(Es3Id::glClientWaitSync, wait(0xA0, 0)), 1u);
   EXPECT_EQ(Last("glClientWaitSync")->args[0].u, second);
 
   // No fence left: no live call, counted as played.
   fake_clear_log();
-  EXPECT_EQ(Play(5216, wait(0xB0, 0)), 1u);
-  EXPECT_EQ(Play(5215, sync(0xB0)), 1u);
+  EXPECT_EQ(Play(Es3Id::glClientWaitSync, wait(0xB0, 0)), 1u);
+  EXPECT_EQ(Play(Es3Id::glDeleteSync, sync(0xB0)), 1u);
   EXPECT_TRUE(fake::Calls("glClientWaitSync").empty());
   EXPECT_TRUE(fake::Calls("glDeleteSync").empty());
 }
@@ -277,46 +291,48 @@ TEST_F(Es3PlayOnFake, FencesArePairedWithTheSyncsThatNameThem) {
 
 TEST_F(Es3PlayOnFake, UploadsPassNullWithoutABlockAndPadAShortOne) {
   const auto image3D = [](i32 w, i32 h, i32 d, const std::vector<u8>& pixels) {
-    return Gl().Scalar(kEsGLenum, 0x806F).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0x8058)
+    return Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, GL_RGBA8)
         .SignedScalar(kEsGLsizei, w).SignedScalar(kEsGLsizei, h).SignedScalar(kEsGLsizei, d)
-        .SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, 0x1908).Scalar(kEsGLenum, 0x1401)
+        .SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
         .DataBlock(pixels.empty() ? 0 : 0x100, pixels);
   };
   // No block: null, and the library reads nothing.
-  ASSERT_EQ(Play(5145, image3D(2, 2, 2, {})), 1u);
+  ASSERT_EQ(Play(Es3Id::glTexImage3D, image3D(2, 2, 2, {})), 1u);
   EXPECT_EQ(Last("glTexImage3D")->args[9].u, 0u);
 
   // Row length 3 and image height 4 at alignment 4: ((2 - 1) * 4 + 1) * 12
   // + 2 * 4 bytes are read.
-  for (auto [pname, value] : {std::pair{0x0CF2, 3}, std::pair{0x806E, 4}}) {
+  for (auto [pname, value] : {std::pair{GL_UNPACK_ROW_LENGTH, 3}, std::pair{GL_UNPACK_IMAGE_HEIGHT, 4}}) {
     const int32_t v = value;
     fake_set_integers(pname, &v, 1);
   }
   const int32_t alignment = 4;
-  fake_set_integers(0x0CF5, &alignment, 1);
+  fake_set_integers(GL_UNPACK_ALIGNMENT, &alignment, 1);
   CaptureStdout();
-  ASSERT_EQ(Play(5145, image3D(2, 2, 2, std::vector<u8>(16, 9))), 1u);
+  ASSERT_EQ(Play(Es3Id::glTexImage3D, image3D(2, 2, 2, std::vector<u8>(16, 9))), 1u);
   const std::string out = GetCapturedStdout();
   EXPECT_NE(out.find("the recorded block holds 16 bytes, the library reads 68"), std::string::npos) << out;
   fake_reset();
   // A block that cannot cover a huge image is refused, not padded.
   u32 result = 1;
-  PlayPrinting(5145, image3D(4096, 4096, 64, {1}), &result);
+  PlayPrinting(Es3Id::glTexImage3D, image3D(4096, 4096, 64, {1}), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_TRUE(fake::Calls("glTexImage3D").empty());
 
   // Compressed: imageSize bytes.
+  const RecordWriter compressed =
+      Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0)
+          .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 4)
+          .SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_COMPRESSED_RGB8_ETC2).SignedScalar(kEsGLsizei, 8)
+          .DataBlock(0x100, {1, 2, 3});
   CaptureStdout();
-  ASSERT_EQ(Play(5149, Gl().Scalar(kEsGLenum, 0x806F).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0)
-                           .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 4)
-                           .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, 0x9274)
-                           .SignedScalar(kEsGLsizei, 8).DataBlock(0x100, {1, 2, 3})),
-            1u);
+  ASSERT_EQ(Play(Es3Id::glCompressedTexSubImage3D, compressed), 1u);
   EXPECT_NE(GetCapturedStdout().find("holds 3 bytes, the library reads 8"), std::string::npos);
 
   // glProgramBinary without bytes passes a length of 0.
-  ASSERT_EQ(Play(2026, Uint(5)), 1u);
-  ASSERT_EQ(Play(5240, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLenum, 1).DataBlock(0, {}).SignedScalar(kEsGLsizei, 64)),
+  ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(5)), 1u);
+  ASSERT_EQ(Play(Es3Id::glProgramBinary,
+                 Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLenum, 1).DataBlock(0, {}).SignedScalar(kEsGLsizei, 64)),
             1u);
   EXPECT_EQ(Last("glProgramBinary")->args[3].i, 0);
 }
@@ -342,18 +358,23 @@ TEST_F(Es3PlayOnFake, TextureLevelsBeyondTheLibrarysLimitsAreNotMade) {
   };
   const struct {
     const char* what;
-    u16 id;
+    Es3Id id;
     RecordWriter record;
     const char* entry;
     bool made;
   } cases[] = {
-      {"volume within the 3D limit", 5145, image3D(GL_TEXTURE_3D, 256, 4, 4), "glTexImage3D", true},
-      {"volume wider than the 3D limit", 5145, image3D(GL_TEXTURE_3D, 257, 4, 4), "glTexImage3D", false},
-      {"array as wide as the 2D limit", 5145, image3D(GL_TEXTURE_2D_ARRAY, 1024, 4, 64), "glTexImage3D", true},
-      {"array with too many layers", 5145, image3D(GL_TEXTURE_2D_ARRAY, 4, 4, 65), "glTexImage3D", false},
-      {"storage deeper than the 3D limit", 5245, storage3D(GL_TEXTURE_3D, 4, 4, 0x7FFFFFFF), "glTexStorage3D", false},
-      {"2D storage within the limit", 5244, storage2D(GL_TEXTURE_2D, 1024, 1024), "glTexStorage2D", true},
-      {"2D storage beyond the limit", 5244, storage2D(GL_TEXTURE_2D, 1 << 25, 1), "glTexStorage2D", false},
+      {"volume within the 3D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_3D, 256, 4, 4), "glTexImage3D", true},
+      {"volume wider than the 3D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_3D, 257, 4, 4), "glTexImage3D", false},
+      {"array as wide as the 2D limit", Es3Id::glTexImage3D, image3D(GL_TEXTURE_2D_ARRAY, 1024, 4, 64), "glTexImage3D",
+       true},
+      {"array with too many layers", Es3Id::glTexImage3D, image3D(GL_TEXTURE_2D_ARRAY, 4, 4, 65), "glTexImage3D",
+       false},
+      {"storage deeper than the 3D limit", Es3Id::glTexStorage3D, storage3D(GL_TEXTURE_3D, 4, 4, 0x7FFFFFFF),
+       "glTexStorage3D", false},
+      {"2D storage within the limit", Es3Id::glTexStorage2D, storage2D(GL_TEXTURE_2D, 1024, 1024), "glTexStorage2D",
+       true},
+      {"2D storage beyond the limit", Es3Id::glTexStorage2D, storage2D(GL_TEXTURE_2D, 1 << 25, 1), "glTexStorage2D",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -375,40 +396,41 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
   const std::vector<u8> indices = Shorts({0, 1, 2});
   struct SCase {
     const char* what;
-    u16 id;
+    Es3Id id;
     RecordWriter record;
     const char* refused;  // null: drawn
     bool restart = false;  // GL_PRIMITIVE_RESTART_FIXED_INDEX on (the fake's context is ES 3.0)
   };
   const std::vector<u8> withRestart = Shorts({0, 1, 2, 0xFFFF});
+  constexpr Es3Id kInstanced = Es3Id::glDrawElementsInstanced, kRange = Es3Id::glDrawRangeElements;
   SCase cases[] = {
-      {"instanced, one block", 5212, Instanced(3, 2, indices, 0, {block3}), nullptr},
-      {"restart on: the all-ones index names no vertex", 5212, Instanced(4, 1, withRestart, 0, {block3}), nullptr,
-       true},
-      {"restart off: the all-ones index is vertex 65535", 5212, Instanced(4, 1, withRestart, 0, {block3}),
+      {"instanced, one block", kInstanced, Instanced(3, 2, indices, 0, {block3}), nullptr},
+      {"restart on: the all-ones index names no vertex", kInstanced, Instanced(4, 1, withRestart, 0, {block3}),
+       nullptr, true},
+      {"restart off: the all-ones index is vertex 65535", kInstanced, Instanced(4, 1, withRestart, 0, {block3}),
        "the draw reads 524288"},
-      {"range, one block", 5144, Range(0, 2, 3, indices, {block3}), nullptr},
-      {"a block shorter than the indices read", 5212, Instanced(3, 1, Shorts({0, 1, 5}), 0, {block3}),
+      {"range, one block", kRange, Range(0, 2, 3, indices, {block3}), nullptr},
+      {"a block shorter than the indices read", kInstanced, Instanced(3, 1, Shorts({0, 1, 5}), 0, {block3}),
        "the draw reads 48"},
       // The driver may read the whole range: end 4 needs 5 vertices.
-      {"range beyond the block", 5144, Range(0, 4, 3, indices, {block3}), "the draw reads 40"},
-      {"no index block without an element buffer", 5212, Instanced(3, 1, {}, 0x40, {block3}),
+      {"range beyond the block", kRange, Range(0, 4, 3, indices, {block3}), "the draw reads 40"},
+      {"no index block without an element buffer", kInstanced, Instanced(3, 1, {}, 0x40, {block3}),
        "no element buffer is bound and no indices were recorded"},
-      {"index bytes fewer than count", 5212, Instanced(4, 1, indices, 0, {block3}),
+      {"index bytes fewer than count", kInstanced, Instanced(4, 1, indices, 0, {block3}),
        "the recorded index block holds 6 bytes, the draw reads 8"},
-      {"an enabled array without a block", 5212, Instanced(3, 1, indices, 0, {}),
+      {"an enabled array without a block", kInstanced, Instanced(3, 1, indices, 0, {}),
        "an enabled client-side array has no recorded vertex data"},
-      {"a negative count", 5212, Instanced(-1, 1, indices, 0, {block3}), "a negative first or count"},
-      {"a negative instance count", 5212, Instanced(3, -1, indices, 0, {block3}), "a negative first or count"},
+      {"a negative count", kInstanced, Instanced(-1, 1, indices, 0, {block3}), "a negative first or count"},
+      {"a negative instance count", kInstanced, Instanced(3, -1, indices, 0, {block3}), "a negative first or count"},
   };
   ClientArray(1, 0x7000);
   for (SCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(Play(c.restart ? 2043 : 2039, Enum(0x8D69)), 1u);  // glEnable / glDisable
+    ASSERT_EQ(Play(c.restart ? Es2Id::glEnable : Es2Id::glDisable, Enum(GL_PRIMITIVE_RESTART_FIXED_INDEX)), 1u);
     fake_clear_log();
     u32 result = 0;
     const std::string out = PlayPrinting(c.id, c.record, &result);
-    const char* drawName = c.id == 5212 ? "glDrawElementsInstanced" : "glDrawRangeElements";
+    const char* drawName = c.id == kInstanced ? "glDrawElementsInstanced" : "glDrawRangeElements";
     if (c.refused) {
       EXPECT_EQ(result, 0u);
       EXPECT_NE(out.find(c.refused), std::string::npos) << out;
@@ -426,13 +448,13 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
 
 TEST_F(Es3PlayOnFake, IntegerAndInstancedAttributesAreSizedAndPointedAsTheyAre) {
   // Attribute 2 an integer one of divisor 2: 5 instances read 3 rows.
-  ASSERT_EQ(Play(2044, Uint(2)), 1u);
-  ASSERT_EQ(Play(5182, IntAttribPointer(2, 0x7100, 1)), 1u);
-  ASSERT_EQ(Play(5232, Pair(2, 2)), 1u);
+  ASSERT_EQ(Play(Es2Id::glEnableVertexAttribArray, Uint(2)), 1u);
+  ASSERT_EQ(Play(Es3Id::glVertexAttribIPointer, IntAttribPointer(2, 0x7100, 1)), 1u);
+  ASSERT_EQ(Play(Es3Id::glVertexAttribDivisor, Pair(2, 2)), 1u);
   ClientArray(1, 0x7000);
   const std::vector<u8> vertices = Floats({1, 1, 2, 2, 3, 3});
   const std::vector<u8> rows3 = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
-  ASSERT_EQ(Play(5212, Instanced(3, 5, Shorts({0, 1, 2}), 0, {vertices, rows3})), 1u);
+  ASSERT_EQ(Play(Es3Id::glDrawElementsInstanced, Instanced(3, 5, Shorts({0, 1, 2}), 0, {vertices, rows3})), 1u);
   const auto pointers = fake::Calls("glVertexAttribIPointer");
   ASSERT_EQ(pointers.size(), 3u) << "the recorded one, the draw's and its release";
   EXPECT_EQ(pointers[1]->args[0].u, 2u);
@@ -441,8 +463,8 @@ TEST_F(Es3PlayOnFake, IntegerAndInstancedAttributesAreSizedAndPointedAsTheyAre) 
 
   // Two rows are not enough for 5 instances.
   u32 result = 1;
-  const std::string out =
-      PlayPrinting(5212, Instanced(3, 5, Shorts({0, 1, 2}), 0, {vertices, {1, 0, 0, 0, 2, 0, 0, 0}}), &result);
+  const RecordWriter shortRows = Instanced(3, 5, Shorts({0, 1, 2}), 0, {vertices, {1, 0, 0, 0, 2, 0, 0, 0}});
+  const std::string out = PlayPrinting(Es3Id::glDrawElementsInstanced, shortRows, &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("holds 8 bytes, the draw reads 12"), std::string::npos) << out;
 }
@@ -452,7 +474,7 @@ TEST_F(Es3PlayOnFake, RangeDrawDisablesArraysWithoutBlocksForTheDrawOnly) {
   ClientArray(3, 0x7100);
   const std::vector<u8> block3 = Floats({1, 1, 2, 2, 3, 3});
   fake_clear_log();
-  ASSERT_EQ(Play(5144, Range(0, 2, 3, Shorts({0, 1, 2}), {block3})), 1u);
+  ASSERT_EQ(Play(Es3Id::glDrawRangeElements, Range(0, 2, 3, Shorts({0, 1, 2}), {block3})), 1u);
   const std::vector<std::string> calls = fake::CallNames({"glGetError", "glGetIntegerv", "glGetVertexAttribiv",
                                                           "glGetVertexAttribPointerv", "glGetString"});
   const std::vector<std::string> expected = {"glBindBuffer",           "glVertexAttribPointer",
@@ -466,23 +488,24 @@ TEST_F(Es3PlayOnFake, RangeDrawDisablesArraysWithoutBlocksForTheDrawOnly) {
 
 TEST_F(Es3PlayOnFake, ElementBufferDrawsPassTheOffsetAndSizeArraysByTheLiveIndices) {
   ClientArray(1, 0x7000);
-  ASSERT_EQ(Play(2004, Gl().Scalar(kEsGLenum, 0x8893).Scalar(kEsGLuint, 12)), 1u);
+  ASSERT_EQ(Play(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER).Scalar(kEsGLuint, 12)), 1u);
   const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::Live<EObjectKind::kBuffer>(12));
-  fake_set_integers(0x8895, &elementBuffer, 1);
-  GetEs2Host()->core.glBufferData(0x8893, 0x40 + 6, nullptr, 0x88E4);  // GL_STATIC_DRAW
+  fake_set_integers(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer, 1);
+  GetEs2Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0x40 + 6, nullptr, GL_STATIC_DRAW);
   // The buffer holds zeros: index 0, one vertex read.
-  ASSERT_EQ(Play(5212, Instanced(3, 1, {}, 0x40, {Floats({1, 1})})), 1u);
+  ASSERT_EQ(Play(Es3Id::glDrawElementsInstanced, Instanced(3, 1, {}, 0x40, {Floats({1, 1})})), 1u);
   EXPECT_EQ(Last("glDrawElementsInstanced")->args[3].u, 0x40u);
   EXPECT_NE(Last("glMapBufferRange"), nullptr);
   // A buffer that cannot be mapped leaves the range unknown: not drawn.
   fake_push_result("glMapBufferRange", 0);
   u32 result = 1;
-  const std::string out = PlayPrinting(5212, Instanced(3, 1, {}, 0x40, {Floats({1, 1})}), &result);
+  const std::string out = PlayPrinting(Es3Id::glDrawElementsInstanced, Instanced(3, 1, {}, 0x40, {Floats({1, 1})}),
+                                       &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("cannot be read"), std::string::npos) << out;
   // More indices than the buffer holds are never issued, client arrays or not.
   fake_clear_log();
-  const std::string past = PlayPrinting(5212, Instanced(1000, 1, {}, 0, {}), &result);
+  const std::string past = PlayPrinting(Es3Id::glDrawElementsInstanced, Instanced(1000, 1, {}, 0, {}), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(past.find("the element buffer holds 70 bytes, the draw reads 2000; not drawn"), std::string::npos)
       << past;
@@ -490,12 +513,12 @@ TEST_F(Es3PlayOnFake, ElementBufferDrawsPassTheOffsetAndSizeArraysByTheLiveIndic
 }
 
 TEST_F(Es3PlayOnFake, ArraysInstancedDrawsOnlyFromBuffers) {
-  ASSERT_EQ(Play(5211, ArraysInstanced(0, 3, 2)), 1u);
+  ASSERT_EQ(Play(Es3Id::glDrawArraysInstanced, ArraysInstanced(0, 3, 2)), 1u);
   EXPECT_NE(Last("glDrawArraysInstanced"), nullptr);
   ClientArray(1, 0x7000);
   fake_clear_log();
   u32 result = 1;
-  const std::string out = PlayPrinting(5211, ArraysInstanced(0, 3, 2), &result);
+  const std::string out = PlayPrinting(Es3Id::glDrawArraysInstanced, ArraysInstanced(0, 3, 2), &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("glDrawArraysInstanced: an enabled client-side array has no recorded vertex data"),
             std::string::npos)
@@ -511,12 +534,13 @@ TEST_F(Es3PlayOnFake, DrawsRescaleAPendingViewportAndFailOnTheirOwnError) {
   const std::vector<u8> block3 = Floats({1, 1, 2, 2, 3, 3});
   const auto viewport = Gl().SignedScalar(kEsGLint, 10).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 400)
                             .SignedScalar(kEsGLsizei, 300);
-  for (u16 id : {u16(5212), u16(5211)}) {
+  for (Es3Id id : {Es3Id::glDrawElementsInstanced, Es3Id::glDrawArraysInstanced}) {
     SCOPED_TRACE(id);
-    ASSERT_EQ(Play(2142, viewport), 1u);
+    ASSERT_EQ(Play(Es2Id::glViewport, viewport), 1u);
     fake_clear_log();
-    // 5211 refuses the client array, after the rescale.
-    Play(id, id == 5212 ? Instanced(3, 1, Shorts({0, 1, 2}), 0, {block3}) : ArraysInstanced(0, 3, 1));
+    // glDrawArraysInstanced refuses the client array, after the rescale.
+    Play(id, id == Es3Id::glDrawElementsInstanced ? Instanced(3, 1, Shorts({0, 1, 2}), 0, {block3})
+                                                  : ArraysInstanced(0, 3, 1));
     const FakeCall* rescaled = Last("glViewport");
     ASSERT_NE(rescaled, nullptr);
     EXPECT_EQ(rescaled->args[0].i, 20);
@@ -529,9 +553,10 @@ TEST_F(Es3PlayOnFake, DrawsRescaleAPendingViewportAndFailOnTheirOwnError) {
   for (u8 checks : {u8(1), u8(0)}) {
     m_player.m_checkErrors = checks;
     fake_push_result("glGetError", 0);  // the check before the draw
-    fake_push_result("glGetError", 0x0502);
+    fake_push_result("glGetError", GL_INVALID_OPERATION);
     u32 result = 1;
-    const std::string out = PlayPrinting(5212, Instanced(3, 1, Shorts({0, 1, 2}), 0, {block3}), &result);
+    const std::string out =
+        PlayPrinting(Es3Id::glDrawElementsInstanced, Instanced(3, 1, Shorts({0, 1, 2}), 0, {block3}), &result);
     EXPECT_EQ(result, checks ? 0u : 1u);
     EXPECT_NE(out.find("OGLES2 Error Code: 0x502"), std::string::npos) << out;
   }

@@ -3,6 +3,8 @@
 // blocks run to the record's end.
 #include <gtest/gtest.h>
 
+#include <GLES3/gl3.h>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "calls/api_call.h"
 #include "es3/es3_calls.h"
+#include "es3/es3_host.h"
+#include "trace/call_families.h"
 #include "support/es2_records.h"
 #include "tests/calls/record_fixture.h"
 
@@ -26,22 +30,29 @@ RecordWriter Zeros(std::vector<i8> sizes = Host64TypeSizes()) {
 }
 
 TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
-  const std::set<u16> tracked = {5145, 5146, 5159, 5167, 5171, 5172, 5173};
-  u32 expectedId = 5143;
+  const std::set<Es3Id> tracked = {Es3Id::glTexImage3D,
+                                   Es3Id::glTexSubImage3D,
+                                   Es3Id::glDrawBuffers,
+                                   Es3Id::glRenderbufferStorageMultisample,
+                                   Es3Id::glBindVertexArray,
+                                   Es3Id::glDeleteVertexArrays,
+                                   Es3Id::glGenVertexArrays};
+  u32 expectedId = kEs3FirstCallId;
   int fromRow = 0, checked = 0, custom = 0;
   for (const SCallRow& row : Es3CallRows()) {
     SCOPED_TRACE(row.function);
     EXPECT_EQ(row.id, expectedId++) << "one row per id, in order";
     EXPECT_EQ(std::string(row.className), std::string("CEs3_") + row.function + "_v1");
     EXPECT_STREQ(row.category, "TODO");
-    EXPECT_EQ(row.state, tracked.count(row.id) ? 1 : 0);
+    const Es3Id id = static_cast<Es3Id>(row.id);
+    EXPECT_EQ(row.state, tracked.count(id) ? 1 : 0);
     fromRow += row.play == ECallPlay::kRecorded || row.play == ECallPlay::kBind || row.play == ECallPlay::kGen ||
                row.play == ECallPlay::kDelete;
     checked += row.play == ECallPlay::kChecked;
     custom += row.play == ECallPlay::kCustom;
     for (u32 version : {1u, 7u, 14u}) {
       Es2RecordFile file(Zeros(), version);
-      std::unique_ptr<CApiCall> call = file.Build(row.id);
+      std::unique_ptr<CApiCall> call = file.Build(id);
       ASSERT_NE(call, nullptr) << version;
       EXPECT_STREQ(call->GetApiName(), row.function);
       EXPECT_EQ(call->GetCallId(), row.id);
@@ -49,22 +60,23 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
       EXPECT_EQ(call->familyByte, 4);
     }
     Es2RecordFile none(Zeros(), 0);
-    EXPECT_EQ(none.Build(row.id), nullptr) << "version 0";
+    EXPECT_EQ(none.Build(id), nullptr) << "version 0";
   }
-  EXPECT_EQ(expectedId, 5247u);
+  EXPECT_EQ(expectedId, kEs3LastCallId + 1);
   // 66 replayed (19 from their rows alone), 38 answered after the check alone.
   EXPECT_EQ(fromRow, 19);
   EXPECT_EQ(custom, 47);
   EXPECT_EQ(checked, 38);
-  for (u16 id : {u16(5001), u16(5142), u16(5247)}) {
+  // The family's first number, and the numbers around its table.
+  for (u32 number : {u32(FamilyBuilding(kEs3FirstCallId)->firstId), kEs3FirstCallId - 1, kEs3LastCallId + 1}) {
     Es2RecordFile file(Zeros());
-    EXPECT_EQ(file.Build(id), nullptr) << id;
+    EXPECT_EQ(file.Build(static_cast<Es3Id>(number)), nullptr) << number;
   }
 }
 
 TEST(Es3Records, ListingsNameTheDispatcherPositions) {
   struct SCase {
-    u16 id;
+    Es3Id id;
     RecordWriter record;
     std::vector<std::string> names;
     std::vector<int> dataMarks;
@@ -72,31 +84,31 @@ TEST(Es3Records, ListingsNameTheDispatcherPositions) {
   };
   const std::vector<u8> block = {1, 2, 3, 4};
   const SCase cases[] = {
-      {5144,
-       Es2Payload().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 2).Scalar(kEsGLenum, 0x1401)
+      {Es3Id::glDrawRangeElements,
+       Es2Payload().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, 2).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
            .DataBlock(0x100, {0, 1}).Pointer(0x40),
        {"mode", "start", "end", "count", "type", "indices", "indicesOffset"},
        {0, 0, 0, 0, 0, 0, 1}},
       // An empty index block lists the offset as "indices" too.
-      {5212,
-       Es2Payload().Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 2).Scalar(kEsGLenum, 0x1401)
+      {Es3Id::glDrawElementsInstanced,
+       Es2Payload().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, 2).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
            .SignedScalar(kEsGLsizei, 3).DataBlock(0, {}).Pointer(0x40),
        {"mode", "count", "type", "instanceCount", "indices", "indicesOffset"},
        {0, 0, 0, 0, 0, 1}},
-      {5177, Es2Payload().DataBlock(0x100, block), {"tfbuffer"}, {1}},
-      {5180,
+      {Es3Id::glEndTransformFeedback, Es2Payload().DataBlock(0x100, block), {"tfbuffer"}, {1}},
+      {Es3Id::glTransformFeedbackVaryings,
        Es2Payload().Scalar(kEsGLuint, 3).SignedScalar(kEsGLsizei, 1).StringArray(0x200, {"v"})
-           .Scalar(kEsGLenum, 0x8C8C),
+           .Scalar(kEsGLenum, GL_INTERLEAVED_ATTRIBS),
        {"program", "count", "const* varyings", "bufferMode"},
        {0, 0, 0, 0}},
-      {5205,
+      {Es3Id::glGetUniformIndices,
        Es2Payload().Scalar(kEsGLuint, 3).SignedScalar(kEsGLsizei, 1).StringArray(0x200, {"u"})
            .Array(0x300, kEsGLuint, 1, {7}),
        {"program", "uniformCount", "const* uniformNames", "uniformIndices"},
        {0, 0, 0, 0}},
-      {5207, Es2Payload().Scalar(kEsGLuint, 9).Scalar(kEsGLuint, 3).String(0x200, "Block"),
+      {Es3Id::glGetUniformBlockIndex, Es2Payload().Scalar(kEsGLuint, 9).Scalar(kEsGLuint, 3).String(0x200, "Block"),
        {"program", "uniformBlockName"}, {0, 0}, true},
-      {5237, Es2Payload(), {}, {}},
+      {Es3Id::glPauseTransformFeedback, Es2Payload(), {}, {}},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -108,7 +120,7 @@ TEST(Es3Records, ListingsNameTheDispatcherPositions) {
     EXPECT_EQ(list.names, c.names);
     EXPECT_EQ(list.dataMarks, c.dataMarks);
     EXPECT_EQ(list.hasReturn, c.hasReturn);
-    if (c.id == 5212) {
+    if (c.id == Es3Id::glDrawElementsInstanced) {
       EXPECT_EQ(list.texts[4], list.texts[5]) << "the offset, twice";
     }
   }
@@ -118,7 +130,8 @@ TEST(Es3Records, ListingsNameTheDispatcherPositions) {
 // block and offset, then the blocks (pointer, size, bytes) to the end.
 RecordWriter Instanced(std::vector<i8> sizes = Host64TypeSizes()) {
   RecordWriter w = Es2Payload(0, std::move(sizes));
-  w.Scalar(kEsGLenum, 4).SignedScalar(kEsGLsizei, 3).Scalar(kEsGLenum, 0x1401).SignedScalar(kEsGLsizei, 2);
+  w.Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, 3).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
+      .SignedScalar(kEsGLsizei, 2);
   w.DataBlock(0x100, {0, 1, 2}).Pointer(0);
   return w;
 }
@@ -146,7 +159,7 @@ TEST(Es3Records, InstancedDrawBlocksEndWhereABlockDoesNotFit) {
   for (SCase& c : cases) {
     SCOPED_TRACE(c.what);
     Es2RecordFile file(c.record);
-    std::unique_ptr<CApiCall> call = file.Build(5212);
+    std::unique_ptr<CApiCall> call = file.Build(Es3Id::glDrawElementsInstanced);
     ASSERT_NE(call, nullptr);
     auto* draw = dynamic_cast<CEs3_glDrawElementsInstanced_v1*>(call.get());
     ASSERT_NE(draw, nullptr);
@@ -164,12 +177,13 @@ TEST(Es3Records, RangeDrawTakesItsRangeFromTheRecordEnd) {
   const std::vector<u8> six = {1, 2, 3, 4, 5, 6};
   const auto head = [] {
     RecordWriter w = Es2Payload();
-    w.Scalar(kEsGLenum, 1).SignedScalar(kEsGLsizei, 9).Scalar(kEsGLenum, 0x1401).DataBlock(0x100, {0, 1, 2});
+    w.Scalar(kEsGLenum, GL_LINES).SignedScalar(kEsGLsizei, 9).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
+        .DataBlock(0x100, {0, 1, 2});
     return w.Pointer(0x40);
   };
   const auto trailer = [](RecordWriter w) {
-    return w.Scalar(kEsGLenum, 4).Scalar(kEsGLuint, 2).Scalar(kEsGLuint, 5).SignedScalar(kEsGLsizei, 3)
-        .Scalar(kEsGLenum, 0x1403);
+    return w.Scalar(kEsGLenum, GL_TRIANGLES).Scalar(kEsGLuint, 2).Scalar(kEsGLuint, 5).SignedScalar(kEsGLsizei, 3)
+        .Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
   };
   struct SCase {
     const char* what;
@@ -180,18 +194,18 @@ TEST(Es3Records, RangeDrawTakesItsRangeFromTheRecordEnd) {
     u32 type;
   };
   SCase cases[] = {
-      {"two blocks and the trailer", trailer(head().DataBlock(0x200, six).DataBlock(0x300, {7})), 2, 4, 2, 5, 3,
-       0x1403},
-      {"the trailer alone", trailer(head()), 0, 4, 2, 5, 3, 0x1403},
-      {"a block that overruns before the trailer", trailer(head().DataBlock(0x200, six).Pointer(0x300).U32(90)), 1, 4,
-       2, 5, 3, 0x1403},
+      {"two blocks and the trailer", trailer(head().DataBlock(0x200, six).DataBlock(0x300, {7})), 2, GL_TRIANGLES, 2,
+       5, 3, GL_UNSIGNED_SHORT},
+      {"the trailer alone", trailer(head()), 0, GL_TRIANGLES, 2, 5, 3, GL_UNSIGNED_SHORT},
+      {"a block that overruns before the trailer", trailer(head().DataBlock(0x200, six).Pointer(0x300).U32(90)), 1,
+       GL_TRIANGLES, 2, 5, 3, GL_UNSIGNED_SHORT},
       // Too short for a block and the trailer: neither is read.
-      {"cut before the trailer", head().DataBlock(0x200, six), 0, 1, 0, 0, 9, 0x1401},
+      {"cut before the trailer", head().DataBlock(0x200, six), 0, GL_LINES, 0, 0, 9, GL_UNSIGNED_BYTE},
   };
   for (SCase& c : cases) {
     SCOPED_TRACE(c.what);
     Es2RecordFile file(c.record);
-    std::unique_ptr<CApiCall> call = file.Build(5144);
+    std::unique_ptr<CApiCall> call = file.Build(Es3Id::glDrawRangeElements);
     auto* draw = dynamic_cast<CEs3_glDrawRangeElements_v1*>(call.get());
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(draw->m_vertexData.vertexData.items.size(), c.blocks);
@@ -209,16 +223,16 @@ TEST(Es3Records, ScalarsKeepTheirWidthsAndArraysCountScalars) {
   {
     // A GLenum recorded 8 wide keeps its first 4 bytes, the error too.
     const std::vector<i8> sizes = SizesWith(kEsGLenum, 8);
-    Es2RecordFile file(Es2Payload(0x0500, sizes).Scalar(kEsGLenum, 0xAAAA00000405ull));
-    std::unique_ptr<CApiCall> call = file.Build(5143);
+    Es2RecordFile file(Es2Payload(GL_INVALID_ENUM, sizes).Scalar(kEsGLenum, 0xAAAA00000000ull | GL_BACK));
+    std::unique_ptr<CApiCall> call = file.Build(Es3Id::glReadBuffer);
     auto* read = dynamic_cast<CEs3_glReadBuffer_v1*>(call.get());
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->m_mode.value, 0x0405u);
-    EXPECT_EQ(read->recordedError.value, 0x0500u);
+    EXPECT_EQ(read->m_mode.value, u32{GL_BACK});
+    EXPECT_EQ(read->recordedError.value, u32{GL_INVALID_ENUM});
   }
   {
     Es2RecordFile file(Es2Payload().Pointer(0x10).Scalar(kEsGLbitfield, 1).Scalar(kEsGLuint64, 0x123456789ull));
-    std::unique_ptr<CApiCall> call = file.Build(5216);
+    std::unique_ptr<CApiCall> call = file.Build(Es3Id::glClientWaitSync);
     auto* wait = dynamic_cast<CEs3_glClientWaitSync_v1*>(call.get());
     ASSERT_NE(wait, nullptr);
     EXPECT_EQ(wait->m_timeout.value, 0x123456789ull) << "all 64 bits";
@@ -226,7 +240,7 @@ TEST(Es3Records, ScalarsKeepTheirWidthsAndArraysCountScalars) {
   for (u32 held : {12u, 2u}) {
     Es2RecordFile file(Es2Payload().SignedScalar(kEsGLint, 1).SignedScalar(kEsGLsizei, 2).Scalar(kEsGLboolean, 0)
                            .FloatArray(0x100, held, std::vector<float>(held, 1.0f)));
-    std::unique_ptr<CApiCall> call = file.Build(5160);
+    std::unique_ptr<CApiCall> call = file.Build(Es3Id::glUniformMatrix2x3fv);
     auto* matrix = dynamic_cast<CEs3_glUniformMatrix2x3fv_v1*>(call.get());
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->m_value.ElementCount(), held);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ext/ext_calls.h"
 #include "support/capture_play.h"
 #include "support/es1_window_trace.h"
 #include "support/es2_records.h"
@@ -32,26 +33,29 @@ class ExtScene : public Es1WindowTrace {
 
   Bytes Build() {
     Begin();
-    Add(3009, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
+    Add(Es1Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
 
-    Add(3053, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kBuffer}));
-    Add(3004, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, kBuffer));
+    Add(Es1Id::glGenBuffers, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kBuffer}));
+    Add(Es1Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, kBuffer));
     // Uploaded as zeros (a quad of no area); the mapped writes place it.
     const std::vector<u8> zeros(8 * sizeof(float), 0);
-    Add(3007, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, i64(zeros.size()))
+    Add(Es1Id::glBufferData, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).SignedScalar(kEsGLsizeiptr, i64(zeros.size()))
                   .DataBlock(0x6000, zeros).Scalar(kEsGLenum, GL_DYNAMIC_DRAW));
-    Add(4004, Ext().Pointer(0x6100).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES));
+    Add(ExtId::glMapBufferOES,
+        Ext().Pointer(0x6100).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES));
     // The recorded block is longer than the buffer: only the buffer's
     // bytes are written.
     std::vector<u8> left = BytesOf<float>({-0.9f, -0.8f, -0.1f, -0.8f, -0.9f, 0.8f, -0.1f, 0.8f});
     const std::vector<u8> surplus = BytesOf<float>({0.9f, 0.9f, 0.9f, 0.9f});
     left.insert(left.end(), surplus.begin(), surplus.end());
-    Add(4005, Ext().Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER).DataBlock(0x6100, left));
-    Add(3039, Gl().Scalar(kEsGLenum, GL_VERTEX_ARRAY));
-    Add(3143, Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0).Pointer(0));
+    Add(ExtId::glUnmapBufferOES,
+        Ext().Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER).DataBlock(0x6100, left));
+    Add(Es1Id::glEnableClientState, Gl().Scalar(kEsGLenum, GL_VERTEX_ARRAY));
+    Add(Es1Id::glVertexPointer,
+        Gl().SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0).Pointer(0));
 
-    Add(3018, Gl().Float(kEsGLfloat, 1).Float(kEsGLfloat, 0).Float(kEsGLfloat, 0).Float(kEsGLfloat, 1));
-    Add(3036, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {}, true));
+    Add(Es1Id::glColor4f, Gl().Float(kEsGLfloat, 1).Float(kEsGLfloat, 0).Float(kEsGLfloat, 0).Float(kEsGLfloat, 1));
+    Add(Es1Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {}, true));
     return End();
   }
 };

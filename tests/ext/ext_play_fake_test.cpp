@@ -41,6 +41,7 @@ namespace text = qv::ext_play_text;
 
 constexpr u32 kLive1 = FAKE_GL_NAME_BASE + 1;
 constexpr u32 kEs1 = 1, kEs2 = 2;
+constexpr u32 kNoSuchTarget = 0x1234;  // a target no library knows
 
 RecordWriter Ext(u32 api, u32 error = 0) { return Es2Payload(error).Scalar(kEsGLubyte, api); }
 RecordWriter Names(u32 api, i32 n, const std::vector<u64>& names) {
@@ -59,7 +60,7 @@ std::vector<u32> NamesPassed(const char* fn) {
   return calls.empty() ? std::vector<u32>{} : fake::BlockValues<u32>(calls.back(), "names");
 }
 
-class ExtPlayOnFake : public OneCallOnFake<CreateExtCall> {
+class ExtPlayOnFake : public OneCallOnFake<ExtId, CreateExtCall> {
  public:
   void SetUp() override {
     fake_reset();
@@ -141,37 +142,38 @@ TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInTable
 TEST_F(ExtPlayOnFake, WithoutAStringNothingLoadsAndTheProbeTriesAgain) {
   fake_set_gl_string(GL_EXTENSIONS, nullptr);
   u32 result = 0;
-  const std::string out = PlayPrinting(4007, Uint(kEs2, 0), &result);
+  const std::string out = PlayPrinting(ExtId::glBindVertexArrayOES, Uint(kEs2, 0), &result);
   EXPECT_EQ(result, 1u);
   EXPECT_EQ(out, NotAvailable("glBindVertexArrayOES"));
   EXPECT_FALSE(ObjectNameMaps::ExtensionEntryPointsLoaded());
 
   fake_set_gl_string(GL_EXTENSIONS, "GL_OES_vertex_array_object");
   fake_hide_proc("glGenVertexArraysOES");
-  EXPECT_EQ(Play(4007, Uint(kEs2, 0)), 1u);
+  EXPECT_EQ(Play(ExtId::glBindVertexArrayOES, Uint(kEs2, 0)), 1u);
   EXPECT_TRUE(ObjectNameMaps::ExtensionEntryPointsLoaded());
   ASSERT_EQ(fake::Calls("glBindVertexArrayOES").size(), 1u);
   EXPECT_EQ(fake::Calls("glBindVertexArrayOES")[0]->args[0].u, 0u) << "recorded 0 binds the default";
-  EXPECT_EQ(PlayPrinting(4009, Names(kEs2, 1, {3}), &result), NotAvailable("glGenVertexArraysOES"))
+  EXPECT_EQ(PlayPrinting(ExtId::glGenVertexArraysOES, Names(kEs2, 1, {3}), &result),
+            NotAvailable("glGenVertexArraysOES"))
       << "a hidden entry point leaves its slot null";
 }
 
 TEST_F(ExtPlayOnFake, EachCallEndsNotAvailableOffItsApiOrWithoutItsExtension) {
   struct Case {
-    u16 id;
+    ExtId id;
     u32 api;
     const char* extensions;
     RecordWriter record;
     const char* name;
   };
   const Case cases[] = {
-      {4022, kEs2, nullptr, Bind(kEs2, GL_FRAMEBUFFER_OES, 3), "glBindFramebufferOES"},
-      {4001, kEs2, "GL_OES_mapbuffer",
+      {ExtId::glBindFramebufferOES, kEs2, nullptr, Bind(kEs2, GL_FRAMEBUFFER_OES, 3), "glBindFramebufferOES"},
+      {ExtId::glDiscardFramebufferEXT, kEs2, "GL_OES_mapbuffer",
        Ext(kEs2).Scalar(kEsGLenum, GL_FRAMEBUFFER).SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLenum, 1,
                                                                                     {GL_COLOR_EXT}),
        "glDiscardFramebufferEXT"},
-      {4011, 3, nullptr, Uint(3, 1), "glCurrentPaletteMatrixOES"},
-      {4002, kEs2, "GL_OES_mapbuffer", Ext(kEs2), "glMultiDrawElementsEXT"},
+      {ExtId::glCurrentPaletteMatrixOES, 3, nullptr, Uint(3, 1), "glCurrentPaletteMatrixOES"},
+      {ExtId::glMultiDrawElementsEXT, kEs2, "GL_OES_mapbuffer", Ext(kEs2), "glMultiDrawElementsEXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,36 +193,40 @@ TEST_F(ExtPlayOnFake, EachCallEndsNotAvailableOffItsApiOrWithoutItsExtension) {
 
 TEST_F(ExtPlayOnFake, ReplayedCallsReachTheLibraryAsRecordedOrBounded) {
   struct Case {
-    u16 id;
+    ExtId id;
     RecordWriter record;
     const char* live;
     std::vector<u64> args;
   };
   const Case cases[] = {
       // Five attachments claimed, two recorded: two passed.
-      {4001,
+      {ExtId::glDiscardFramebufferEXT,
        Ext(kEs2).Scalar(kEsGLenum, GL_FRAMEBUFFER).SignedScalar(kEsGLsizei, 5).Array(0x5000, kEsGLenum, 2,
                                                                                     {GL_COLOR_EXT, GL_DEPTH_EXT}),
        "glDiscardFramebufferEXT", {GL_FRAMEBUFFER, 2}},
-      {4004, Ext(kEs2).Pointer(0x1234).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES),
+      {ExtId::glMapBufferOES,
+       Ext(kEs2).Pointer(0x1234).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES),
        "glMapBufferOES", {GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES}},
-      {4011, Uint(kEs1, 3), "glCurrentPaletteMatrixOES", {3}},
-      {4012, Ext(kEs1), "glLoadPaletteFromModelViewMatrixOES", {}},
+      {ExtId::glCurrentPaletteMatrixOES, Uint(kEs1, 3), "glCurrentPaletteMatrixOES", {3}},
+      {ExtId::glLoadPaletteFromModelViewMatrixOES, Ext(kEs1), "glLoadPaletteFromModelViewMatrixOES", {}},
       // The recorded address is passed as it is; nothing reads through it.
-      {4013, Ext(kEs1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).SignedScalar(kEsGLsizei, 0)
-                 .Pointer(0x7000),
+      {ExtId::glMatrixIndexPointerOES,
+       Ext(kEs1).SignedScalar(kEsGLint, 2).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).SignedScalar(kEsGLsizei, 0)
+           .Pointer(0x7000),
        "glMatrixIndexPointerOES", {2, GL_UNSIGNED_BYTE, 0, 0x7000}},
-      {4014, Ext(kEs1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 12)
-                 .Pointer(0x40),
+      {ExtId::glWeightPointerOES,
+       Ext(kEs1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 12).Pointer(0x40),
        "glWeightPointerOES", {3, GL_FLOAT, 12, 0x40}},
-      {4019, Ext(kEs1).Scalar(kEsGLenum, GL_RENDERBUFFER_OES).Scalar(kEsGLenum, GL_RGBA4_OES).SignedScalar(kEsGLsizei, 8)
-                 .SignedScalar(kEsGLsizei, 6),
+      {ExtId::glRenderbufferStorageOES,
+       Ext(kEs1).Scalar(kEsGLenum, GL_RENDERBUFFER_OES).Scalar(kEsGLenum, GL_RGBA4_OES).SignedScalar(kEsGLsizei, 8)
+           .SignedScalar(kEsGLsizei, 6),
        "glRenderbufferStorageOES", {GL_RENDERBUFFER_OES, GL_RGBA4_OES, 8, 6}},
       // A texture the table does not know attaches none.
-      {4026, Ext(kEs1).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0_OES)
-                 .Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 9).SignedScalar(kEsGLint, 0),
+      {ExtId::glFramebufferTexture2DOES,
+       Ext(kEs1).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0_OES)
+           .Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 9).SignedScalar(kEsGLint, 0),
        "glFramebufferTexture2DOES", {GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0}},
-      {4029, Ext(kEs1).Scalar(kEsGLenum, GL_TEXTURE_2D), "glGenerateMipmapOES", {GL_TEXTURE_2D}},
+      {ExtId::glGenerateMipmapOES, Ext(kEs1).Scalar(kEsGLenum, GL_TEXTURE_2D), "glGenerateMipmapOES", {GL_TEXTURE_2D}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.live);
@@ -228,7 +234,7 @@ TEST_F(ExtPlayOnFake, ReplayedCallsReachTheLibraryAsRecordedOrBounded) {
     EXPECT_EQ(Play(c.id, c.record), 1u);
     const auto calls = fake::Calls(c.live);
     ASSERT_EQ(calls.size(), 1u);
-    ASSERT_EQ(calls[0]->arg_count, static_cast<int>(c.args.size() + (c.id == 4001 ? 1 : 0)));
+    ASSERT_EQ(calls[0]->arg_count, static_cast<int>(c.args.size() + (c.id == ExtId::glDiscardFramebufferEXT ? 1 : 0)));
     for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(calls[0]->args[i].u, c.args[i]) << "argument " << i;
     EXPECT_EQ(fake::Calls("glGetError").size(), 1u) << "the after-call check runs, flag or not";
   }
@@ -238,40 +244,44 @@ TEST_F(ExtPlayOnFake, ReplayedCallsReachTheLibraryAsRecordedOrBounded) {
 TEST_F(ExtPlayOnFake, ChecksDecideCheckOnlyAndReplayedCallsAndFailedIdsAnswerZero) {
   // Check-only: nothing replayed, the live error of the recorded API decides.
   fake_push_gl_error(GL_INVALID_OPERATION);
-  EXPECT_EQ(Play(4021, Uint(kEs1, 3)), 0u);
+  EXPECT_EQ(Play(ExtId::glIsFramebufferOES, Uint(kEs1, 3)), 0u);
   EXPECT_EQ(m_player.m_lastGlError, u32{GL_INVALID_OPERATION});
   EXPECT_TRUE(fake::Calls("glIsFramebufferOES").empty());
-  EXPECT_EQ(Play(4021, Uint(kEs1, 3)), 1u);
-  EXPECT_EQ(Play(4003, Ext(kEs2)), 1u);
+  EXPECT_EQ(Play(ExtId::glIsFramebufferOES, Uint(kEs1, 3)), 1u);
+  EXPECT_EQ(Play(ExtId::glMultiDrawArraysEXT, Ext(kEs2)), 1u);
   EXPECT_TRUE(fake::Calls("glMultiDrawArraysEXT").empty()) << "the record carries nothing to draw";
   fake_push_egl_error(EGL_BAD_CONTEXT);
-  EXPECT_EQ(Play(4025, Ext(3).Scalar(kEsGLenum, 0).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES)), 0u);
-  EXPECT_EQ(Play(4025, Ext(3).Scalar(kEsGLenum, 0).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES)), 1u);
+  const RecordWriter status = Ext(3).Scalar(kEsGLenum, 0).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES);
+  EXPECT_EQ(Play(ExtId::glCheckFramebufferStatusOES, status), 0u);
+  EXPECT_EQ(Play(ExtId::glCheckFramebufferStatusOES, status), 1u);
   // A replayed call with an error left behind fails.
   fake_push_gl_error(GL_INVALID_ENUM);
-  EXPECT_EQ(Play(4029, Ext(kEs1).Scalar(kEsGLenum, 0x1234)), 0u);
+  EXPECT_EQ(Play(ExtId::glGenerateMipmapOES, Ext(kEs1).Scalar(kEsGLenum, kNoSuchTarget)), 0u);
 
   // Failed ids and recorded errors touch nothing live.
   fake_clear_log();
-  EXPECT_EQ(Play(4030, Ext(kEs1).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 2)), 0u);
-  EXPECT_EQ(Play(4042, Ext(kEs1).Scalar(kEsGLenum, GL_ALWAYS).Scalar(kEsGLclampx, 0)), 0u);
-  EXPECT_EQ(Play(4022, Ext(kEs1, GL_INVALID_OPERATION).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLuint, 3)),
+  EXPECT_EQ(Play(ExtId::glTexBindStreamIMG, Ext(kEs1).SignedScalar(kEsGLint, 1).SignedScalar(kEsGLint, 2)), 0u);
+  EXPECT_EQ(Play(ExtId::glAlphaFuncxOES, Ext(kEs1).Scalar(kEsGLenum, GL_ALWAYS).Scalar(kEsGLclampx, 0)), 0u);
+  EXPECT_EQ(Play(ExtId::glBindFramebufferOES,
+                 Ext(kEs1, GL_INVALID_OPERATION).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLuint, 3)),
             1u);
   EXPECT_EQ(fake_call_count(), 0u);
 }
 
 // The OES framebuffer and renderbuffer names (ES 1.1) share one path.
 struct SNameKind {
-  u16 gen, bind, del;
+  ExtId gen, bind, del;
   GLenum target;
   const char *genName, *bindName, *delName;
   u32 (*live)(u32);
 };
 const SNameKind kNameKinds[] = {
-    {4024, 4022, 4023, GL_FRAMEBUFFER_OES, "glGenFramebuffersOES", "glBindFramebufferOES", "glDeleteFramebuffersOES",
+    {ExtId::glGenFramebuffersOES, ExtId::glBindFramebufferOES, ExtId::glDeleteFramebuffersOES, GL_FRAMEBUFFER_OES,
+     "glGenFramebuffersOES", "glBindFramebufferOES", "glDeleteFramebuffersOES",
      &Es1ObjectNameMaps::Live<EObjectKind::kFramebuffer>},
-    {4018, 4016, 4017, GL_RENDERBUFFER_OES, "glGenRenderbuffersOES", "glBindRenderbufferOES",
-     "glDeleteRenderbuffersOES", &Es1ObjectNameMaps::Live<EObjectKind::kRenderbuffer>},
+    {ExtId::glGenRenderbuffersOES, ExtId::glBindRenderbufferOES, ExtId::glDeleteRenderbuffersOES, GL_RENDERBUFFER_OES,
+     "glGenRenderbuffersOES", "glBindRenderbufferOES", "glDeleteRenderbuffersOES",
+     &Es1ObjectNameMaps::Live<EObjectKind::kRenderbuffer>},
 };
 
 TEST_F(ExtPlayOnFake, OesFramebufferNamesMapDeleteAndForgetTheirLiveObjects) {
@@ -309,13 +319,14 @@ TEST_F(ExtPlayOnFake, VertexArrayDeletesNeverForgetNameZero) {
     SCOPED_TRACE(api);
     fake_reset();
     // Three claimed, one recorded.
-    ASSERT_EQ(Play(4009, Ext(api).SignedScalar(kEsGLsizei, 3).Array(0x5000, kEsGLenum, 1, {4})), 1u);
+    ASSERT_EQ(Play(ExtId::glGenVertexArraysOES, Ext(api).SignedScalar(kEsGLsizei, 3).Array(0x5000, kEsGLenum, 1, {4})),
+              1u);
     const FakeCall* gen = fake::Last("glGenVertexArraysOES");
     ASSERT_NE(gen, nullptr);
     EXPECT_EQ(gen->args[0].i, 1);
-    ASSERT_EQ(Play(4008, Names(api, 2, {0, 4})), 1u);
+    ASSERT_EQ(Play(ExtId::glDeleteVertexArraysOES, Names(api, 2, {0, 4})), 1u);
     EXPECT_EQ(NamesPassed("glDeleteVertexArraysOES"), (std::vector<u32>{0, kLive1}));
-    ASSERT_EQ(Play(4007, Uint(api, 0)), 1u);
+    ASSERT_EQ(Play(ExtId::glBindVertexArrayOES, Uint(api, 0)), 1u);
     const FakeCall* bindZero = fake::Last("glBindVertexArrayOES");
     ASSERT_NE(bindZero, nullptr);
     EXPECT_EQ(bindZero->args[0].u, 0u);
@@ -323,7 +334,7 @@ TEST_F(ExtPlayOnFake, VertexArrayDeletesNeverForgetNameZero) {
                                  : ObjectNameMaps::Live<EObjectKind::kVertexArray>(0);
     EXPECT_EQ(zero, 0u) << "0 still maps to 0";
     // An unknown name reaches the library as one it ignores.
-    ASSERT_EQ(Play(4007, Uint(api, 4)), 1u);
+    ASSERT_EQ(Play(ExtId::glBindVertexArrayOES, Uint(api, 4)), 1u);
     const FakeCall* bindUnknown = fake::Last("glBindVertexArrayOES");
     ASSERT_NE(bindUnknown, nullptr);
     EXPECT_EQ(bindUnknown->args[0].u, ObjectNameMaps::kUnknownName);
@@ -342,7 +353,7 @@ TEST_F(ExtPlayOnFake, SampleCountsAreClampedOnlyWhereTheLibraryNamesTheExtension
         .SignedScalar(kEsGLsizei, samples);
   };
   struct Case {
-    u16 id;
+    ExtId id;
     RecordWriter record;
     const char* live;
     int samplesArg;
@@ -350,10 +361,10 @@ TEST_F(ExtPlayOnFake, SampleCountsAreClampedOnlyWhereTheLibraryNamesTheExtension
     std::string printed;
   };
   const Case cases[] = {
-      {4089, storage(kEs2, 8), "glRenderbufferStorageMultisampleIMG", 1, 4,
+      {ExtId::glRenderbufferStorageMultisampleIMG, storage(kEs2, 8), "glRenderbufferStorageMultisampleIMG", 1, 4,
        "QUORVANE(M) ID_EXT_glRenderbufferStorageMultisampleIMG:  Requested samples is not supported (8), set to 4\n\n"},
-      {4089, storage(kEs2, 2), "glRenderbufferStorageMultisampleIMG", 1, 2, ""},
-      {4090, texture(kEs2, 6), "glFramebufferTexture2DMultisampleIMG", 5, 4,
+      {ExtId::glRenderbufferStorageMultisampleIMG, storage(kEs2, 2), "glRenderbufferStorageMultisampleIMG", 1, 2, ""},
+      {ExtId::glFramebufferTexture2DMultisampleIMG, texture(kEs2, 6), "glFramebufferTexture2DMultisampleIMG", 5, 4,
        "QUORVANE(M) glFramebufferTexture2DMultisampleIMG:  Requested samples is not supported (6), set to 4\n\n"},
   };
   for (const Case& c : cases) {
@@ -371,7 +382,7 @@ TEST_F(ExtPlayOnFake, SampleCountsAreClampedOnlyWhereTheLibraryNamesTheExtension
 
   // Recorded on ES 1.1: clamped, then not available there.
   u32 result = 0;
-  EXPECT_EQ(PlayPrinting(4089, storage(kEs1, 8), &result),
+  EXPECT_EQ(PlayPrinting(ExtId::glRenderbufferStorageMultisampleIMG, storage(kEs1, 8), &result),
             "QUORVANE(M) ID_EXT_glRenderbufferStorageMultisampleIMG:  Requested samples is not supported (8), set to "
             "4\n\n" +
                 NotAvailable("glRenderbufferStorageMultisampleIMG"));
@@ -382,14 +393,15 @@ TEST_F(ExtPlayOnFake, SampleCountsAreClampedOnlyWhereTheLibraryNamesTheExtension
   ClearObjectNameMaps();
   ForgetSlots();
   fake_set_gl_string(GL_EXTENSIONS, "GL_OES_mapbuffer");
-  EXPECT_EQ(PlayPrinting(4089, storage(kEs2, 8), &result), NotAvailable("glRenderbufferStorageMultisampleIMG"));
+  EXPECT_EQ(PlayPrinting(ExtId::glRenderbufferStorageMultisampleIMG, storage(kEs2, 8), &result),
+            NotAvailable("glRenderbufferStorageMultisampleIMG"));
   for (const FakeCall* call : fake::Calls("glGetIntegerv")) EXPECT_NE(call->args[0].u, u64{GL_MAX_SAMPLES_IMG});
 }
 
 TEST_F(ExtPlayOnFake, AttachmentQueryWritesALocalEvenWithNoRecordedValues) {
   const RecordWriter query = Ext(kEs1).Scalar(kEsGLenum, GL_FRAMEBUFFER_OES).Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0_OES)
                                  .Scalar(kEsGLenum, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES).Array(0, kEsGLint, 0, {});
-  EXPECT_EQ(Play(4028, query), 1u);
+  EXPECT_EQ(Play(ExtId::glGetFramebufferAttachmentParameterivOES, query), 1u);
   const auto calls = fake::Calls("glGetFramebufferAttachmentParameterivOES");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls[0]->args[3].u, 0u);
@@ -403,12 +415,12 @@ TEST_F(ExtPlayOnFake, UnmapCopiesNoMoreThanTheLiveBufferHoldsAndNothingWhenNotMa
                                  .DataBlock(0x9000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 
   fake_clear_log();
-  ASSERT_EQ(Play(4005, unmap), 1u);
+  ASSERT_EQ(Play(ExtId::glUnmapBufferOES, unmap), 1u);
   EXPECT_TRUE(fake::Calls("glGetBufferPointervOES").empty()) << "not mapped: no copy";
   EXPECT_EQ(fake::Calls("glUnmapBufferOES").size(), 1u);
 
-  ASSERT_EQ(Play(4004, Ext(kEs2).Pointer(0x1234).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum,
-                                                                                             GL_WRITE_ONLY_OES)),
+  ASSERT_EQ(Play(ExtId::glMapBufferOES,
+                 Ext(kEs2).Pointer(0x1234).Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLenum, GL_WRITE_ONLY_OES)),
             1u);
   void* mapped = nullptr;
   reinterpret_cast<PFNGLGETBUFFERPOINTERVOESPROC>(host->ext[kEs2Ext_glGetBufferPointervOES])(
@@ -416,7 +428,7 @@ TEST_F(ExtPlayOnFake, UnmapCopiesNoMoreThanTheLiveBufferHoldsAndNothingWhenNotMa
   ASSERT_NE(mapped, nullptr);
   // The fake keeps its storage when the unmap is scripted.
   fake_push_result("glUnmapBufferOES", 1);
-  ASSERT_EQ(Play(4005, unmap), 1u);
+  ASSERT_EQ(Play(ExtId::glUnmapBufferOES, unmap), 1u);
   const u8* bytes = static_cast<const u8*>(mapped);
   EXPECT_EQ(std::vector<u8>(bytes, bytes + 5), (std::vector<u8>{1, 2, 3, 4, 0})) << "four copied, the rest untouched";
 }
@@ -438,8 +450,8 @@ TEST_F(ExtPlayOnFake, UnmapWritesNoMoreThanTheMappedRange) {
   host->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, nullptr, GL_STATIC_DRAW);
   ObjectNameMaps::SetElementBytes(kLive, std::vector<u8>(64, 0).data(), 64);
   ASSERT_NE(GetEs3Host()->core.glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 16, 4, GL_MAP_WRITE_BIT), nullptr);
-  ASSERT_EQ(Play(4005, Ext(kEs2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
-                           .DataBlock(0x9000, std::vector<u8>(64, 0x11))),
+  ASSERT_EQ(Play(ExtId::glUnmapBufferOES, Ext(kEs2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
+                                              .DataBlock(0x9000, std::vector<u8>(64, 0x11))),
             1u);
   std::vector<u8> want(64, 0);
   std::fill(want.begin() + 16, want.begin() + 20, 0x11);
@@ -473,11 +485,11 @@ TEST_F(ExtPlayOnFake, UnmapPatchesThePlayersCopyOfTheBuffer) {
       GetEs2Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 6, before.data(), GL_STATIC_DRAW);
       ObjectNameMaps::SetElementBytes(kLive, before.data(), before.size());
     }
-    ASSERT_EQ(Play(4004, Ext(api).Pointer(0x1234).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
-                             .Scalar(kEsGLenum, GL_WRITE_ONLY_OES)),
+    ASSERT_EQ(Play(ExtId::glMapBufferOES, Ext(api).Pointer(0x1234).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
+                                              .Scalar(kEsGLenum, GL_WRITE_ONLY_OES)),
               1u);
-    ASSERT_EQ(Play(4005, Ext(api).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
-                             .DataBlock(0x9000, written)),
+    ASSERT_EQ(Play(ExtId::glUnmapBufferOES, Ext(api).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
+                                                .DataBlock(0x9000, written)),
               1u);
     const std::vector<u8>* copy =
         api == kEs1 ? Es1ObjectNameMaps::FindBufferBytes(kLive) : ObjectNameMaps::GetElementBytes(kLive);

@@ -20,9 +20,9 @@ using namespace qv::test;
 
 RecordWriter Head(u32 api, u32 error = 0) { return Es2Payload(error).Scalar(kEsGLubyte, api); }
 
-std::unique_ptr<CApiCall> Build(u16 id, const RecordWriter& w, u32 version = 14) {
+std::unique_ptr<CApiCall> Build(ExtId id, const RecordWriter& w, u32 version = 14) {
   RecordFile file(w.Payload(), w.TypeSizes(), version);
-  return std::unique_ptr<CApiCall>(CreateExtCall(&file.Trace(), id));
+  return std::unique_ptr<CApiCall>(CreateExtCall(&file.Trace(), IdNumber(id)));
 }
 
 TEST(ExtRecords, TheTargetApiSetsFamilyByteAndTagAndTheErrorIsTheCallsOwn) {
@@ -34,7 +34,7 @@ TEST(ExtRecords, TheTargetApiSetsFamilyByteAndTagAndTheErrorIsTheCallsOwn) {
   for (const Case& c : {Case{1, 3, "ES1"}, Case{2, 5, "ES2"}, Case{0, 0, "EGL"}, Case{3, 0, "EGL"}}) {
     SCOPED_TRACE(c.api);
     RecordFile file(Head(c.api, GL_INVALID_OPERATION).Scalar(kEsGLuint, 4));
-    std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), 4007));
+    std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), IdNumber(ExtId::glBindVertexArrayOES)));
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->GetFamily(), c.familyByte);
     EXPECT_TRUE(call->HasRecordedError()) << "from the call's own error";
@@ -48,32 +48,43 @@ TEST(ExtRecords, TheTargetApiSetsFamilyByteAndTagAndTheErrorIsTheCallsOwn) {
 }
 
 TEST(ExtRecords, TheFactoryBuildsOnlyIdsWithAClassAtTheirVersions) {
+  // The numbers around the table and between its rows build nothing.
+  for (u32 number = kExtFirstCallId - 1; number <= kExtLastCallId + 1; ++number) {
+    if (qv::FirstCallRow(ExtCallRows(), number) != nullptr) continue;
+    SCOPED_TRACE(number);
+    EXPECT_EQ(Build(static_cast<ExtId>(number), Head(2)), nullptr);
+  }
   struct Case {
-    u16 id;
+    ExtId id;
     u32 version;
     bool built;
   };
-  const Case cases[] = {{4000, 14, false}, {4081, 14, false}, {4088, 14, false}, {4091, 14, false},
-                        {4125, 14, false}, {4128, 14, false}, {4079, 7, true},   {4080, 7, false},
-                        {4080, 8, true},   {4089, 7, false},  {4089, 8, true},   {4127, 7, false},
-                        {4127, 8, true},   {4001, 0, false},  {4079, 0, false}};
+  const Case cases[] = {{ExtId::glTexParameterxvOES, 7, true},
+                        {ExtId::glTranslatexOES, 7, false},
+                        {ExtId::glTranslatexOES, 8, true},
+                        {ExtId::glRenderbufferStorageMultisampleIMG, 7, false},
+                        {ExtId::glRenderbufferStorageMultisampleIMG, 8, true},
+                        {ExtId::glProgramBinaryOES, 7, false},
+                        {ExtId::glProgramBinaryOES, 8, true},
+                        {ExtId::glDiscardFramebufferEXT, 0, false},
+                        {ExtId::glTexParameterxvOES, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " at version " << c.version);
     std::unique_ptr<CApiCall> call = Build(c.id, Head(2), c.version);
     EXPECT_EQ(call != nullptr, c.built);
     if (call) {
-      EXPECT_EQ(call->GetCallId(), c.id);
+      EXPECT_EQ(call->GetCallId(), IdNumber(c.id));
     }
   }
 }
 
 TEST(ExtRecords, ListingsAsTheDispatcherReadsThem) {
   // The pointer calls: four entries, the playback address with data only.
-  for (u16 id : {u16{4013}, u16{4014}}) {
+  for (ExtId id : {ExtId::glMatrixIndexPointerOES, ExtId::glWeightPointerOES}) {
     SCOPED_TRACE(id);
     RecordFile file(
         Head(1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 12).Pointer(0x7000));
-    std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), id));
+    std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), IdNumber(id)));
     ASSERT_NE(call, nullptr);
     CGenCallInfo bare, full;
     call->ListParams(&bare, 0);
@@ -89,7 +100,7 @@ TEST(ExtRecords, ListingsAsTheDispatcherReadsThem) {
 
   // Map and unmap read a return value they never list.
   RecordFile unmapFile(Head(2).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ARRAY_BUFFER).DataBlock(0x9000, {1, 2, 3}));
-  std::unique_ptr<CApiCall> unmap(CreateExtCall(&unmapFile.Trace(), 4005));
+  std::unique_ptr<CApiCall> unmap(CreateExtCall(&unmapFile.Trace(), IdNumber(ExtId::glUnmapBufferOES)));
   ASSERT_NE(unmap, nullptr);
   CGenCallInfo unmapInfo;
   unmap->ListParams(&unmapInfo, 1);
@@ -100,7 +111,7 @@ TEST(ExtRecords, ListingsAsTheDispatcherReadsThem) {
 
   // Multi-draw: nothing after the head.
   RecordFile multiFile(Head(2));
-  std::unique_ptr<CApiCall> multi(CreateExtCall(&multiFile.Trace(), 4002));
+  std::unique_ptr<CApiCall> multi(CreateExtCall(&multiFile.Trace(), IdNumber(ExtId::glMultiDrawElementsEXT)));
   ASSERT_NE(multi, nullptr);
   CGenCallInfo multiInfo;
   multi->ListParams(&multiInfo, 1);
@@ -109,7 +120,7 @@ TEST(ExtRecords, ListingsAsTheDispatcherReadsThem) {
 
   // The device name is the return value, "device" parameter 0.
   RecordFile nameFile(Head(2).String(0x6000, "dev0").SignedScalar(kEsGLint, 9));
-  std::unique_ptr<CApiCall> name(CreateExtCall(&nameFile.Trace(), 4032));
+  std::unique_ptr<CApiCall> name(CreateExtCall(&nameFile.Trace(), IdNumber(ExtId::glGetTexStreamDeviceNameIMG)));
   ASSERT_NE(name, nullptr);
   CGenCallInfo nameInfo;
   name->ListParams(&nameInfo, 1);

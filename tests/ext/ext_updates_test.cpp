@@ -22,32 +22,21 @@ namespace {
 
 using namespace qv::test;
 
-template <class C>
-std::unique_ptr<C> MakeExt(u32 api) {
-  RecordFile file(Es2Payload().Scalar(kEsGLubyte, api));
-  std::unique_ptr<CApiCall> call(CreateExtCall(&file.Trace(), C::kCallId));
-  return std::unique_ptr<C>(static_cast<C*>(call.release()));
-}
-
 // A state with array buffer 4 bound and given `bytes` by glBufferData.
 struct SBufferState {
   ContextState state;
-  std::unique_ptr<CEs2_glBufferData_v1> upload = MakeCall<CEs2_glBufferData_v1>();
-  explicit SBufferState(const std::vector<u8>& bytes) {
+  std::unique_ptr<CEs2_glBufferData_v1> upload;
+  explicit SBufferState(const std::vector<u8>& bytes)
+      : upload(BuildCall<CEs2_glBufferData_v1>(GL_ARRAY_BUFFER, bytes.size(), bytes, 0)) {
     state.CurrentVertexArray().m_arrayBufferBinding = 4;
-    upload->m_target.value = GL_ARRAY_BUFFER;
-    upload->m_size.value = i64(bytes.size());
-    SetBytes(upload->m_data, bytes);
     EXPECT_TRUE(upload->UpdateState(state));
   }
   const SBufferRecord& Buffer() { return *state.m_buffers.Edit().Edit(4); }
 };
 
-std::unique_ptr<CExt_glUnmapBufferOES_v1> Unmap(const std::vector<u8>& written) {
-  auto unmap = MakeExt<CExt_glUnmapBufferOES_v1>(2);
-  unmap->m_target.value = GL_ARRAY_BUFFER;
-  SetBytes(unmap->m_data, written);
-  return unmap;
+// glUnmapBufferOES recorded on ES 2.0 with the bytes written while mapped.
+std::unique_ptr<CExt_glUnmapBufferOES_v1> Unmap(const std::vector<u8>& written, GLenum target = GL_ARRAY_BUFFER) {
+  return BuildCall<CExt_glUnmapBufferOES_v1>(GL_TRUE, target, written);
 }
 
 // Also when recorded with an error, unlike a GL call of the API's own family.
@@ -55,10 +44,9 @@ TEST(ExtUpdates, ACallReachesOnlyTheTrackerOfItsRecordedApi) {
   for (u32 error : {u32{GL_NO_ERROR}, u32{GL_INVALID_OPERATION}}) {
     for (u32 api : {1u, 2u, 0u}) {
       SCOPED_TRACE(testing::Message() << "api " << api << " error " << error);
-      auto storage = MakeExt<CExt_glRenderbufferStorageMultisampleIMG_v1>(api);
-      storage->error.value = error;
-      storage->m_samples.value = 4;
-      storage->m_width.value = 8;
+      SRecordHead head = RecordedOn(api);
+      head.error = error;
+      auto storage = BuildCallWith<CExt_glRenderbufferStorageMultisampleIMG_v1>(head, 0, 4, 0, 8, 0);
       ContextState es2;
       Es1ContextState es1;
       STrackers trackers{nullptr, &es1, &es2};
@@ -71,8 +59,7 @@ TEST(ExtUpdates, ACallReachesOnlyTheTrackerOfItsRecordedApi) {
 
 TEST(ExtUpdates, UnmapGivesTheBufferItsOwnBytesAndLeavesTheRecordedBlock) {
   SBufferState s({1, 2, 3, 4, 5, 6});
-  auto map = MakeExt<CExt_glMapBufferOES_v1>(2);
-  map->m_target.value = GL_ARRAY_BUFFER;
+  auto map = BuildCall<CExt_glMapBufferOES_v1>(0, GL_ARRAY_BUFFER, 0);
   ASSERT_TRUE(map->UpdateEs2State(s.state));
   EXPECT_EQ(s.Buffer().m_mapped, 1);
   const ContextState snapshot = s.state;
@@ -81,25 +68,21 @@ TEST(ExtUpdates, UnmapGivesTheBufferItsOwnBytesAndLeavesTheRecordedBlock) {
   ASSERT_TRUE(unmap->UpdateEs2State(s.state));
   const SBufferRecord& b = s.Buffer();
   EXPECT_EQ(b.m_mapped, 0);
-  ASSERT_EQ(b.m_held, 6u);
-  EXPECT_EQ(std::vector<u8>(b.m_data.data, b.m_data.data + 6), (std::vector<u8>{9, 9, 3, 4, 5, 6}));
+  EXPECT_EQ(KnownBytes(b.m_bytes, 6), (std::vector<u8>{9, 9, 3, 4, 5, 6}));
   EXPECT_EQ(s.upload->m_data.data[0], 1) << "the glBufferData block is not written";
-  const SBufferRecord& before = *const_cast<ContextState&>(snapshot).m_buffers.Edit().Edit(4);
-  EXPECT_EQ(before.m_data.data[0], 1) << "a snapshot keeps its bytes";
+  const SBufferRecord& before = *snapshot.m_buffers->Find(4);
+  EXPECT_EQ(KnownBytes(before.m_bytes, 6), (std::vector<u8>{1, 2, 3, 4, 5, 6})) << "a snapshot keeps its bytes";
 }
 
 TEST(ExtUpdates, UnmapOfMoreBytesThanTheBufferGrowsItAndOtherTargetsChangeNothing) {
   SBufferState s({1, 2});
-  ASSERT_TRUE(Unmap({7, 7, 7, 7})->UpdateEs2State(s.state));
+  auto unmap = Unmap({7, 7, 7, 7});
+  ASSERT_TRUE(unmap->UpdateEs2State(s.state));
   EXPECT_EQ(s.Buffer().m_size, 4);
-  ASSERT_EQ(s.Buffer().m_held, 4u);
-  EXPECT_EQ(std::vector<u8>(s.Buffer().m_data.data, s.Buffer().m_data.data + 4), (std::vector<u8>{7, 7, 7, 7}));
+  EXPECT_EQ(KnownBytes(s.Buffer().m_bytes, 4), (std::vector<u8>{7, 7, 7, 7}));
 
-  auto other = Unmap({1});
-  other->m_target.value = GL_TEXTURE_2D;
-  EXPECT_FALSE(other->UpdateEs2State(s.state));
-  auto img = MakeExt<CExt_glFramebufferTexture2DMultisampleIMG_v1>(2);
-  img->m_target.value = GL_RENDERBUFFER;
+  EXPECT_FALSE(Unmap({1}, GL_TEXTURE_2D)->UpdateEs2State(s.state));
+  auto img = BuildCall<CExt_glFramebufferTexture2DMultisampleIMG_v1>(GL_RENDERBUFFER, 0, 0, 0, 0, 0);
   EXPECT_FALSE(img->UpdateEs2State(s.state));
 }
 

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <set>
 
+#include <EGL/egl.h>
+#include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
+
 #include "tests/fakes/fake_record.h"
 
 namespace fake {
@@ -20,8 +24,6 @@ struct Entry {
 namespace {
 
 constexpr int kLibCount = 3;
-constexpr uint32_t kGlVendor = 0x1F00, kGlRenderer = 0x1F01, kGlVersion = 0x1F02, kGlExtensions = 0x1F03,
-                   kGlShadingLanguage = 0x8B8C;
 
 // Every extension whose functions the player fetches by eglGetProcAddress.
 constexpr const char* kDefaultExtensions =
@@ -61,13 +63,15 @@ struct State {
 };
 
 std::vector<std::vector<int32_t>> DefaultConfigs() {
-  // EGL_BUFFER_SIZE, RED, GREEN, BLUE, ALPHA, DEPTH, STENCIL, SURFACE_TYPE,
-  // RENDERABLE_TYPE (ES1|ES2|ES3), CONFORMANT, NATIVE_VISUAL_ID.
+  constexpr int32_t kSurfaces = EGL_PBUFFER_BIT | EGL_WINDOW_BIT;
+  constexpr int32_t kApis = EGL_OPENGL_ES_BIT | EGL_OPENGL_ES2_BIT | EGL_OPENGL_ES3_BIT;
   return {
-      {0x3020, 32, 0x3024, 8, 0x3023, 8, 0x3022, 8, 0x3021, 8, 0x3025, 24, 0x3026, 8, 0x3033, 0x5, 0x3040, 0x45,
-       0x3042, 0x45, 0x302E, 0x21, 0x3038},
-      {0x3020, 16, 0x3024, 5, 0x3023, 6, 0x3022, 5, 0x3021, 0, 0x3025, 16, 0x3026, 0, 0x3033, 0x5, 0x3040, 0x45,
-       0x3042, 0x45, 0x302E, 0x22, 0x3038},
+      {EGL_BUFFER_SIZE, 32, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE,
+       24, EGL_STENCIL_SIZE, 8, EGL_SURFACE_TYPE, kSurfaces, EGL_RENDERABLE_TYPE, kApis, EGL_CONFORMANT, kApis,
+       EGL_NATIVE_VISUAL_ID, 0x21, EGL_NONE},
+      {EGL_BUFFER_SIZE, 16, EGL_RED_SIZE, 5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5, EGL_ALPHA_SIZE, 0, EGL_DEPTH_SIZE,
+       16, EGL_STENCIL_SIZE, 0, EGL_SURFACE_TYPE, kSurfaces, EGL_RENDERABLE_TYPE, kApis, EGL_CONFORMANT, kApis,
+       EGL_NATIVE_VISUAL_ID, 0x22, EGL_NONE},
   };
 }
 
@@ -105,16 +109,16 @@ struct Init {
 
 int64_t TypeBytes(uint32_t type) {
   switch (type) {
-    case 0x1400: case 0x1401: return 1;  // GL_BYTE, GL_UNSIGNED_BYTE
-    case 0x1402: case 0x1403: case 0x140B: case 0x8D61: return 2;  // SHORT, USHORT, HALF_FLOAT(_OES)
-    default: return 4;  // INT, UINT, FLOAT, FIXED
+    case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT: case GL_UNSIGNED_SHORT: case GL_HALF_FLOAT: case GL_HALF_FLOAT_OES: return 2;
+    default: return 4;  // GL_INT, GL_UNSIGNED_INT, GL_FLOAT, GL_FIXED
   }
 }
 
 // Bytes of one vertex of an array: packed 2_10_10_10 types hold all
 // components in one word.
 int64_t ElementBytes(const ClientArray& a) {
-  if (a.type == 0x8D9F || a.type == 0x8368) return 4;
+  if (a.type == GL_INT_2_10_10_10_REV || a.type == GL_UNSIGNED_INT_2_10_10_10_REV) return 4;
   return static_cast<int64_t>(a.size) * TypeBytes(a.type);
 }
 
@@ -252,7 +256,7 @@ int32_t PopEglError() {
     return code;
   }
   const int32_t code = s.egl.pendingError;
-  s.egl.pendingError = 0x3000;
+  s.egl.pendingError = EGL_SUCCESS;
   return code;
 }
 
@@ -263,11 +267,11 @@ const char* GlString(int lib, uint32_t name, bool* found) {
   auto it = s.glStrings.find(name);
   if (it != s.glStrings.end()) return it->second.isNull ? nullptr : it->second.text.c_str();
   switch (name) {
-    case kGlVendor: return "Fake";
-    case kGlRenderer: return "Fake host";
-    case kGlVersion: return lib == FAKE_LIB_GLES1 ? "OpenGL ES-CM 1.1 Fake" : "OpenGL ES 3.0 Fake";
-    case kGlShadingLanguage: return "OpenGL ES GLSL ES 3.00 Fake";
-    case kGlExtensions: return kDefaultExtensions;
+    case GL_VENDOR: return "Fake";
+    case GL_RENDERER: return "Fake host";
+    case GL_VERSION: return lib == FAKE_LIB_GLES1 ? "OpenGL ES-CM 1.1 Fake" : "OpenGL ES 3.0 Fake";
+    case GL_SHADING_LANGUAGE_VERSION: return "OpenGL ES GLSL ES 3.00 Fake";
+    case GL_EXTENSIONS: return kDefaultExtensions;
     default: *found = false; return nullptr;
   }
 }
@@ -279,10 +283,10 @@ const char* EglString(int32_t name, bool* found) {
   auto it = s.eglStrings.find(name);
   if (it != s.eglStrings.end()) return it->second.isNull ? nullptr : it->second.text.c_str();
   switch (name) {
-    case 0x3053: return "Fake";               // EGL_VENDOR
-    case 0x3054: return "1.5 Fake";           // EGL_VERSION
-    case 0x3055: return "";                   // EGL_EXTENSIONS
-    case 0x308D: return "OpenGL_ES";          // EGL_CLIENT_APIS
+    case EGL_VENDOR: return "Fake";
+    case EGL_VERSION: return "1.5 Fake";
+    case EGL_EXTENSIONS: return "";
+    case EGL_CLIENT_APIS: return "OpenGL_ES";
     default: *found = false; return nullptr;
   }
 }
@@ -305,8 +309,8 @@ bool ObjectParam(uint32_t pname, int32_t* value) {
     return true;
   }
   switch (pname) {
-    case 0x8B81: case 0x8B82: case 0x8B83: *value = 1; return true;  // COMPILE/LINK/VALIDATE_STATUS
-    case 0x8B84: *value = s.infoLog.empty() ? 0 : static_cast<int32_t>(s.infoLog.size() + 1); return true;
+    case GL_COMPILE_STATUS: case GL_LINK_STATUS: case GL_VALIDATE_STATUS: *value = 1; return true;
+    case GL_INFO_LOG_LENGTH: *value = s.infoLog.empty() ? 0 : static_cast<int32_t>(s.infoLog.size() + 1); return true;
     default: return false;
   }
 }
@@ -334,11 +338,11 @@ void RecordDrawElements(Rec& rec, int lib, int64_t count, uint32_t type, const v
   GlState& gl = Gl(lib);
   if (count <= 0) return;
   // Any other index type is refused (GL_INVALID_ENUM) before a byte is read.
-  if (type != 0x1401 && type != 0x1403 && type != 0x1405) return;  // UNSIGNED_BYTE/SHORT/INT
+  if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) return;
   const int64_t size = TypeBytes(type);
   // With an element buffer bound the indices are an offset into it; indices
   // past its end are not read (a robust driver's answer), nor are the arrays.
-  const uint32_t elementBuffer = gl.boundBuffers[0x8893];  // GL_ELEMENT_ARRAY_BUFFER
+  const uint32_t elementBuffer = gl.boundBuffers[GL_ELEMENT_ARRAY_BUFFER];
   if (elementBuffer != 0) {
     const Storage& held = gl.bufferBytes[elementBuffer];
     const uint64_t offset = reinterpret_cast<uintptr_t>(indices);
@@ -370,16 +374,18 @@ size_t ImageBytes(int64_t width, int64_t height, int64_t depth, uint32_t format,
   if (width > kMaxSize || height > kMaxSize || depth > kMaxDepth) return 0;
   int64_t components = 4;
   switch (format) {
-    case 0x1906: case 0x1909: case 0x1903: case 0x1902: case 0x8D94: case 0x1901: components = 1; break;  // ALPHA LUMINANCE RED DEPTH RED_INTEGER STENCIL
-    case 0x190A: case 0x8227: case 0x8228: case 0x84F9: components = 2; break;  // LUMINANCE_ALPHA RG RG_INTEGER DEPTH_STENCIL
-    case 0x1907: case 0x8D98: components = 3; break;  // RGB RGB_INTEGER
+    case GL_ALPHA: case GL_LUMINANCE: case GL_RED: case GL_DEPTH_COMPONENT: case GL_RED_INTEGER:
+    case GL_STENCIL_INDEX: components = 1; break;
+    case GL_LUMINANCE_ALPHA: case GL_RG: case GL_RG_INTEGER: case GL_DEPTH_STENCIL: components = 2; break;
+    case GL_RGB: case GL_RGB_INTEGER: components = 3; break;
     default: components = 4; break;
   }
   int64_t pixel = 0;
   switch (type) {
-    case 0x8033: case 0x8034: case 0x8363: pixel = 2; break;  // 4444, 5551, 565
-    case 0x8368: case 0x8C3B: case 0x8C3E: case 0x84FA: pixel = 4; break;  // packed 32-bit, UNSIGNED_INT_24_8
-    case 0x8DAD: pixel = 8; break;  // FLOAT_32_UNSIGNED_INT_24_8_REV
+    case GL_UNSIGNED_SHORT_4_4_4_4: case GL_UNSIGNED_SHORT_5_5_5_1: case GL_UNSIGNED_SHORT_5_6_5: pixel = 2; break;
+    case GL_UNSIGNED_INT_2_10_10_10_REV: case GL_UNSIGNED_INT_10F_11F_11F_REV: case GL_UNSIGNED_INT_5_9_9_9_REV:
+    case GL_UNSIGNED_INT_24_8: pixel = 4; break;
+    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV: pixel = 8; break;
     default: pixel = components * TypeBytes(type); break;
   }
   const int alignment = store.alignment;
@@ -459,11 +465,11 @@ FAKE_EXPORT void fake_clear_configs(void) {
 
 FAKE_EXPORT size_t fake_add_config(const int32_t* attrib_list) {
   std::vector<int32_t> list;
-  for (size_t i = 0; attrib_list != nullptr && attrib_list[i] != 0x3038; i += 2) {
+  for (size_t i = 0; attrib_list != nullptr && attrib_list[i] != EGL_NONE; i += 2) {
     list.push_back(attrib_list[i]);
     list.push_back(attrib_list[i + 1]);
   }
-  list.push_back(0x3038);
+  list.push_back(EGL_NONE);
   std::lock_guard<std::mutex> lock(S().mutex);
   S().configs.push_back(list);
   return S().configs.size() - 1;

@@ -19,7 +19,9 @@ namespace {
 // The ES 1.1 entry points used here (GLES/gl.h does not mix with GLES3/gl3.h).
 using VertexPointerFn = void (*)(GLint, GLenum, GLsizei, const void*);
 using EnableClientStateFn = void (*)(GLenum);
-constexpr GLenum kVertexArray = 0x8074;
+constexpr GLenum kVertexArray = 0x8074;  // GL_VERTEX_ARRAY of GLES/gl.h
+// The fake's first live names.
+constexpr GLuint kLive1 = FAKE_GL_NAME_BASE + 1, kLive2 = FAKE_GL_NAME_BASE + 2;
 
 // Opened as the player's loader does: the search uses this executable's run
 // path (a plain dlopen under ASan is made from the sanitizer's interceptor).
@@ -96,12 +98,12 @@ TEST_F(FakeHostTest, LiveHandlesAbove4GiBAndNamesOffsetFromRecorded) {
   GL2(glGenBuffers)(2, buffers);
   EXPECT_EQ(buffers[0], FAKE_GL_NAME_BASE + 1);
   EXPECT_EQ(buffers[1], FAKE_GL_NAME_BASE + 2);
-  EXPECT_EQ(fake::BlockValues<GLuint>(Last(), "names"), (std::vector<GLuint>{1001, 1002}));
+  EXPECT_EQ(fake::BlockValues<GLuint>(Last(), "names"), (std::vector<GLuint>{kLive1, kLive2}));
   EXPECT_EQ(GL2(glCreateShader)(GL_VERTEX_SHADER), FAKE_GL_NAME_BASE + 3);
-  EXPECT_EQ(GL2(glIsBuffer)(1001), GL_TRUE);
+  EXPECT_EQ(GL2(glIsBuffer)(kLive1), GL_TRUE);
   EXPECT_EQ(GL2(glIsBuffer)(1), GL_FALSE);
   GL2(glDeleteBuffers)(2, buffers);
-  EXPECT_EQ(fake::BlockValues<GLuint>(Last(), "names"), (std::vector<GLuint>{1001, 1002}));
+  EXPECT_EQ(fake::BlockValues<GLuint>(Last(), "names"), (std::vector<GLuint>{kLive1, kLive2}));
 }
 
 TEST_F(FakeHostTest, ErrorQueuesPopInOrderThenReportSuccess) {
@@ -210,7 +212,7 @@ TEST_F(FakeHostTest, GetProcAddressAnswersWithTheFakesOwnFunctions) {
 TEST_F(FakeHostTest, DataCarryingCallsKeepWhatTheLibraryReads) {
   const GLchar* sources[] = {"void main() {}XXXX", "// tail"};
   const GLint lengths[] = {14, -1};
-  GL2(glShaderSource)(1001, 2, sources, lengths);
+  GL2(glShaderSource)(kLive1, 2, sources, lengths);
   EXPECT_EQ(fake::BlockBytes(Last(), "source"), "void main() {}// tail");
 
   const GLfloat values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -236,7 +238,7 @@ TEST_F(FakeHostTest, DataCarryingCallsKeepWhatTheLibraryReads) {
   EXPECT_EQ(fake::BlockBytes(Last(), "indices"), std::string("\x00\x04\x01", 3));
   EXPECT_EQ(fake::BlockValues<GLfloat>(Last(), "array 2").size(), 10u);
   // An array sourced from a buffer is not client memory.
-  GL2(glBindBuffer)(GL_ARRAY_BUFFER, 1001);
+  GL2(glBindBuffer)(GL_ARRAY_BUFFER, kLive1);
   GL2(glVertexAttribPointer)(2, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   GL2(glDrawArrays)(GL_TRIANGLES, 0, 3);
   EXPECT_EQ(fake_call_block(Last(), "array 2"), nullptr);
@@ -328,26 +330,26 @@ TEST_F(FakeHostTest, QueriesAnswerScriptedValues) {
   EXPECT_EQ(h, 600);
 
   GLint status = 0;
-  GL2(glGetShaderiv)(1001, GL_COMPILE_STATUS, &status);
+  GL2(glGetShaderiv)(kLive1, GL_COMPILE_STATUS, &status);
   EXPECT_EQ(status, GL_TRUE);
   fake_set_object_param(GL_LINK_STATUS, GL_FALSE);
   fake_set_info_log("link failed");
-  GL2(glGetProgramiv)(1001, GL_LINK_STATUS, &status);
+  GL2(glGetProgramiv)(kLive1, GL_LINK_STATUS, &status);
   EXPECT_EQ(status, GL_FALSE);
-  GL2(glGetProgramiv)(1001, GL_INFO_LOG_LENGTH, &status);
+  GL2(glGetProgramiv)(kLive1, GL_INFO_LOG_LENGTH, &status);
   EXPECT_EQ(status, 12);
   char log[5];
   GLsizei length = 0;
-  GL2(glGetProgramInfoLog)(1001, sizeof(log), &length, log);
+  GL2(glGetProgramInfoLog)(kLive1, sizeof(log), &length, log);
   EXPECT_STREQ(log, "link");
   EXPECT_EQ(length, 4);
 
   auto location = GL2(glGetUniformLocation);
-  EXPECT_EQ(location(1001, "uColor"), FAKE_LOCATION_BASE);
-  EXPECT_EQ(location(1001, "uMatrix"), FAKE_LOCATION_BASE + 1);
-  EXPECT_EQ(location(1001, "uColor"), FAKE_LOCATION_BASE);
+  EXPECT_EQ(location(kLive1, "uColor"), FAKE_LOCATION_BASE);
+  EXPECT_EQ(location(kLive1, "uMatrix"), FAKE_LOCATION_BASE + 1);
+  EXPECT_EQ(location(kLive1, "uColor"), FAKE_LOCATION_BASE);
   fake_set_location("uMatrix", 9);
-  EXPECT_EQ(location(1002, "uMatrix"), 9);
+  EXPECT_EQ(location(kLive2, "uMatrix"), 9);
 }
 
 TEST_F(FakeHostTest, RecordingOffKeepsAnswers) {

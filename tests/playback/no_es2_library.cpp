@@ -10,6 +10,7 @@
 
 #include "playback/playback_interface.h"
 #include "playback/playback_messages.h"
+#include "es2/es2_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/trace_writer.h"
@@ -29,7 +30,7 @@ TEST(PlayerWithoutEs2Library, FirstEs2CallAbortsPlayback) {
   auto add = [&](const SEglRecord& r) { trace.Record(r.id, r.payload); };
   add(egl.GetDisplay(1, 0));
   add(egl.Initialize(1));
-  trace.Record(2016, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
+  trace.Record(Es2Id::glClear, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
   add(egl.SwapBuffers(1, 0x20, 1));
   add(egl.Initialize(1));  // frame 2: never reached
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "es2/es2_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/played_trace.h"
@@ -20,7 +21,6 @@ using namespace qv::test;
 namespace {
 
 constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
-constexpr u16 kGlClearColorId = 2017, kGlClearId = 2016;
 constexpr int kSetupCalls = 6;
 constexpr int kCallsPerFrame = 3;  // glClearColor, glClear, eglSwapBuffers
 
@@ -41,13 +41,13 @@ TraceWriter FourFrames(std::vector<u32> disabled) {
   add(egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
   for (int f = 1; f <= 4; ++f) {
     const float red = static_cast<float>(f) / 10.0f;
-    trace.Record(kGlClearColorId, Es2Payload()
+    trace.Record(Es2Id::glClearColor, Es2Payload()
                                       .Float(kEsGLclampf, red)
                                       .Float(kEsGLclampf, 0.0f)
                                       .Float(kEsGLclampf, 0.0f)
                                       .Float(kEsGLclampf, 1.0f)
                                       .Payload());
-    trace.Record(kGlClearId, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
+    trace.Record(Es2Id::glClear, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
     add(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f)));
   }
   return trace;
@@ -104,7 +104,7 @@ TEST_F(PlayerOnFakeHost, LiveErrorIsReportedAndPlaybackGoesOn) {
   fake_push_gl_error(GL_NO_ERROR);  // glClearColor of frame 1
   fake_push_gl_error(GL_INVALID_OPERATION);  // glClear of frame 1
   const std::string out = PlayTrace(FourFrames({}), -1, -1);
-  EXPECT_EQ(CountOf(out, "Error call:glClear 2016"), 1u) << out;
+  EXPECT_EQ(CountOf(out, "Error call:glClear " + std::to_string(IdNumber(Es2Id::glClear))), 1u) << out;
   EXPECT_EQ(CountOf(out, "PlayCall Error: Unrecognized/Error call"), 1u);
   EXPECT_EQ(fake::Calls("eglSwapBuffers").size(), 4u);
 }

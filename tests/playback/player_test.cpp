@@ -3,8 +3,8 @@
 // dispatcher, and an exception while a call is played.
 //
 // No family builds call objects from records yet, so the traces are made of
-// small test calls. Ids 2 to 4 count as played without a dispatcher; 1103
-// and 6000 have none; the swaps that split frames are disabled in the
+// small test calls. Ids 2 to 4 count as played without a dispatcher;
+// eglUnlockSurfaceKHR and a number of no family have none; the swaps that split frames are disabled in the
 // overrides, so no family dispatcher is ever reached and the expectations
 // hold whatever the families do.
 #include <gtest/gtest.h>
@@ -21,17 +21,23 @@
 #include "calls/call_info.h"
 #include "calls/composite_types.h"
 #include "calls/value_types.h"
+#include "egl/egl_calls.h"
+#include "ext/ext_calls.h"
 #include "playback/playback.h"
 #include "playback/playback_messages.h"
+#include "support/call_id.h"
 #include "trace/trace_data.h"
 
 namespace text = qv::playback_text;
 
 namespace {
 
-constexpr u16 kPlayedId = 2;        // counts as played
-constexpr u16 kUnlockSurfaceId = 1103;  // EGL extension: read, never played
-constexpr u16 kSwapId = 1022;
+using qv::test::IdNumber;
+
+constexpr u16 kPlayedId = 2;  // counts as played
+constexpr u16 kUnlockSurfaceId = IdNumber(EglId::eglUnlockSurfaceKHR);  // EGL extension: read, never played
+constexpr u16 kSwapId = IdNumber(EglId::eglSwapBuffers);
+constexpr u16 kNoFamilyId = 6000;  // in no family's range
 
 class CTestCall : public CApiCall {
  public:
@@ -41,7 +47,7 @@ class CTestCall : public CApiCall {
     SetId(id);
     for (int p : params) m_params.push_back(std::make_unique<TintType<17>>(p));
     m_return.value = 7;
-    m_error.value = 0x3000;
+    m_error.value = EGL_SUCCESS;
   }
   void ListParams(CCallInfo* info, int withData) override {
     CApiCall::ListParams(info, withData);
@@ -138,7 +144,8 @@ TEST(BasicPlayer, LogsEveryCallInOrder) {
 
   std::string expected;
   expected += FrameLine(1, base + 1, "glTwoParams", " (1 , -2 , )", "7");
-  expected += FrameLine(1, base + 2, "eglUnlockSurfaceKHR", "", "") + NotPlayed("eglUnlockSurfaceKHR", 1103);
+  expected += FrameLine(1,
+                        base + 2, "eglUnlockSurfaceKHR", "", "") + NotPlayed("eglUnlockSurfaceKHR", kUnlockSurfaceId);
   expected += FrameLine(1, base + 3, "eglSwapBuffers", "", "");  // the swap belongs to the frame it ends
   expected += FrameLine(2, base + 4, "glNoParams", "", "");
   expected += FrameLine(2, base + 5, "eglSwapBuffers", "", "");
@@ -216,7 +223,7 @@ TEST(BasicPlayer, OverrideMarkedCalls) {
 
   std::string expected;
   expected += FrameLine(1, base + 1, "glDisabled", "", "");
-  expected += FrameLine(1, base + 2, "eglOverridden", "", "") + NotPlayed("eglOverridden", 1103);
+  expected += FrameLine(1, base + 2, "eglOverridden", "", "") + NotPlayed("eglOverridden", kUnlockSurfaceId);
   expected += FrameLine(1, base + 3, "glOverriddenPlayed", "", "");
   expected += FrameLine(1, base + 4, "glAfter", "", "");
   EXPECT_EQ(out, expected);
@@ -232,8 +239,11 @@ TEST(BasicPlayer, CallsWithoutDispatcherAreReportedAndPlaybackGoesOn) {
   const struct {
     u16 id;
     const char* name;
-  } cases[] = {{kUnlockSurfaceId, "eglUnlockSurfaceKHR"}, {1105, "eglLastExtension"}, {4126, "glExtAbove4090"},
-               {6000, "glUnknownFamily"}, {0, "glNoId"}};
+  } cases[] = {{kUnlockSurfaceId, "eglUnlockSurfaceKHR"},
+               {IdNumber(EglId::eglDestroyImageKHR), "eglLastExtension"},
+               {IdNumber(ExtId::glGetProgramBinaryOES), "glExtAbove4090"},
+               {kNoFamilyId, "glUnknownFamily"},
+               {0, "glNoId"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TraceBuilder b;

@@ -1,13 +1,15 @@
 // The front end and the basic player over trace files from the test writer,
 // in both reading modes. The records become stand-in test calls (no family
-// is involved): id 1103 has no dispatcher, and the header disables the swaps
+// is involved): eglUnlockSurfaceKHR has no dispatcher, and the header disables the swaps
 // when the whole trace is loaded, so nothing reaches a host library.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "egl/egl_calls.h"
 #include "playback/playback_messages.h"
+#include "support/call_id.h"
 #include "support/played_trace.h"
 #include "support/test_calls.h"
 #include "support/trace_writer.h"
@@ -19,8 +21,8 @@ using qv::test::TraceWriter;
 
 namespace {
 
-constexpr u16 kNoDispatcherId = 1103;
-constexpr u16 kSwapId = 1022;
+constexpr EglId kNoDispatcherId = EglId::eglUnlockSurfaceKHR;
+constexpr EglId kSwapId = EglId::eglSwapBuffers;
 
 class WrittenTrace : public testing::Test {
  protected:
@@ -46,7 +48,7 @@ TEST_F(WrittenTrace, LoadedFramesHonourTheSkipRangeAndDisabledSwaps) {
   EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 1 "), 3u);
   EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 2 "), 0u);
   EXPECT_EQ(qv::test::CountOf(out, "Frame(P): 3 "), 3u);
-  EXPECT_EQ(qv::test::CountOf(out, "Error call:testCall 1103"), 4u);
+  EXPECT_EQ(qv::test::CountOf(out, "Error call:testCall " + std::to_string(qv::test::IdNumber(kNoDispatcherId))), 4u);
   EXPECT_EQ(qv::test::CountOf(out, "Error call:eglSwapBuffers"), 0u);  // disabled: logged only
   EXPECT_EQ(qv::test::CountOf(out, "Aborting"), 0u);
 }

@@ -14,6 +14,7 @@
 
 #include "egl/egl_dispatch.h"
 #include "egl/egl_object_maps.h"
+#include "es2/es2_calls.h"
 #include "es3/es3_calls.h"
 #include "playback/analysis_playback.h"
 #include "playback/native_windows.h"
@@ -33,8 +34,6 @@ namespace text = qv::playback_text;
 
 constexpr u32 kDpy = 1, kConfig = 0x10;
 constexpr u32 kSurface = 0x20, kSecondSurface = 0x22, kContext = 0x30, kSecondContext = 0x32;
-constexpr u16 kClearId = 2016, kDrawArraysId = 2041;
-constexpr u16 kGenTexturesId = 2054, kBindTextureId = 2007, kTexImageId = 2106;
 
 uintptr_t g_windows = 0;
 uintptr_t OpenDisplay() { return 0; }
@@ -69,12 +68,12 @@ class Scene {
     return Display().Surface(surface, 0x99).Context(context).Current(surface, context);
   }
   Scene& Clear() {
-    m_trace.Record(kClearId, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
+    m_trace.Record(Es2Id::glClear, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
     return *this;
   }
   Scene& Draw(int times = 1) {
     const Bytes payload = Es2DrawArrays(GL_TRIANGLES, 0, 3, {}, true).Payload();
-    for (int i = 0; i < times; ++i) m_trace.Record(kDrawArraysId, payload);
+    for (int i = 0; i < times; ++i) m_trace.Record(Es2Id::glDrawArrays, payload);
     return *this;
   }
   // A 2 x 2 texture, named, bound and filled.
@@ -86,14 +85,15 @@ class Scene {
                               .SignedScalar(kEsGLsizei, 3)
                               .SignedScalar(kEsGLsizei, 1)
                               .Payload();
-    for (int i = 0; i < times; ++i) m_trace.Record(u16(Es3Id::glDrawArraysInstanced), payload);
+    for (int i = 0; i < times; ++i) m_trace.Record(Es3Id::glDrawArraysInstanced, payload);
     return *this;
   }
   Scene& Texture() {
-    m_trace.Record(kGenTexturesId,
+    m_trace.Record(Es2Id::glGenTextures,
                    Es2Payload().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {1}).Payload());
-    m_trace.Record(kBindTextureId, Es2Payload().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 1).Payload());
-    m_trace.Record(kTexImageId, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000,
+    m_trace.Record(Es2Id::glBindTexture, Es2Payload().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 1).Payload());
+    m_trace.Record(Es2Id::glTexImage2D,
+                   Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000,
                                               std::vector<u8>(16, 0x7F), 4)
                                     .Payload());
     return *this;
@@ -146,14 +146,7 @@ class AnalysisOnFakeHost : public testing::Test {
   CAnalysisPlayback& Load(const Scene& scene) {
     m_path = TempTracePath("analysis_fake_test.qvt");
     EXPECT_TRUE(scene.Trace().WriteFile(m_path));
-    m_frontEnd = std::make_unique<AdvancedPlaybackInterface>();
-    testing::internal::CaptureStdout();
-    const bool loaded = m_frontEnd->LoadTrace(m_path.c_str(), 1);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(loaded);
-    CAnalysisPlayback* player = m_frontEnd->GetAnalysisPlayer();
-    player->m_windowCallbacks = {OpenDisplay, CreateWindow, DestroyWindow, ProcessEvents};
-    return *player;
+    return LoadForAnalysis(m_frontEnd, m_path, {OpenDisplay, CreateWindow, DestroyWindow, ProcessEvents});
   }
 
   // Analyses a frame; `from` receives the fake log position at its start.

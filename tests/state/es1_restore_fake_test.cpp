@@ -32,6 +32,7 @@ class CTestNames : public IEs1RestoreNames {
   void SetVertexArray(u32 r, u32 l) override { m_vertexArrays[r] = l; }
   void SetViewportChanged() override { viewportChanged = true; }
   void NoteBufferData(u32 live, const void*, i64 size) override { notedBuffers[live] = size; }
+  void PatchBufferBytes(u32, i64, const void*, i64) override {}
   bool HasMatrixPalette() override { return matrixPalette; }
   bool HasPointSizeArray() override { return true; }
 
@@ -70,7 +71,7 @@ void AddTexture(Es1ContextState& s, u32 name, i32 level, const std::vector<u8>& 
   SEs1TextureLevelRecord& r = s.EditTextures().FindOrInsert(name).FindOrInsert(level);
   r.m_texture = name;
   r.m_level = level;
-  r.m_data.Borrow(bytes.data());
+  r.m_data = bytes.data();
   r.m_held = bytes.size();
   r.m_format = GL_RGB;
   r.m_internalFormat = GL_RGB;
@@ -85,8 +86,7 @@ void AddBuffer(Es1ContextState& s, u32 name, const std::vector<u8>* bytes, i64 s
   SEs1BufferRecord& b = s.EditBuffers().FindOrInsert(name);
   b.m_name = name;
   b.m_target = GL_ARRAY_BUFFER;
-  b.m_data.Borrow(bytes != nullptr ? bytes->data() : nullptr);
-  b.m_held = bytes != nullptr ? bytes->size() : 0;
+  b.m_bytes.SetBase(bytes != nullptr ? bytes->data() : nullptr, bytes != nullptr ? bytes->size() : 0);
   b.m_size = size;
   b.m_usage = GL_STATIC_DRAW;
 }
@@ -142,7 +142,7 @@ TEST_F(Es1RestoreOnFakeHost, NewTrackerHoldsGlDefaultsAndCopiesShareTheirParts) 
   EXPECT_EQ(s.Stack(kEs1ModelviewStack).Top()[12], 0.0f);
   copy.EditTextures();
   EXPECT_NE(&copy.Textures(), &s.Textures());
-  EXPECT_EQ(copy.Textures().Find(1)->Find(0)->m_data.data, pixels.data());
+  EXPECT_EQ(copy.Textures().Find(1)->Find(0)->m_data, pixels.data());
 }
 
 TEST_F(Es1RestoreOnFakeHost, EdgeCases) {

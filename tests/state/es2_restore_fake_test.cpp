@@ -41,25 +41,15 @@ class Es2RestoreOnFake : public ::testing::Test {
 };
 
 void BindTexture(ContextState& s, GLenum target, u32 texture) {
-  auto call = MakeCall<CEs2_glBindTexture_v1>();
-  call->m_target.value = target;
-  call->m_texture.value = texture;
-  call->UpdateState(s);
+  BuildCall<CEs2_glBindTexture_v1>(target, texture)->UpdateState(s);
 }
 
 // glTexImage2D of an RGBA image (pixels or none) of the bound texture.
 std::unique_ptr<CEs2_glTexImage2D_v1> Image(ContextState& s, GLenum target, i32 level, i32 side, bool pixels) {
-  auto call = MakeCall<CEs2_glTexImage2D_v1>();
-  call->m_target.value = target;
-  call->m_level.value = level;
-  call->m_internalformat.value = GL_RGBA;
-  call->m_format.value = GL_RGBA;
-  call->m_type.value = GL_UNSIGNED_BYTE;
-  call->m_width.value = side;
-  call->m_height.value = side;
-  call->m_alignment.value = 4;
   // Recorded short, so the upload needs a padded copy.
-  if (pixels) SetBytes(call->m_pixels, std::vector<u8>(size_t(side * side * 4 - 1), 0x5A));
+  const Block bytes(pixels ? size_t(side * side * 4 - 1) : 0, 0x5A);
+  auto call = BuildCall<CEs2_glTexImage2D_v1>(target, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                              At{pixels ? kBlockAddress : 0, bytes}, 4);
   call->UpdateState(s);
   return call;
 }
@@ -128,15 +118,8 @@ TEST_F(Es2RestoreOnFake, TextureBlocksCoverWhatTheLiveUnpackStateReads) {
 // `name` at target.
 std::unique_ptr<CEs2_glBufferData_v1> BufferData(ContextState& s, GLenum target, u32 name, i64 size,
                                                  const std::vector<u8>& bytes) {
-  auto bind = MakeCall<CEs2_glBindBuffer_v1>();
-  bind->m_target.value = target;
-  bind->m_buffer.value = name;
-  bind->UpdateState(s);
-  auto data = MakeCall<CEs2_glBufferData_v1>();
-  data->m_target.value = target;
-  data->m_size.value = size;
-  data->m_usage.value = GL_STATIC_DRAW;
-  SetBytes(data->m_data, bytes);
+  BuildCall<CEs2_glBindBuffer_v1>(target, name)->UpdateState(s);
+  auto data = BuildCall<CEs2_glBufferData_v1>(target, size, bytes, GL_STATIC_DRAW);
   data->UpdateState(s);
   return data;
 }
@@ -166,42 +149,23 @@ TEST_F(Es2RestoreOnFake, AnElementBufferLeavesTheCopyItsDrawsReadIndicesFrom) {
 // at recorded location 0.
 void MakeProgram(ContextState& s, std::vector<std::unique_ptr<CApiCall>>& keep) {
   for (auto [name, type] : {std::pair<u32, GLenum>{10, GL_VERTEX_SHADER}, {11, GL_FRAGMENT_SHADER}}) {
-    auto create = MakeCall<CEs2_glCreateShader_v1>();
-    create->m_type.value = type;
-    create->m_return.value = name;
+    auto create = BuildCall<CEs2_glCreateShader_v1>(name, type);
     create->UpdateState(s);
     keep.push_back(std::move(create));
   }
-  auto program = MakeCall<CEs2_glCreateProgram_v1>();
-  program->m_return.value = 1;
+  auto program = BuildCall<CEs2_glCreateProgram_v1>(1);
   program->UpdateState(s);
-  for (u32 shader : {10u, 11u}) {
-    auto attach = MakeCall<CEs2_glAttachShader_v1>();
-    attach->m_program.value = 1;
-    attach->m_shader.value = shader;
-    attach->UpdateState(s);
-  }
-  auto use = MakeCall<CEs2_glUseProgram_v1>();
-  use->m_program.value = 1;
+  for (u32 shader : {10u, 11u}) BuildCall<CEs2_glAttachShader_v1>(1, shader)->UpdateState(s);
+  auto use = BuildCall<CEs2_glUseProgram_v1>(1);
   use->UpdateState(s);
   // Linked after use: the copy taken at glUseProgram does not know.
-  auto link = MakeCall<CEs2_glLinkProgram_v1>();
-  link->m_program.value = 1;
+  auto link = BuildCall<CEs2_glLinkProgram_v1>(1);
   link->UpdateState(s);
-  auto location = MakeCall<CEs2_glGetUniformLocation_v1>();
-  location->m_program.value = 1;
-  location->m_name.SetCharacters("tint", 4);
-  location->m_return.value = 0;
+  auto location = BuildCall<CEs2_glGetUniformLocation_v1>(0, 1, "tint");
   location->UpdateState(s);
-  auto attrib = MakeCall<CEs2_glGetAttribLocation_v1>();
-  attrib->m_program.value = 1;
-  attrib->m_name.SetCharacters("pos", 3);
-  attrib->m_return.value = 2;
+  auto attrib = BuildCall<CEs2_glGetAttribLocation_v1>(2, 1, "pos");
   attrib->UpdateState(s);
-  auto uniform = MakeCall<CEs2_glUniform3fv_v1>();
-  uniform->m_location.value = 0;
-  uniform->m_count.value = 2;
-  SetElements(uniform->m_v, std::vector<float>{1, 2, 3, 4, 5, 6});
+  auto uniform = BuildCall<CEs2_glUniform3fv_v1>(0, 2, std::vector<float>{1, 2, 3, 4, 5, 6});
   uniform->UpdateState(s);
 }
 
@@ -232,10 +196,8 @@ TEST_F(Es2RestoreOnFake, ShaderSourceComesFromTheHeaderReplacement) {
   ContextState saved, current;
   CTraceData trace;
   Es2RecordFile file(Es2ShaderSource(10, 1, 0x3000, {{0x2000, "recorded"}}, {8}));
-  std::unique_ptr<CApiCall> call = file.Build(2099);
-  auto create = MakeCall<CEs2_glCreateShader_v1>();
-  create->m_type.value = GL_VERTEX_SHADER;
-  create->m_return.value = 10;
+  std::unique_ptr<CApiCall> call = file.Build(Es2Id::glShaderSource);
+  auto create = BuildCall<CEs2_glCreateShader_v1>(10, GL_VERTEX_SHADER);
   create->UpdateState(saved);
   ASSERT_TRUE(static_cast<CEs2_glShaderSource_v1*>(call.get())->UpdateState(saved));
   trace.AddCall(call.release(), 0, 0, 1, 0);
@@ -256,18 +218,10 @@ TEST_F(Es2RestoreOnFake, ShaderSourceComesFromTheHeaderReplacement) {
 
 TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
   ContextState saved, current;
-  for (u32 index : {3u, 7u}) {
-    auto pointer = MakeCall<CEs2_glVertexAttribPointer_v1>();
-    pointer->m_index.value = index;
-    pointer->m_size.value = 2;
-    pointer->m_type.value = GL_FLOAT;
-    pointer->m_ptr.value = 0x1234;
-    pointer->UpdateState(saved);
-  }
-  auto viewport = MakeCall<CEs2_glViewport_v1>();
-  viewport->m_width.value = 320;
-  viewport->m_height.value = 200;
-  viewport->UpdateState(saved);
+  constexpr u64 kClientAddress = 0x1234;  // of the recording
+  for (u32 index : {3u, 7u})
+    BuildCall<CEs2_glVertexAttribPointer_v1>(index, 2, GL_FLOAT, GL_FALSE, 0, kClientAddress)->UpdateState(saved);
+  BuildCall<CEs2_glViewport_v1>(0, 0, 320, 200)->UpdateState(saved);
   RestoreEs2ContextState(&saved, 1, &current);
   auto pointers = fake::Calls("glVertexAttribPointer");
   ASSERT_EQ(pointers.size(), 2u);
@@ -278,7 +232,7 @@ TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
   EXPECT_EQ(pointers[1]->args[5].u, 0u);
   u64 kept = 0;
   EXPECT_TRUE(M::GetRecordedClientPointer(7, kept));
-  EXPECT_EQ(kept, 0x1234u);
+  EXPECT_EQ(kept, kClientAddress);
   // The default framebuffer is bound: the viewport is set all the same and
   // becomes the one the next draw rescales from.
   ASSERT_EQ(fake::Calls("glViewport").size(), 1u);
@@ -290,9 +244,7 @@ TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
 
 TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   ContextState saved, current;
-  auto bind = MakeCall<CEs2_glBindFramebuffer_v1>();
-  bind->m_framebuffer.value = 6;
-  bind->UpdateState(current);
+  BuildCall<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, 6)->UpdateState(current);
   M::Set<EObjectKind::kFramebuffer>(6, 4242);
   saved.m_framebufferBinding = 6;  // a binding the saved state still names
   RestoreEs2ContextState(&saved, 1, &current);
@@ -305,46 +257,29 @@ TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   EXPECT_EQ(bindFramebuffer->args[1].u, 0u);
 }
 
-TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrackedAlignment) {
+TEST_F(Es2RestoreOnFake, VolumeSubImagesFollowTheImageAtTheTrackedAlignment) {
   ContextState saved, current;
   saved.m_clientVersion = 3;
   BindTexture(saved, GL_TEXTURE_3D, 9);
-  auto store = MakeCall<CEs2_glPixelStorei_v1>();
-  store->m_pname.value = GL_UNPACK_ALIGNMENT;
-  store->m_param.value = 1;
-  store->UpdateState(saved);
+  BuildCall<CEs2_glPixelStorei_v1>(GL_UNPACK_ALIGNMENT, 1)->UpdateState(saved);
   // 3 x 1 x 2 RGB: rows of 9 bytes at alignment 1 (12 at the default 4).
-  auto image = MakeCall<CEs3_glTexImage3D_v1>();
-  image->m_target.value = GL_TEXTURE_3D;
-  image->m_internalformat.value = GL_RGB;
-  image->m_width.value = 3;
-  image->m_height.value = 1;
-  image->m_depth.value = 2;
-  image->m_format.value = GL_RGB;
-  image->m_type.value = GL_UNSIGNED_BYTE;
-  std::vector<u8> pixels(18);
+  Block pixels(18);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = u8(i);
-  SetBytes(image->m_pixels, pixels);
+  auto image = BuildCall<CEs3_glTexImage3D_v1>(GL_TEXTURE_3D, 0, GL_RGB, 3, 1, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
   image->UpdateState(saved);
 
-  // Pixel 1 of slice 1, recorded as 5_6_5 red: converted into the stored
-  // RGB bytes 12-14.
-  auto sub = MakeCall<CEs3_glTexSubImage3D_v1>();
-  sub->m_target.value = GL_TEXTURE_3D;
-  sub->m_xoffset.value = 1;
-  sub->m_zoffset.value = 1;
-  sub->m_width.value = sub->m_height.value = sub->m_depth.value = 1;
-  sub->m_format.value = GL_RGB;
-  sub->m_type.value = GL_UNSIGNED_SHORT_5_6_5;
-  const u16 red = 0xF800;
-  SetBytes(sub->m_pixels, {u8(red & 0xFF), u8(red >> 8)});
+  // Pixel 1 of slice 1, recorded as 5_6_5 red at the tracked alignment.
+  const u16 red = 0xF800;  // 5_6_5
+  const auto subImage = [red](i32 zoffset) {
+    return BuildCall<CEs3_glTexSubImage3D_v1>(GL_TEXTURE_3D, 0, 1, 0, zoffset, 1, 1, 1, GL_RGB,
+                                              GL_UNSIGNED_SHORT_5_6_5, Block{u8(red & 0xFF), u8(red >> 8)});
+  };
+  auto sub = subImage(1);
   sub->UpdateState(saved);
-  std::vector<u8> expected = pixels;
-  expected[12] = 255, expected[13] = 0, expected[14] = 0;
   // Slice 2 is past the depth: the message, and no change.
-  sub->m_zoffset.value = 2;
+  auto past = subImage(2);
   testing::internal::CaptureStdout();
-  sub->UpdateState(saved);
+  past->UpdateState(saved);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("glTexSubImage2D: trying to update a texture out of limits."),
             std::string::npos);
   EXPECT_EQ(image->m_pixels.data[12], 12) << "the recorded block is never written";
@@ -352,53 +287,40 @@ TEST_F(Es2RestoreOnFake, VolumeSubImagesLandInTheirSliceAndAreUploadedAtTheTrack
   RestoreEs2ContextState(&saved, 1, &current);
   const size_t upload = fake::Find("glTexImage3D");
   ASSERT_LT(upload, fake_call_count());
-  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(expected.begin(), expected.end()));
-  const size_t alignment = fake::LastBefore("glPixelStorei", upload);
-  ASSERT_LT(alignment, upload);
-  EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+  EXPECT_EQ(fake::BlockBytes(fake_call(upload), "data"), std::string(pixels.begin(), pixels.end()));
+  const auto subs = fake::Calls("glTexSubImage3D");
+  ASSERT_EQ(subs.size(), 1u) << "the one inside the volume";
+  const size_t written = fake::Find("glTexSubImage3D");
+  EXPECT_GT(written, upload);
+  EXPECT_EQ(subs[0]->args[2].i, 1);  // xoffset
+  EXPECT_EQ(subs[0]->args[4].i, 1);  // zoffset
+  EXPECT_EQ(subs[0]->args[9].u, u64(GL_UNSIGNED_SHORT_5_6_5));
+  EXPECT_EQ(fake::BlockBytes(subs[0], "data"), std::string({char(red & 0xFF), char(red >> 8)}));
+  for (size_t at : {upload, written}) {
+    const size_t alignment = fake::LastBefore("glPixelStorei", at);
+    ASSERT_LT(alignment, at);
+    EXPECT_EQ(fake_call(alignment)->args[1].u, 1u);
+  }
 }
 
 TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADeletedBuffer) {
   ContextState saved, current;
   saved.m_clientVersion = 3;
-  auto gen = MakeCall<CEs3_glGenVertexArrays_v1>();
-  gen->m_n.value = 1;
-  SetElements(gen->m_arrays, std::vector<u32>{5});
-  gen->UpdateState(saved);
-  auto bindArray = MakeCall<CEs3_glBindVertexArray_v1>();
-  bindArray->m_array.value = 5;
-  bindArray->UpdateState(saved);
+  BuildCall<CEs3_glGenVertexArrays_v1>(1, std::vector<u32>{5})->UpdateState(saved);
+  BuildCall<CEs3_glBindVertexArray_v1>(5)->UpdateState(saved);
   EXPECT_EQ(saved.m_vertexArrays->Find(5)->m_name, 5u);
-  auto bindBuffer = MakeCall<CEs2_glBindBuffer_v1>();
-  bindBuffer->m_target.value = GL_ARRAY_BUFFER;
-  bindBuffer->m_buffer.value = 2;
-  bindBuffer->UpdateState(saved);
-  auto pointer = MakeCall<CEs2_glVertexAttribPointer_v1>();
-  pointer->m_index.value = 1;
-  pointer->m_size.value = 2;
-  pointer->m_type.value = GL_FLOAT;
-  pointer->UpdateState(saved);
+  BuildCall<CEs2_glBindBuffer_v1>(GL_ARRAY_BUFFER, 2)->UpdateState(saved);
+  const auto pointer = [](u64 address) {
+    return BuildCall<CEs2_glVertexAttribPointer_v1>(1, 2, GL_FLOAT, GL_FALSE, 0, address);
+  };
+  pointer(0)->UpdateState(saved);
   // The bound buffer goes; the attribute then reads client memory.
-  auto del = MakeCall<CEs2_glDeleteBuffers_v1>();
-  del->m_n.value = 1;
-  SetElements(del->m_buffers, std::vector<u32>{2});
-  del->UpdateState(saved);
-  pointer->m_ptr.value = 0x7000;
-  pointer->UpdateState(saved);
+  BuildCall<CEs2_glDeleteBuffers_v1>(1, std::vector<u32>{2})->UpdateState(saved);
+  pointer(0x7000)->UpdateState(saved);
   // Three draw buffers asked for, one recorded: one is kept.
-  auto draw = MakeCall<CEs3_glDrawBuffers_v1>();
-  draw->m_n.value = 3;
-  SetElements(draw->m_bufs, std::vector<GLenum>{GL_BACK});
-  draw->UpdateState(saved);
-  auto bindRb = MakeCall<CEs2_glBindRenderbuffer_v1>();
-  bindRb->m_renderbuffer.value = 4;
-  bindRb->UpdateState(saved);
-  auto storage = MakeCall<CEs3_glRenderbufferStorageMultisample_v1>();
-  storage->m_samples.value = 4;
-  storage->m_internalformat.value = GL_RGBA8;
-  storage->m_width.value = 64;
-  storage->m_height.value = 32;
-  storage->UpdateState(saved);
+  BuildCall<CEs3_glDrawBuffers_v1>(3, std::vector<GLenum>{GL_BACK})->UpdateState(saved);
+  BuildCall<CEs2_glBindRenderbuffer_v1>(GL_RENDERBUFFER, 4)->UpdateState(saved);
+  BuildCall<CEs3_glRenderbufferStorageMultisample_v1>(GL_RENDERBUFFER, 4, GL_RGBA8, 64, 32)->UpdateState(saved);
 
   RestoreEs2ContextState(&saved, 1, &current);
   ASSERT_EQ(fake::Calls("glGenVertexArrays").size(), 1u);

@@ -10,44 +10,32 @@ namespace qv::test {
 namespace {
 
 void BindArrayBuffer(ContextState& s, u32 buffer) {
-  auto bind = MakeCall<CEs2_glBindBuffer_v1>();
-  bind->m_target.value = GL_ARRAY_BUFFER;
-  bind->m_buffer.value = buffer;
-  bind->UpdateState(s);
+  BuildCall<CEs2_glBindBuffer_v1>(GL_ARRAY_BUFFER, buffer)->UpdateState(s);
 }
 
 // glBufferData(16 bytes 0..15) on buffer 5; the call keeps the recorded block.
 std::unique_ptr<CEs2_glBufferData_v1> BufferData(ContextState& s, std::vector<u8> bytes) {
   BindArrayBuffer(s, 5);
-  auto data = MakeCall<CEs2_glBufferData_v1>();
-  data->m_target.value = GL_ARRAY_BUFFER;
-  data->m_size.value = i32(bytes.size());
-  data->m_usage.value = GL_STATIC_DRAW;
-  SetBytes(data->m_data, bytes);
+  auto data = BuildCall<CEs2_glBufferData_v1>(GL_ARRAY_BUFFER, bytes.size(), bytes, GL_STATIC_DRAW);
   data->UpdateState(s);
   return data;
 }
 
 bool SubData(ContextState& s, i32 offset, i32 size, std::vector<u8> bytes) {
-  auto sub = MakeCall<CEs2_glBufferSubData_v1>();
-  sub->m_target.value = GL_ARRAY_BUFFER;
-  sub->m_offset.value = offset;
-  sub->m_size.value = size;
-  SetBytes(sub->m_data, bytes);
-  return sub->UpdateState(s);
+  return KeptCall<CEs2_glBufferSubData_v1>(GL_ARRAY_BUFFER, offset, size, bytes).UpdateState(s);
 }
 
 std::vector<u8> Contents(const ContextState& s, u32 buffer) {
   const SBufferRecord* b = s.m_buffers->Find(buffer);
-  if (!b || !b->m_data.data) return {};
-  return std::vector<u8>(b->m_data.data, b->m_data.data + b->m_held);
+  if (!b || b->m_bytes.Empty()) return {};
+  return KnownBytes(b->m_bytes, u64(b->m_size));
 }
 
 TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
   ContextState live;
   auto data = BufferData(live, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
   // The record borrows the call's block.
-  EXPECT_EQ(live.m_buffers->Find(5)->m_data.data, data->m_data.data.get());
+  EXPECT_EQ(live.m_buffers->Find(5)->m_bytes.Base(), data->m_data.data.get());
 
   ASSERT_TRUE(SubData(live, 4, 8, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}));
   const std::vector<u8> patched = {0, 1, 2, 3, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 12, 13, 14, 15};
@@ -55,7 +43,6 @@ TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
   EXPECT_EQ(data->m_data.data[4], 4) << "the recorded block is never written";
 
   const ContextState snapshot(live);
-  live.MarkDataBorrowed();
   EXPECT_TRUE(snapshot.m_textures.SharesWith(live.m_textures) || live.m_textures->Empty());
   EXPECT_TRUE(snapshot.m_buffers.SharesWith(live.m_buffers));
 
@@ -66,9 +53,7 @@ TEST(Es2State, SnapshotsShareUnchangedTablesAndKeepTheirContents) {
 
   // A uniform changed after the copy leaves the snapshot's value alone; the
   // program table it did not touch stays shared.
-  auto uniform = MakeCall<CEs2_glUniform1f_v1>();
-  uniform->m_location.value = 3;
-  uniform->m_x.value = 2.5f;
+  auto uniform = BuildCall<CEs2_glUniform1f_v1>(3, 2.5f);
   uniform->UpdateState(live);
   EXPECT_EQ(snapshot.m_uniforms->Find(0), nullptr);
   EXPECT_TRUE(snapshot.m_programs.SharesWith(live.m_programs));
@@ -85,7 +70,7 @@ TEST(Es2State, BufferSubDataStaysInsideBothBlocks) {
       {"negative offset refused", -4, 4, {9, 9, 9, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"negative size refused", 0, -1, {9}, {0, 1, 2, 3, 4, 5, 6, 7}},
       {"past the end refused", 6, 4, {9, 9, 9, 9}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"size above the recorded block copies what was recorded", 2, 4, {9, 9}, {0, 1, 9, 9, 4, 5, 6, 7}},
+      {"size above the recorded block: what was recorded, then zeros", 2, 4, {9, 9}, {0, 1, 9, 9, 0, 0, 6, 7}},
       {"larger write from 0 replaces", 0, 10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -99,19 +84,10 @@ TEST(Es2State, BufferSubDataStaysInsideBothBlocks) {
 
 // A 3 x 2 RGB level at alignment 4 (rows of 12 bytes), bound on unit 0.
 std::unique_ptr<CEs2_glTexImage2D_v1> RgbLevel(ContextState& s, i32 width, i32 height, bool pixels) {
-  auto bind = MakeCall<CEs2_glBindTexture_v1>();
-  bind->m_target.value = GL_TEXTURE_2D;
-  bind->m_texture.value = 7;
-  bind->UpdateState(s);
-  auto image = MakeCall<CEs2_glTexImage2D_v1>();
-  image->m_target.value = GL_TEXTURE_2D;
-  image->m_internalformat.value = GL_RGB;
-  image->m_format.value = GL_RGB;
-  image->m_type.value = GL_UNSIGNED_BYTE;
-  image->m_width.value = width;
-  image->m_height.value = height;
-  image->m_alignment.value = 4;
-  if (pixels) SetBytes(image->m_pixels, std::vector<u8>(size_t(qv::state::RowBytes(width, 3, 4) * u64(height)), 0x11));
+  BuildCall<CEs2_glBindTexture_v1>(GL_TEXTURE_2D, 7)->UpdateState(s);
+  const Block bytes(pixels ? size_t(qv::state::RowBytes(width, 3, 4) * u64(height)) : 0, 0x11);
+  auto image = BuildCall<CEs2_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                                               At{pixels ? kBlockAddress : 0, bytes}, 4);
   image->UpdateState(s);
   return image;
 }
@@ -120,50 +96,60 @@ const STextureLevelRecord& Level(const ContextState& s, u32 texture) {
   return s.m_textures->Find(texture)->Find(0)->At(0);
 }
 
-TEST(Es2State, TexSubImageRowsFollowBothAlignments) {
+std::vector<qv::state::SSubImage> SubImages(const STextureLevelRecord& level) {
+  std::vector<qv::state::SSubImage> subs;
+  level.m_subImages.ForEach([&](const qv::state::SSubImage& sub) { subs.push_back(sub); });
+  return subs;
+}
+
+TEST(Es2State, SubImagesAreKeptAsRecordedAndOneOverTheWholeLevelReplacesThem) {
   ContextState s;
   auto image = RgbLevel(s, 3, 2, false);
   EXPECT_EQ(Level(s, 7).m_size, 24u);
-  EXPECT_EQ(Level(s, 7).m_data.data, nullptr);
+  EXPECT_EQ(Level(s, 7).m_data, nullptr);
+  const u8* latest = nullptr;  // the recorded block of the latest sub-image
+  auto sub = [&](i32 x, i32 width, i32 height, GLenum type, const Block& bytes) {
+    auto& call = KeptCall<CEs2_glTexSubImage2D_v1>(GL_TEXTURE_2D, 0, x, 0, width, height, GL_RGB, type, bytes, 4);
+    latest = call.m_pixels.data.get();
+    testing::internal::CaptureStdout();
+    call.UpdateState(s);
+    return testing::internal::GetCapturedStdout();
+  };
 
-  // One 1 x 2 sub-image at (1, 0), recorded at alignment 4: its rows are 4
-  // bytes apart in the recorded block, 12 in the stored image.
-  auto sub = MakeCall<CEs2_glTexSubImage2D_v1>();
-  sub->m_target.value = GL_TEXTURE_2D;
-  sub->m_xoffset.value = 1;
-  sub->m_width.value = 1;
-  sub->m_height.value = 2;
-  sub->m_format.value = GL_RGB;
-  sub->m_type.value = GL_UNSIGNED_BYTE;
-  sub->m_alignment.value = 4;
-  SetBytes(sub->m_pixels, {1, 2, 3, 0, 4, 5, 6});
-  sub->UpdateState(s);
-  const STextureLevelRecord& level = Level(s, 7);
-  ASSERT_NE(level.m_data.data, nullptr);
-  const std::vector<u8> stored(level.m_data.data, level.m_data.data + level.m_size);
-  const std::vector<u8> expected = {0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 6, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(stored, expected);
+  // A 1 x 2 sub-image at (1, 0) of a level without pixels: kept with its
+  // block and the alignment it was recorded at.
+  sub(1, 1, 2, GL_UNSIGNED_BYTE, {1, 2, 3, 0, 4, 5, 6});
+  const u8* first = latest;
+  std::vector<qv::state::SSubImage> subs = SubImages(Level(s, 7));
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].xoffset, 1);
+  EXPECT_EQ(subs[0].alignment, 4);
+  EXPECT_EQ(subs[0].pixels, first);
+  EXPECT_EQ(subs[0].held, 7u);
 
   // Out of limits, negative offsets included: the message, and no change.
   for (i32 x : {-1, 3}) {
-    sub->m_xoffset.value = x;
-    testing::internal::CaptureStdout();
-    sub->UpdateState(s);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+    EXPECT_NE(sub(x, 1, 2, GL_UNSIGNED_BYTE, {1, 2, 3}).find(
                   "QUORVANE(W) ERROR: glTexSubImage2D: trying to update a texture out of limits."),
               std::string::npos);
   }
-  EXPECT_EQ(std::vector<u8>(level.m_data.data, level.m_data.data + level.m_size), expected);
+  EXPECT_EQ(SubImages(Level(s, 7)).size(), 1u);
+
+  // Over the whole level in another type, which the library may refuse, it
+  // is kept beside the first; in the level's own type it replaces both.
+  sub(0, 3, 2, GL_UNSIGNED_SHORT_5_6_5, std::vector<u8>(16, 7));
+  EXPECT_EQ(SubImages(Level(s, 7)).size(), 2u);
+  sub(0, 3, 2, GL_UNSIGNED_BYTE, std::vector<u8>(24, 8));
+  subs = SubImages(Level(s, 7));
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(subs[0].pixels, latest);
 }
 
 TEST(Es2State, UniformArraysKeepEveryRecordedElement) {
   ContextState s;
-  auto v = MakeCall<CEs2_glUniform4fv_v1>();
-  v->m_location.value = 2;
-  v->m_count.value = 3;
   std::vector<float> values;
   for (int i = 0; i < 12; ++i) values.push_back(float(i));
-  SetElements(v->m_v, values);
+  auto v = BuildCall<CEs2_glUniform4fv_v1>(2, 3, values);
   v->UpdateState(s);
   const SUniformRecord* u = s.m_uniforms->Find(0)->Find(2);
   ASSERT_NE(u, nullptr);
@@ -172,33 +158,22 @@ TEST(Es2State, UniformArraysKeepEveryRecordedElement) {
   EXPECT_EQ(std::bit_cast<float>(u->m_floatValues[11]), 11.0f);
 
   // A count beyond the recorded elements keeps what was recorded.
-  v->m_count.value = 1000;
-  v->UpdateState(s);
+  auto past = BuildCall<CEs2_glUniform4fv_v1>(2, 1000, values);
+  past->UpdateState(s);
   EXPECT_EQ(s.m_uniforms->Find(0)->Find(2)->m_floatValues.size(), 12u);
 }
 
 TEST(Es2State, DeletedProgramLeavesNoTablesForTheReusedName) {
   ContextState s;
-  auto bindAttrib = MakeCall<CEs2_glBindAttribLocation_v1>();
-  bindAttrib->m_program.value = 4;
-  bindAttrib->m_index.value = 3;
-  bindAttrib->m_name.SetCharacters("pos", 3);
+  auto bindAttrib = BuildCall<CEs2_glBindAttribLocation_v1>(4, 3, "pos");
   bindAttrib->UpdateState(s);
-  auto location = MakeCall<CEs2_glGetUniformLocation_v1>();
-  location->m_program.value = 4;
-  location->m_name.SetCharacters("tint", 4);
-  location->m_return.value = 1;
+  auto location = BuildCall<CEs2_glGetUniformLocation_v1>(1, 4, "tint");
   location->UpdateState(s);
-  auto attribLocation = MakeCall<CEs2_glGetAttribLocation_v1>();
-  attribLocation->m_program.value = 4;
-  attribLocation->m_name.SetCharacters("pos", 3);
-  attribLocation->m_return.value = 3;
+  auto attribLocation = BuildCall<CEs2_glGetAttribLocation_v1>(3, 4, "pos");
   attribLocation->UpdateState(s);
   EXPECT_EQ(*s.m_attribLocations->Find(4)->Find("pos"), 3);
 
-  auto del = MakeCall<CEs2_glDeleteProgram_v1>();
-  del->m_program.value = 4;
-  del->UpdateState(s);
+  BuildCall<CEs2_glDeleteProgram_v1>(4)->UpdateState(s);
   EXPECT_EQ(s.m_uniforms->Find(4), nullptr);
   EXPECT_EQ(s.m_attribBindings->Find(4), nullptr);
   EXPECT_EQ(s.m_attribLocations->Find(4), nullptr);
@@ -207,42 +182,49 @@ TEST(Es2State, DeletedProgramLeavesNoTablesForTheReusedName) {
 TEST(Es2State, DeletedBufferLeavesTheVertexArrayBindings) {
   ContextState s;
   BindArrayBuffer(s, 5);
-  auto element = MakeCall<CEs2_glBindBuffer_v1>();
-  element->m_target.value = GL_ELEMENT_ARRAY_BUFFER;
-  element->m_buffer.value = 5;
-  element->UpdateState(s);
-  auto pointer = MakeCall<CEs2_glVertexAttribPointer_v1>();
-  pointer->m_index.value = 1;
-  pointer->m_size.value = 3;
-  pointer->m_type.value = GL_FLOAT;
+  BuildCall<CEs2_glBindBuffer_v1>(GL_ELEMENT_ARRAY_BUFFER, 5)->UpdateState(s);
+  auto pointer = BuildCall<CEs2_glVertexAttribPointer_v1>(1, 3, GL_FLOAT, GL_FALSE, 0, 0);
   pointer->UpdateState(s);
   BindArrayBuffer(s, 6);  // another array buffer later: the attribute keeps 5
   EXPECT_EQ(s.m_vertexArrays->Find(0)->m_attribs.Find(1)->m_buffer, 5u);
 
-  auto del = MakeCall<CEs2_glDeleteBuffers_v1>();
-  del->m_n.value = 1;
-  SetElements(del->m_buffers, std::vector<u32>{5});
-  del->UpdateState(s);
+  BuildCall<CEs2_glDeleteBuffers_v1>(1, std::vector<u32>{5})->UpdateState(s);
   const SVertexArrayRecord* array = s.m_vertexArrays->Find(0);
   EXPECT_EQ(array->m_arrayBufferBinding, 6u);
   EXPECT_EQ(array->m_elementArrayBufferBinding, 0u);
   EXPECT_EQ(array->m_attribs.Find(1)->m_buffer, 0u);
 }
 
+TEST(Es2State, DeletedProgramDetachesItsShadersAndErasesOnesDeletedWhileAttached) {
+  ContextState s;
+  auto shader = [&](u32 name, GLenum type) { BuildCall<CEs2_glCreateShader_v1>(name, type)->UpdateState(s); };
+  auto attach = [&](u32 program, u32 name) { BuildCall<CEs2_glAttachShader_v1>(program, name)->UpdateState(s); };
+  shader(10, GL_FRAGMENT_SHADER);  // first in the table
+  shader(11, GL_VERTEX_SHADER);
+  shader(12, GL_FRAGMENT_SHADER);
+  attach(7, 11), attach(7, 12), attach(8, 12);
+  BuildCall<CEs2_glDeleteShader_v1>(11)->UpdateState(s);
+  ASSERT_NE(s.m_shaders->Find(11), nullptr) << "kept while attached";
+
+  BuildCall<CEs2_glDeleteProgram_v1>(7)->UpdateState(s);
+  EXPECT_EQ(s.m_shaders->Find(11), nullptr);
+  EXPECT_EQ(s.m_shaders->Find(12)->m_attachCount, 1u);
+  EXPECT_EQ(s.m_shaders->Find(10)->m_attachCount, 0u);
+  EXPECT_EQ(s.m_programs->Find(7), nullptr);
+  // The last record took the erased one's place.
+  ASSERT_EQ(s.m_shaders->Count(), 2u);
+  EXPECT_EQ(s.m_shaders->KeyAt(0), 10u);
+  EXPECT_EQ(s.m_shaders->KeyAt(1), 12u);
+}
+
 TEST(Es2State, ProgramDeletedWhileCurrentGoesAtTheNextUse) {
   ContextState s;
-  auto create = MakeCall<CEs2_glCreateProgram_v1>();
-  create->m_return.value = 9;
+  auto create = BuildCall<CEs2_glCreateProgram_v1>(9);
   create->UpdateState(s);
-  auto use = MakeCall<CEs2_glUseProgram_v1>();
-  use->m_program.value = 9;
-  use->UpdateState(s);
-  auto del = MakeCall<CEs2_glDeleteProgram_v1>();
-  del->m_program.value = 9;
-  del->UpdateState(s);
+  BuildCall<CEs2_glUseProgram_v1>(9)->UpdateState(s);
+  BuildCall<CEs2_glDeleteProgram_v1>(9)->UpdateState(s);
   EXPECT_TRUE(s.m_programs->Find(9)->m_deletePending);
-  use->m_program.value = 0;
-  use->UpdateState(s);
+  BuildCall<CEs2_glUseProgram_v1>(0)->UpdateState(s);
   EXPECT_EQ(s.m_programs->Find(9), nullptr);
   EXPECT_NE(s.m_programs->Find(0), nullptr);
 }

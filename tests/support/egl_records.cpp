@@ -1,11 +1,15 @@
 #include "support/egl_records.h"
 
+#include "egl/egl_calls.h"
+
 namespace qv::test {
 
 namespace {
 // Recorded pointers of the lists and outputs: any non-null value will do.
 constexpr u64 kListPointer = 0x7f0010;
 constexpr u64 kOutPointer = 0x7f0020;
+// The config the recorder notes with the context it makes current.
+constexpr u64 kCurrentConfig = 0x33;
 }  // namespace
 
 RecordWriter EglRecordBuilder::Writer() const { return RecordWriter(m_sizes); }
@@ -29,7 +33,7 @@ SEglRecord EglRecordBuilder::ChooseConfig(u32 dpy, const AttribWords& attribs, u
   w.Array(kOutPointer, kEsEGLConfig, 1, {config});
   w.Scalar(kEsEGLint, 1);
   w.Array(kOutPointer + 8, kEsEGLint, 1, {1});
-  return {1001, w.Payload()};
+  return {EglId::eglChooseConfig, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::CreateContext(u32 ret, u32 dpy, u32 config, u32 share, const AttribWords& contextAttribs,
@@ -38,14 +42,14 @@ SEglRecord EglRecordBuilder::CreateContext(u32 ret, u32 dpy, u32 config, u32 sha
   w.Scalar(kEsEGLContext, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLConfig, config).Scalar(kEsEGLContext, share);
   Attribs(w, contextAttribs);
   Attribs(w, configAttribs);
-  return {1003, w.Payload()};
+  return {EglId::eglCreateContext, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::CreatePbufferSurface(u32 ret, u32 dpy, u32 config, const AttribWords& attribs) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLSurface, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLConfig, config);
   Attribs(w, attribs);
-  return {1004, w.Payload()};
+  return {EglId::eglCreatePbufferSurface, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::CreateWindowSurface(u32 ret, u32 dpy, u32 config, SRecordedWindow win,
@@ -55,31 +59,31 @@ SEglRecord EglRecordBuilder::CreateWindowSurface(u32 ret, u32 dpy, u32 config, S
   w.WindowDesc(win.handle, win.width, win.height);
   Attribs(w, attribs);
   Attribs(w, configAttribs);
-  return {1006, w.Payload()};
+  return {EglId::eglCreateWindowSurface, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::DestroyContext(u32 dpy, u32 ctx, EGLBoolean ret) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLContext, ctx);
-  return {1007, w.Payload()};
+  return {EglId::eglDestroyContext, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::DestroySurface(u32 dpy, u32 surface, EGLBoolean ret) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLSurface, surface);
-  return {1008, w.Payload()};
+  return {EglId::eglDestroySurface, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::GetDisplay(u32 ret, u32 nativeDisplay) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLDisplay, ret).Scalar(kEsEGLNativeDisplayType, nativeDisplay);
-  return {1014, w.Payload()};
+  return {EglId::eglGetDisplay, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::GetError(EGLint ret) const {
   RecordWriter w = Start();
   w.SignedScalar(kEsEGLint, ret);
-  return {1015, w.Payload()};
+  return {EglId::eglGetError, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::Initialize(u32 dpy, EGLint major, EGLint minor, EGLBoolean ret) const {
@@ -87,7 +91,7 @@ SEglRecord EglRecordBuilder::Initialize(u32 dpy, EGLint major, EGLint minor, EGL
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy);
   w.Array(kOutPointer, kEsEGLint, 1, {static_cast<u64>(major)});
   w.Array(kOutPointer + 4, kEsEGLint, 1, {static_cast<u64>(minor)});
-  return {1017, w.Payload()};
+  return {EglId::eglInitialize, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::MakeCurrent(u32 dpy, u32 draw, u32 read, u32 ctx, EGLBoolean ret) const {
@@ -95,10 +99,10 @@ SEglRecord EglRecordBuilder::MakeCurrent(u32 dpy, u32 draw, u32 read, u32 ctx, E
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLSurface, draw).Scalar(kEsEGLSurface, read);
   w.Scalar(kEsEGLContext, ctx);
   if (m_version >= 9) {
-    w.Scalar(kEsEGLConfig, 0x33);
+    w.Scalar(kEsEGLConfig, kCurrentConfig);
     Attribs(w, kRgba8WindowConfig);
   }
-  return {1018, w.Payload()};
+  return {EglId::eglMakeCurrent, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::QuerySurface(u32 dpy, u32 surface, EGLint attribute, EGLint value, EGLBoolean ret) const {
@@ -106,7 +110,7 @@ SEglRecord EglRecordBuilder::QuerySurface(u32 dpy, u32 surface, EGLint attribute
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLSurface, surface);
   w.SignedScalar(kEsEGLint, attribute);
   w.Array(kOutPointer, kEsEGLint, 1, {static_cast<u64>(static_cast<u32>(value))});
-  return {1021, w.Payload()};
+  return {EglId::eglQuerySurface, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::SwapBuffers(u32 dpy, u32 surface, u32 frame, EGLBoolean ret) const {
@@ -117,34 +121,34 @@ SEglRecord EglRecordBuilder::SwapBuffers(u32 dpy, u32 surface, u32 frame, EGLBoo
     w.Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 0);  // no frame image recorded
     w.DataBlock(0, {});
   }
-  return {1022, w.Payload()};
+  return {EglId::eglSwapBuffers, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::Terminate(u32 dpy, EGLBoolean ret) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy);
-  return {1023, w.Payload()};
+  return {EglId::eglTerminate, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::WaitNative(EGLint engine, EGLBoolean ret) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).SignedScalar(kEsEGLint, engine);
-  return {1025, w.Payload()};
+  return {EglId::eglWaitNative, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::SwapInterval(u32 dpy, EGLint interval, EGLBoolean ret) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).SignedScalar(kEsEGLint, interval);
-  return {1029, w.Payload()};
+  return {EglId::eglSwapInterval, w.Payload()};
 }
 
 SEglRecord EglRecordBuilder::BindAPI(EGLenum api, EGLBoolean ret) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLenum, api);
-  return {1030, w.Payload()};
+  return {EglId::eglBindAPI, w.Payload()};
 }
 
-SEglRecord EglRecordBuilder::NoArguments(u16 id, int returnEsType, u64 ret) const {
+SEglRecord EglRecordBuilder::NoArguments(EglId id, int returnEsType, u64 ret) const {
   RecordWriter w = Start();
   w.Scalar(returnEsType, ret);
   return {id, w.Payload()};

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "base/types.h"
+#include "support/call_id.h"
 #include "support/record_writer.h"
 
 namespace qv::test {
 
 struct SEglRecord {
-  u16 id = 0;
+  EglId id{};
   std::vector<u8> payload;
 };
 
@@ -65,7 +66,7 @@ class EglRecordBuilder {
   SEglRecord BindAPI(EGLenum api, EGLBoolean ret = EGL_TRUE) const;
   // A record of an id without parameters (eglWaitGL, eglQueryAPI, ...): the
   // error and a return value of the given Es type.
-  SEglRecord NoArguments(u16 id, int returnEsType, u64 ret) const;
+  SEglRecord NoArguments(EglId id, int returnEsType, u64 ret) const;
 
   RecordWriter Writer() const;  // a writer with this builder's type sizes
   u32 Version() const { return m_version; }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "es1/es1_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/record_writer.h"
@@ -14,13 +15,6 @@ namespace {
 constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30, kTexture = 5;
 constexpr int kWidth = 96, kHeight = 64;
 constexpr u64 kVertexAddress = 0x7000, kNormalAddress = 0x7100, kUvAddress = 0x7200;
-// Ids of the ES 1.1 calls the scene records.
-enum : u16 {
-  kBindTexture = 3005, kClear = 3009, kClearColor = 3010, kDrawArrays = 3036, kEnable = 3038,
-  kEnableClientState = 3039, kGenTextures = 3054, kLightfv = 3080, kLoadIdentity = 3085, kMaterialfv = 3090,
-  kMatrixMode = 3093, kNormalPointer = 3100, kPopMatrix = 3112, kPushMatrix = 3113, kTexCoordPointer = 3126,
-  kTexImage2D = 3133, kTexParameteri = 3136, kTranslatef = 3141, kVertexPointer = 3143, kViewport = 3144,
-};
 
 RecordWriter Gl() { return Es2Payload(); }
 
@@ -32,12 +26,12 @@ Bytes BuildEs1FramesScene(int frames) {
   TraceWriter trace(header);
   EglRecordBuilder egl(header.version, Host64TypeSizes());
   auto add = [&](const SEglRecord& r) { trace.Record(r.id, r.payload); };
-  auto gl = [&](u16 id, const RecordWriter& w) { trace.Record(id, w.Payload()); };
-  auto enumCall = [&](u16 id, u32 value) { gl(id, Gl().Scalar(kEsGLenum, value)); };
-  auto vector = [&](u16 id, u32 first, u32 pname, std::vector<float> v) {
+  auto gl = [&](Es1Id id, const RecordWriter& w) { trace.Record(id, w.Payload()); };
+  auto enumCall = [&](Es1Id id, u32 value) { gl(id, Gl().Scalar(kEsGLenum, value)); };
+  auto vector = [&](Es1Id id, u32 first, u32 pname, std::vector<float> v) {
     gl(id, Gl().Scalar(kEsGLenum, first).Scalar(kEsGLenum, pname).FloatArray(0x5000, static_cast<u32>(v.size()), v));
   };
-  auto pointer = [&](u16 id, i32 size, u64 address) {
+  auto pointer = [&](Es1Id id, i32 size, u64 address) {
     RecordWriter w = Gl();
     if (size) w.SignedScalar(kEsGLint, size);
     gl(id, w.Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0).Pointer(address));
@@ -50,38 +44,44 @@ Bytes BuildEs1FramesScene(int frames) {
   add(egl.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x98, kWidth, kHeight}, {}, config));
   add(egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config));
   add(egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
-  gl(kViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
+  gl(Es1Id::glViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
                     .SignedScalar(kEsGLsizei, kHeight));
-  gl(kClearColor, Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f).Float(kEsGLclampf, 1));
-  enumCall(kMatrixMode, GL_MODELVIEW);
-  gl(kLoadIdentity, Gl());
-  gl(kGenTextures, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kTexture}));
-  gl(kBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
+  gl(Es1Id::glClearColor,
+     Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.3f).Float(kEsGLclampf, 1));
+  enumCall(Es1Id::glMatrixMode, GL_MODELVIEW);
+  gl(Es1Id::glLoadIdentity, Gl());
+  gl(Es1Id::glGenTextures, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5000, kEsGLuint, 1, {kTexture}));
+  gl(Es1Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, kTexture));
   for (u32 pname : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
-    gl(kTexParameteri, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, GL_NEAREST));
+    gl(Es1Id::glTexParameteri,
+       Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, GL_NEAREST));
   const std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-  gl(kTexImage2D, Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000, texels, 4));
-  for (u32 cap : {GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D}) enumCall(kEnable, cap);
-  vector(kLightfv, GL_LIGHT0, GL_POSITION, {1, 0, 0, 0});
-  vector(kLightfv, GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1});
-  vector(kMaterialfv, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 1, 1, 1});
-  for (u32 array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) enumCall(kEnableClientState, array);
-  pointer(kVertexPointer, 2, kVertexAddress);
-  pointer(kNormalPointer, 0, kNormalAddress);
-  pointer(kTexCoordPointer, 2, kUvAddress);
+  gl(Es1Id::glTexImage2D,
+     Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x8000, texels, 4));
+  for (u32 cap : {GL_LIGHTING, GL_LIGHT0, GL_TEXTURE_2D}) enumCall(Es1Id::glEnable, cap);
+  vector(Es1Id::glLightfv, GL_LIGHT0, GL_POSITION, {1, 0, 0, 0});
+  vector(Es1Id::glLightfv, GL_LIGHT0, GL_DIFFUSE, {1, 1, 1, 1});
+  vector(Es1Id::glMaterialfv, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, {1, 1, 1, 1});
+  for (u32 array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+    enumCall(Es1Id::glEnableClientState, array);
+  }
+  pointer(Es1Id::glVertexPointer, 2, kVertexAddress);
+  pointer(Es1Id::glNormalPointer, 0, kNormalAddress);
+  pointer(Es1Id::glTexCoordPointer, 2, kUvAddress);
 
   const std::vector<u8> quad = BytesOf<float>({-0.4f, -0.6f, 0.4f, -0.6f, -0.4f, 0.6f, 0.4f, 0.6f});
   const std::vector<u8> normals = BytesOf<float>({1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0});
   const std::vector<u8> uv = BytesOf<float>({0, 0, 1, 0, 0, 1, 1, 1});
   for (int f = 0; f < frames; ++f) {
-    if (f == 3) gl(kPopMatrix, Gl());
-    gl(kClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
-    gl(kLoadIdentity, Gl());
-    gl(kTranslatef, Gl().Float(kEsGLfloat, -0.5f + 0.25f * static_cast<float>(f)).Float(kEsGLfloat, 0).Float(kEsGLfloat, 0));
-    gl(kDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
+    if (f == 3) gl(Es1Id::glPopMatrix, Gl());
+    gl(Es1Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
+    gl(Es1Id::glLoadIdentity, Gl());
+    gl(Es1Id::glTranslatef,
+       Gl().Float(kEsGLfloat, -0.5f + 0.25f * static_cast<float>(f)).Float(kEsGLfloat, 0).Float(kEsGLfloat, 0));
+    gl(Es1Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
                                   {{kVertexAddress, quad, 2}, {kNormalAddress, normals, 1}, {kUvAddress, uv, 6}}, true));
-    if (f == 1) gl(kPushMatrix, Gl());
-    if (f == 2) vector(kLightfv, GL_LIGHT0, GL_DIFFUSE, {1, 0.5f, 0.5f, 1});
+    if (f == 1) gl(Es1Id::glPushMatrix, Gl());
+    if (f == 2) vector(Es1Id::glLightfv, GL_LIGHT0, GL_DIFFUSE, {1, 0.5f, 0.5f, 1});
     add(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f + 1)));
   }
   return trace.Build();

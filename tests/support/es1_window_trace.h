@@ -4,6 +4,8 @@
 // the clear colour to grey 0.2; End swaps once and takes EGL down.
 #include <EGL/egl.h>
 
+#include "es1/es1_calls.h"
+#include "support/call_id.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/record_writer.h"
@@ -18,7 +20,7 @@ class Es1WindowTrace {
   Es1WindowTrace() : m_trace(Header()), m_egl(kCurrentVersion, Host64TypeSizes()) {}
 
   void Add(const SEglRecord& record) { m_trace.Record(record.id, record.payload); }
-  void Add(u16 id, const RecordWriter& w) { m_trace.Record(id, w.Payload()); }
+  void Add(FamilyCallId auto id, const RecordWriter& w) { m_trace.Record(id, w.Payload()); }
   static RecordWriter Gl() { return Es2Payload(); }
 
   void Begin() {
@@ -30,9 +32,9 @@ class Es1WindowTrace {
     Add(m_egl.CreateWindowSurface(kSurface, kDisplay, kConfig, {0x99, kWidth, kHeight}, {}, config));
     Add(m_egl.CreateContext(kContext, kDisplay, kConfig, 0, {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE}, config));
     Add(m_egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
-    Add(kViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
+    Add(Es1Id::glViewport, Gl().SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, kWidth)
                        .SignedScalar(kEsGLsizei, kHeight));
-    Add(kClearColor,
+    Add(Es1Id::glClearColor,
         Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 1));
   }
   Bytes End() {
@@ -44,7 +46,6 @@ class Es1WindowTrace {
 
  private:
   static constexpr u32 kDisplay = 1, kConfig = 0x10, kSurface = 0x20, kContext = 0x30;
-  static constexpr u16 kClearColor = 3010, kViewport = 3144;  // ES 1.1 call ids
 
   static TraceHeader Header() {
     TraceHeader header;

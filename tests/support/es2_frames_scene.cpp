@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "es2/es2_calls.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
 #include "support/record_writer.h"
@@ -46,7 +47,7 @@ Bytes BuildEs2FramesScene(const SFramesSceneOptions& options) {
   TraceWriter trace(header);
   EglRecordBuilder egl(header.version, Host64TypeSizes());
   auto add = [&](const SEglRecord& r) { trace.Record(r.id, r.payload); };
-  auto gl = [&](u16 id, const RecordWriter& w) { trace.Record(id, w.Payload()); };
+  auto gl = [&](Es2Id id, const RecordWriter& w) { trace.Record(id, w.Payload()); };
 
   add(egl.GetDisplay(kDisplay, 0));
   add(egl.Initialize(kDisplay));
@@ -58,57 +59,59 @@ Bytes BuildEs2FramesScene(const SFramesSceneOptions& options) {
   add(egl.MakeCurrent(kDisplay, kSurface, kSurface, kContext));
 
   for (int f = 0; f < options.frames; ++f) {
-    gl(2142, Gl().SignedScalar(kEsGLint, 0)
+    gl(Es2Id::glViewport, Gl().SignedScalar(kEsGLint, 0)
                  .SignedScalar(kEsGLint, 0)
                  .SignedScalar(kEsGLsizei, options.windowWidth)
                  .SignedScalar(kEsGLsizei, options.windowHeight));
-    gl(2027, Gl().Scalar(kEsGLuint, kVertexShader).Scalar(kEsGLenum, GL_VERTEX_SHADER));
-    gl(2099, Es2ShaderSource(kVertexShader, 1, 0x4000, {{0x4100, kVertexSource}}, {}));
-    gl(2021, Gl().Scalar(kEsGLuint, kVertexShader));
-    gl(2027, Gl().Scalar(kEsGLuint, kFragmentShader).Scalar(kEsGLenum, GL_FRAGMENT_SHADER));
-    gl(2099, Es2ShaderSource(kFragmentShader, 1, 0x4200, {{0x4300, kFragmentSource}}, {}));
-    gl(2021, Gl().Scalar(kEsGLuint, kFragmentShader));
-    gl(2026, Gl().Scalar(kEsGLuint, kProgram));
-    gl(2002, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kVertexShader));
-    gl(2002, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kFragmentShader));
-    gl(2090, Gl().Scalar(kEsGLuint, kProgram));
-    gl(2131, Gl().Scalar(kEsGLuint, kProgram));
-    gl(2058, Gl().SignedScalar(kEsGLint, kPosLocation).Scalar(kEsGLuint, kProgram).String(0x6000, "aPos"));
-    gl(2077, Gl().SignedScalar(kEsGLint, kColourLocation).Scalar(kEsGLuint, kProgram).String(0x6100, "uColour"));
+    gl(Es2Id::glCreateShader, Gl().Scalar(kEsGLuint, kVertexShader).Scalar(kEsGLenum, GL_VERTEX_SHADER));
+    gl(Es2Id::glShaderSource, Es2ShaderSource(kVertexShader, 1, 0x4000, {{0x4100, kVertexSource}}, {}));
+    gl(Es2Id::glCompileShader, Gl().Scalar(kEsGLuint, kVertexShader));
+    gl(Es2Id::glCreateShader, Gl().Scalar(kEsGLuint, kFragmentShader).Scalar(kEsGLenum, GL_FRAGMENT_SHADER));
+    gl(Es2Id::glShaderSource, Es2ShaderSource(kFragmentShader, 1, 0x4200, {{0x4300, kFragmentSource}}, {}));
+    gl(Es2Id::glCompileShader, Gl().Scalar(kEsGLuint, kFragmentShader));
+    gl(Es2Id::glCreateProgram, Gl().Scalar(kEsGLuint, kProgram));
+    gl(Es2Id::glAttachShader, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kVertexShader));
+    gl(Es2Id::glAttachShader, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, kFragmentShader));
+    gl(Es2Id::glLinkProgram, Gl().Scalar(kEsGLuint, kProgram));
+    gl(Es2Id::glUseProgram, Gl().Scalar(kEsGLuint, kProgram));
+    gl(Es2Id::glGetAttribLocation,
+       Gl().SignedScalar(kEsGLint, kPosLocation).Scalar(kEsGLuint, kProgram).String(0x6000, "aPos"));
+    gl(Es2Id::glGetUniformLocation,
+       Gl().SignedScalar(kEsGLint, kColourLocation).Scalar(kEsGLuint, kProgram).String(0x6100, "uColour"));
 
     const SceneColour clear = FramesSceneClear(f);
-    gl(2017, Gl().Float(kEsGLclampf, Unit(clear[0]))
+    gl(Es2Id::glClearColor, Gl().Float(kEsGLclampf, Unit(clear[0]))
                  .Float(kEsGLclampf, Unit(clear[1]))
                  .Float(kEsGLclampf, Unit(clear[2]))
                  .Float(kEsGLclampf, 1.0f));
-    gl(2016, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
+    gl(Es2Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
 
     // A triangle that moves right frame by frame.
     const float x = -0.8f + 0.3f * static_cast<float>(f % 5);
     const float positions[] = {x, -0.6f, x + 0.5f, -0.6f, x + 0.25f, 0.6f};
     const std::vector<u8> bytes = BytesOf<float>(positions);
-    gl(2004, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
-    gl(2044, Gl().Scalar(kEsGLuint, kPosLocation));
-    gl(2141, Gl().Scalar(kEsGLuint, kPosLocation)
+    gl(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
+    gl(Es2Id::glEnableVertexAttribArray, Gl().Scalar(kEsGLuint, kPosLocation));
+    gl(Es2Id::glVertexAttribPointer, Gl().Scalar(kEsGLuint, kPosLocation)
                  .SignedScalar(kEsGLint, 2)
                  .Scalar(kEsGLenum, GL_FLOAT)
                  .Scalar(kEsGLboolean, 0)
                  .SignedScalar(kEsGLsizei, 0)
                  .Pointer(kPositionsAddress));
     const SceneColour tri = FramesSceneTriangle(f);
-    gl(2124, Gl().SignedScalar(kEsGLint, kColourLocation)
+    gl(Es2Id::glUniform4f, Gl().SignedScalar(kEsGLint, kColourLocation)
                  .Float(kEsGLfloat, Unit(tri[0]))
                  .Float(kEsGLfloat, Unit(tri[1]))
                  .Float(kEsGLfloat, Unit(tri[2]))
                  .Float(kEsGLfloat, 1.0f));
-    gl(2041, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{kPositionsAddress, bytes, kPosLocation}}, true));
+    gl(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, {{kPositionsAddress, bytes, kPosLocation}}, true));
     // Everything goes again, so the next frame may make it anew.
     for (u32 shader : {kVertexShader, kFragmentShader}) {
-      gl(2035, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, shader));
-      gl(2034, Gl().Scalar(kEsGLuint, shader));
+      gl(Es2Id::glDetachShader, Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, shader));
+      gl(Es2Id::glDeleteShader, Gl().Scalar(kEsGLuint, shader));
     }
-    gl(2131, Gl().Scalar(kEsGLuint, 0));
-    gl(2032, Gl().Scalar(kEsGLuint, kProgram));
+    gl(Es2Id::glUseProgram, Gl().Scalar(kEsGLuint, 0));
+    gl(Es2Id::glDeleteProgram, Gl().Scalar(kEsGLuint, kProgram));
     add(egl.SwapBuffers(kDisplay, kSurface, static_cast<u32>(f + 1)));
   }
   return trace.Build();

@@ -115,11 +115,13 @@ Es2RecordFile::~Es2RecordFile() {
   std::remove(m_path.c_str());
 }
 
-std::unique_ptr<CApiCall> Es2RecordFile::Build(u16 id) {
-  // ES 3.0 records share the layout (the recorded error first); any other
-  // id goes to the ES 2.0 factory, which builds nothing for it.
-  const bool es3 = id >= 5001 && id <= 5246;
-  return std::unique_ptr<CApiCall>(es3 ? CreateEs3Call(m_trace.get(), id) : CreateEs2Call(m_trace.get(), id));
+std::unique_ptr<CApiCall> Es2RecordFile::Build(Es2Id id) {
+  return std::unique_ptr<CApiCall>(CreateEs2Call(m_trace.get(), IdNumber(id)));
+}
+
+// ES 3.0 records share the layout: the recorded error first.
+std::unique_ptr<CApiCall> Es2RecordFile::Build(Es3Id id) {
+  return std::unique_ptr<CApiCall>(CreateEs3Call(m_trace.get(), IdNumber(id)));
 }
 
 i64 Es2RecordFile::Consumed() { return m_file.Tell(); }

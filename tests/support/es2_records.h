@@ -3,10 +3,10 @@
 // first, then the call's fields as the trace format lays them down) and a
 // record file that builds the call through the ES 2.0 factory and lists it.
 //
-//   RecordWriter w = Es2Payload();                        // error 0
-//   w.Scalar(kEsGLenum, 0x8892).Scalar(kEsGLuint, 5);     // glBindBuffer
+//   RecordWriter w = Es2Payload();                               // error 0
+//   w.Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 5);   // glBindBuffer
 //   Es2RecordFile file(w);
-//   auto call = file.Build(2004);
+//   auto call = file.Build(Es2Id::glBindBuffer);
 //   Es2Listing list = ListEs2Call(*call, 1);
 //
 // The builders write from the format alone and share nothing with es2/.
@@ -16,6 +16,7 @@
 
 #include "base/io_manager.h"
 #include "base/types.h"
+#include "support/call_id.h"
 #include "support/record_writer.h"
 
 class CApiCall;
@@ -85,7 +86,8 @@ class Es2RecordFile {
   CTrace& Trace() { return *m_trace; }
   // The object the id's family factory builds, owned by the caller; null
   // when none.
-  std::unique_ptr<CApiCall> Build(u16 id);
+  std::unique_ptr<CApiCall> Build(Es2Id id);
+  std::unique_ptr<CApiCall> Build(Es3Id id);
   // Payload bytes consumed so far.
   i64 Consumed();
   u32 RecordSize() const { return m_size; }

@@ -42,8 +42,7 @@ Bytes BuildEs3FramesScene(int frames) {
   TraceHeader header;
   header.typeSizes = Host64TypeSizes();
   TraceWriter trace(header);
-  const auto gl = [&](Es2Id id, const RecordWriter& w) { trace.Record(u16(id), w.Payload()); };
-  const auto gl3 = [&](Es3Id id, const RecordWriter& w) { trace.Record(u16(id), w.Payload()); };
+  const auto gl = [&](FamilyCallId auto id, const RecordWriter& w) { trace.Record(id, w.Payload()); };
   const auto egl = [&](const SEglRecord& r) { trace.Record(r.id, r.payload); };
   EglRecordBuilder e(header.version, Host64TypeSizes());
   egl(e.GetDisplay(kDisplay, 0));
@@ -82,7 +81,7 @@ Bytes BuildEs3FramesScene(int frames) {
   std::vector<u8> volume;
   for (const std::array<u8, 3>& c : {std::array<u8, 3>{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}})
     for (int x = 0; x < 3; ++x) volume.insert(volume.end(), c.begin(), c.end());
-  gl3(Es3Id::glTexImage3D, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, GL_RGB)
+  gl(Es3Id::glTexImage3D, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, GL_RGB)
                                .SignedScalar(kEsGLsizei, 3).SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, 4)
                                .SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_RGB).Scalar(kEsGLenum, GL_UNSIGNED_BYTE)
                                .DataBlock(0x5000, volume));
@@ -90,8 +89,8 @@ Bytes BuildEs3FramesScene(int frames) {
     gl(Es2Id::glTexParameteri,
        Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, GL_NEAREST));
 
-  gl3(Es3Id::glGenVertexArrays, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5200, kEsGLuint, 1, {kVao}));
-  gl3(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, kVao));
+  gl(Es3Id::glGenVertexArrays, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5200, kEsGLuint, 1, {kVao}));
+  gl(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, kVao));
   const auto buffer = [&](u32 target, u32 name, const std::vector<u8>& bytes) {
     gl(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, target).Scalar(kEsGLuint, name));
     gl(Es2Id::glBufferData, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, i64(bytes.size()))
@@ -102,9 +101,9 @@ Bytes BuildEs3FramesScene(int frames) {
                                        .Scalar(kEsGLboolean, 0).SignedScalar(kEsGLsizei, 0).Pointer(0));
   gl(Es2Id::glEnableVertexAttribArray, Gl().Scalar(kEsGLuint, 0));
   buffer(GL_ELEMENT_ARRAY_BUFFER, kIndexBuffer, BytesOf<u16>({0, 1, 2, 3}));
-  gl3(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, 0));
+  gl(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, 0));
   gl(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER).Scalar(kEsGLuint, 0));
-  gl3(Es3Id::glDrawBuffers, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5300, kEsGLenum, 1, {GL_BACK}));
+  gl(Es3Id::glDrawBuffers, Gl().SignedScalar(kEsGLsizei, 1).Array(0x5300, kEsGLenum, 1, {GL_BACK}));
   gl(Es2Id::glClearColor,
      Gl().Float(kEsGLclampf, 0.2f).Float(kEsGLclampf, 0.1f).Float(kEsGLclampf, 0.3f).Float(kEsGLclampf, 1));
 
@@ -114,27 +113,27 @@ Bytes BuildEs3FramesScene(int frames) {
       const u16 yellow = 0xFFE0;
       std::vector<u8> sub;
       for (int x = 0; x < 3; ++x) sub.insert(sub.end(), {u8(yellow & 0xFF), u8(yellow >> 8)});
-      gl3(Es3Id::glTexSubImage3D, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0)
+      gl(Es3Id::glTexSubImage3D, Gl().Scalar(kEsGLenum, GL_TEXTURE_3D).SignedScalar(kEsGLint, 0)
                                       .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 2)
                                       .SignedScalar(kEsGLsizei, 3).SignedScalar(kEsGLsizei, 1)
                                       .SignedScalar(kEsGLsizei, 1).Scalar(kEsGLenum, GL_RGB)
                                       .Scalar(kEsGLenum, GL_UNSIGNED_SHORT_5_6_5).DataBlock(0x5400, sub));
     }
     gl(Es2Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
-    gl3(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, kVao));
+    gl(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, kVao));
     const float shift = 0.1f * float(f);
     gl(Es2Id::glUniform2f, Gl().SignedScalar(kEsGLint, kOffsetLocation).Float(kEsGLfloat, -0.5f + shift)
                                .Float(kEsGLfloat, 0.2f));
     gl(Es2Id::glUniform1f, Gl().SignedScalar(kEsGLint, kLayerLocation).Float(kEsGLfloat, float(f % 4)));
-    gl3(Es3Id::glDrawArraysInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLint, 0)
+    gl(Es3Id::glDrawArraysInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLint, 0)
                                           .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLsizei, 1));
     gl(Es2Id::glUniform2f, Gl().SignedScalar(kEsGLint, kOffsetLocation).Float(kEsGLfloat, 0.5f)
                                .Float(kEsGLfloat, -0.4f + shift));
     gl(Es2Id::glUniform1f, Gl().SignedScalar(kEsGLint, kLayerLocation).Float(kEsGLfloat, 2.0f));
-    gl3(Es3Id::glDrawElementsInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, 4)
+    gl(Es3Id::glDrawElementsInstanced, Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, 4)
                                             .Scalar(kEsGLenum, GL_UNSIGNED_SHORT).SignedScalar(kEsGLsizei, 1)
                                             .DataBlock(0, {}).Pointer(0));
-    gl3(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, 0));
+    gl(Es3Id::glBindVertexArray, Gl().Scalar(kEsGLuint, 0));
     egl(e.SwapBuffers(kDisplay, kSurface, u32(f + 1)));
   }
   return trace.Build();

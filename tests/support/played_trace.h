@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "base/types.h"
+#include "playback/analysis_playback.h"
+#include "playback/native_windows.h"
 #include "playback/playback_interface.h"
 #include "support/trace_writer.h"
 
@@ -30,6 +33,21 @@ inline std::string PlayWrittenTrace(const TraceWriter& writer, const std::string
   std::fflush(stdout);
   std::remove(path.c_str());
   return testing::internal::GetCapturedStdout();
+}
+
+// Loads the trace at path into frontEnd for analysis, as --frame does, with
+// what loading printed dropped; the analysis player draws into `windows`.
+inline CAnalysisPlayback& LoadForAnalysis(std::unique_ptr<AdvancedPlaybackInterface>& frontEnd,
+                                          const std::string& path, const WindowSystemCallbacks& windows) {
+  frontEnd = std::make_unique<AdvancedPlaybackInterface>();
+  std::fflush(stdout);
+  testing::internal::CaptureStdout();
+  const bool loaded = frontEnd->LoadTrace(path.c_str(), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(loaded);
+  CAnalysisPlayback* player = frontEnd->GetAnalysisPlayer();
+  player->m_windowCallbacks = windows;
+  return *player;
 }
 
 // How often what stands in text, overlapping places included.

@@ -6,7 +6,7 @@
 // readers in calls/, so a misread value shows up as a failing test.
 //
 //   RecordWriter w;                          // 64-bit recorder widths
-//   w.Scalar(kEsGLenum, 0x0DE1).Scalar(kEsGLuint, 7);
+//   w.Scalar(kEsGLenum, GL_TEXTURE_2D).Scalar(kEsGLuint, 7);
 //   w.Float(kEsGLfloat, 1.0f).DataBlock(0x1000, {1, 2, 3});
 //   payload = w.Payload();                   // hand to the trace writer
 #include <cstring>

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "egl/egl_calls.h"
+#include "support/call_id.h"
 #include "trace/record_context.h"
 
 namespace qv::test {
@@ -26,7 +28,9 @@ CTestCall::CTestCall(CTrace* trace) : CApiCall(trace) {
 
 CTestCall::~CTestCall() { --s_live; }
 
-const char* CTestCall::GetApiName() const { return GetId() == 1022 ? "eglSwapBuffers" : "testCall"; }
+const char* CTestCall::GetApiName() const {
+  return GetId() == IdNumber(EglId::eglSwapBuffers) ? "eglSwapBuffers" : "testCall";
+}
 
 CApiCall* CreateTestCall(CTrace* trace, std::uint16_t id) { return new CTestCall(trace); }
 

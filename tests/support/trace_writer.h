@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/call_id.h"
+
 namespace qv::test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -57,9 +59,14 @@ class TraceWriter {
  public:
   explicit TraceWriter(TraceHeader header = {});
 
-  // Call-stream records.
+  // Call-stream records: a call by its id's name; a number for the records
+  // that are no call (thread, marker) and for ids no family knows.
+  TraceWriter& Record(FamilyCallId auto id, const Bytes& payload = {}) { return Record(IdNumber(id), payload); }
   TraceWriter& Record(std::uint16_t id, const Bytes& payload = {});
   // A record whose size field says size, whatever the payload holds.
+  TraceWriter& RawRecord(std::uint32_t size, FamilyCallId auto id, const Bytes& payload) {
+    return RawRecord(size, IdNumber(id), payload);
+  }
   TraceWriter& RawRecord(std::uint32_t size, std::uint16_t id, const Bytes& payload);
   TraceWriter& Thread(std::uint64_t threadId);
   TraceWriter& Marker(std::uint16_t id = 2);
@@ -67,6 +74,9 @@ class TraceWriter {
   TraceWriter& Raw(const Bytes& bytes);
 
   // Render-state records (written after the call stream, read first).
+  TraceWriter& RenderStateRecord(FamilyCallId auto id, const Bytes& payload = {}) {
+    return RenderStateRecord(IdNumber(id), payload);
+  }
   TraceWriter& RenderStateRecord(std::uint16_t id, const Bytes& payload = {});
 
   // The footer is written for version 12 and later unless disabled.

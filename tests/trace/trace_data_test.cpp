@@ -1,6 +1,7 @@
 #include "trace/trace_data.h"
 
 #include <EGL/egl.h>
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include "calls/call_info.h"
@@ -41,12 +42,12 @@ using TraceDataTest = ReaderTest;
 
 TEST_F(TraceDataTest, OneFrameWithoutSwap) {
   TraceWriter w = Writer();
-  Call(w, 1001);
-  Call(w, 1002);
+  Call(w, kEgl1);
+  Call(w, kEgl2);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   EXPECT_EQ(data->GetFrameCount(), 1u);
-  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{1001, 1002}}));
+  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{kEgl1, kEgl2}}));
   EXPECT_EQ(data->GetFrame(1)->m_fileOffset, w.RecordOffsets()[0]);
   Reader()->Close();
 
@@ -57,14 +58,14 @@ TEST_F(TraceDataTest, OneFrameWithoutSwap) {
 
 TEST_F(TraceDataTest, FinalSwapLeavesAnUncountedEmptyFrame) {
   TraceWriter w = Writer();
-  Call(w, 1001);
-  Call(w, 1022);
-  Call(w, 1002);
-  Call(w, 1022);
+  Call(w, kEgl1);
+  Call(w, kSwap);
+  Call(w, kEgl2);
+  Call(w, kSwap);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   EXPECT_EQ(data->GetFrameCount(), 2u);
-  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{1001, 1022}, {1002, 1022}}));
+  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{kEgl1, kSwap}, {kEgl2, kSwap}}));
   SFrameRecord* last = data->GetFrame(3);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->m_firstCall, 4u);
@@ -81,17 +82,17 @@ TEST_F(TraceDataTest, MarkerRegionSplitsTheFirstFrame) {
   // marker, c1, c2, marker, c3, c4, swap, c5.
   TraceWriter w = Writer();
   w.Marker();
-  Call(w, 3001, kEs1);
-  Call(w, 3002, kEs1);
+  Call(w, kEs1Call1, kEs1);
+  Call(w, kEs1Call2, kEs1);
   w.Marker(3);
-  Call(w, 1001, kEgl);
-  Call(w, 2001, kEs2);
-  Call(w, 1022, kEgl);
-  Call(w, 1003, kEgl);
+  Call(w, kEgl1, kEgl);
+  Call(w, kEs2Call, kEs2);
+  Call(w, kSwap, kEgl);
+  Call(w, kEgl3, kEgl);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   EXPECT_EQ(data->IsMarkerSeen(), 1);
-  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{3001, 3002}, {1001, 2001, 1022}, {1003}}));
+  EXPECT_EQ(Frames(data), (std::vector<std::vector<u16>>{{kEs1Call1, kEs1Call2}, {kEgl1, kEs2Call, kSwap}, {kEgl3}}));
   // Frame 2's snapshots are the state after c2: ES1 changed, EGL not yet
   // (c3 updates the tracker after the split).
   SFrameRecord* f2 = data->GetFrame(2);
@@ -106,14 +107,14 @@ TEST_F(TraceDataTest, MarkerRegionSplitsTheFirstFrame) {
 
 TEST_F(TraceDataTest, MarkerAfterTheFirstSwapSplitsNothing) {
   TraceWriter w = Writer();
-  Call(w, 1001);
-  Call(w, 1022);
+  Call(w, kEgl1);
+  Call(w, kSwap);
   w.Marker();
-  Call(w, 1002);
+  Call(w, kEgl2);
   w.Marker();
-  Call(w, 1003);
+  Call(w, kEgl3);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
-  EXPECT_EQ(Frames(Reader()->GetTraceData()), (std::vector<std::vector<u16>>{{1001, 1022}, {1002, 1003}}));
+  EXPECT_EQ(Frames(Reader()->GetTraceData()), (std::vector<std::vector<u16>>{{kEgl1, kSwap}, {kEgl2, kEgl3}}));
 }
 
 TEST_F(TraceDataTest, WhichCallsUpdateTheTrackers) {
@@ -127,7 +128,7 @@ TEST_F(TraceDataTest, WhichCallsUpdateTheTrackers) {
   } cases[] = {
       {"plain", {}, 0, false, 1, true},
       {"disabled EGL call", {1}, 0, false, 0, true},
-      {"ES2 call with a recorded error", {}, 0x502, false, 1, false},
+      {"ES2 call with a recorded error", {}, GL_INVALID_OPERATION, false, 1, false},
       {"disabled call opening frame 2 still updates", {2}, 0, true, 0, true},
   };
   for (const Case& c : cases) {
@@ -135,11 +136,11 @@ TEST_F(TraceDataTest, WhichCallsUpdateTheTrackers) {
     TraceWriter w = Writer();
     w.Header().disabledCalls = c.disabled;
     if (c.marker) w.Marker();
-    Call(w, 1001, kEgl);  // c1
+    Call(w, kEgl1, kEgl);  // c1
     if (c.marker) w.Marker();
-    Call(w, 2001, kEs2, c.es2Error);  // c2
-    Call(w, 1022, 0);                 // a swap that touches no tracker
-    Call(w, 1004, kEgl);
+    Call(w, kEs2Call, kEs2, c.es2Error);  // c2
+    Call(w, kSwap, 0);                    // a swap that touches no tracker
+    Call(w, kEgl4, kEgl);
     ASSERT_EQ(Open(w.Build()).status, kTraceOk);
     CTraceData* data = Reader()->GetTraceData();
     ASSERT_GE(data->GetFrameCount(), 2u);
@@ -159,9 +160,9 @@ TEST_F(TraceDataTest, WhichCallsUpdateTheTrackers) {
 
 TEST_F(TraceDataTest, Snapshots) {
   TraceWriter w = Writer();
-  Call(w, 1001, kEgl);
-  Call(w, 1022, kEgl);
-  Call(w, 1002, kEgl);
+  Call(w, kEgl1, kEgl);
+  Call(w, kSwap, kEgl);
+  Call(w, kEgl2, kEgl);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   SEglState egl;
@@ -179,29 +180,29 @@ TEST_F(TraceDataTest, Snapshots) {
 TEST_F(TraceDataTest, CursorStaysInItsFrame) {
   TraceWriter w = Writer();
   for (int frame = 0; frame < 4; ++frame) {
-    Call(w, static_cast<u16>(1001 + frame));
-    Call(w, 1022);
+    Call(w, static_cast<u16>(kEgl1 + frame));
+    Call(w, kSwap);
   }
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   EXPECT_TRUE(data->SelectFrame(3, true));
-  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1003);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), kEgl3);
   EXPECT_EQ(data->GetCurrentCallNumber(), 5u);
-  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1022);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), kSwap);
   EXPECT_EQ(data->NextCall(), nullptr);  // frame 4 follows but is not entered
   EXPECT_EQ(data->GetCurrentFrameNumber(), 3u);
   EXPECT_FALSE(data->SelectFrame(3, false));  // already there
   EXPECT_TRUE(data->SelectFrame(4, false));  // the cursor goes on from frame 3
-  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1004);
-  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1022);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), kEgl4);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), kSwap);
   EXPECT_EQ(data->NextCall(), nullptr);
   data->ResetCallCursor();
-  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1004);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), kEgl4);
   EXPECT_FALSE(data->SelectFrame(0, true));
   EXPECT_FALSE(data->SelectFrame(6, true));
   data->Rewind();
   EXPECT_EQ(data->GetCurrentFrameNumber(), 1u);
-  EXPECT_EQ(data->NextCall()->m_call->GetId(), 1001);
+  EXPECT_EQ(data->NextCall()->m_call->GetId(), kEgl1);
   EXPECT_EQ(data->GetCallEntry(0), nullptr);
   EXPECT_EQ(data->GetCallEntry(9), nullptr);
   ASSERT_NE(data->GetCallEntry(8), nullptr);
@@ -209,7 +210,7 @@ TEST_F(TraceDataTest, CursorStaysInItsFrame) {
 
 TEST_F(TraceDataTest, DescriptionIsBuiltOnceAndReleased) {
   TraceWriter w = Writer();
-  Call(w, 1001);
+  Call(w, kEgl1);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   SCallEntry* entry = Reader()->GetTraceData()->GetCallEntry(1);
   CGenCallInfo* info = entry->GetCallInfo();
@@ -223,8 +224,8 @@ TEST_F(TraceDataTest, DescriptionIsBuiltOnceAndReleased) {
 
 TEST_F(TraceDataTest, StreamingFramesStayBounded) {
   TraceWriter w = Writer();
-  for (int i = 0; i < 50; ++i) Call(w, 1022);
-  Call(w, 1001);
+  for (int i = 0; i < 50; ++i) Call(w, kSwap);
+  Call(w, kEgl1);
   ASSERT_EQ(Open(w.Build(), false).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   u32 calls = 0;
@@ -278,10 +279,10 @@ TEST_F(TraceDataTest, RecordedErrorsOfTheFamilies) {
   failing.WithError(EGL_BAD_DISPLAY);
   const SEglRecord getDisplay = failing.GetDisplay(1, 0);
   w.Record(getDisplay.id, getDisplay.payload);
-  w.Record(2016, Es2Payload(0x502).Scalar(kEsGLbitfield, 0x4000).Payload());
+  w.Record(Es2Id::glClear, Es2Payload(GL_INVALID_OPERATION).Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
   const SEglRecord swap = egl.SwapBuffers(1, 2);
   w.Record(swap.id, swap.payload);
-  w.Record(2016, Es2Payload(0).Scalar(kEsGLbitfield, 0x4000).Payload());
+  w.Record(Es2Id::glClear, Es2Payload(0).Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   ASSERT_EQ(data->GetCallCount(), 4u);

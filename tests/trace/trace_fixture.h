@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "calls/api_call.h"
+#include "egl/egl_calls.h"
+#include "es1/es1_calls.h"
+#include "es2/es2_calls.h"
+#include "support/call_id.h"
 #include "support/test_calls.h"
 #include "support/trace_writer.h"
 #include "trace/trace_data.h"
@@ -86,6 +90,19 @@ inline TraceWriter Writer(u32 version = kCurrentVersion) {
   if (version == 7) header.typeSizes.resize(27);
   return TraceWriter(header);
 }
+
+// Ids the stand-in calls carry. The reader and the loaded trace keep and
+// count calls by id and end a frame at eglSwapBuffers; which call an id
+// names matters nowhere else, so the cases take these by the place they
+// hold.
+inline constexpr u16 kSwap = IdNumber(EglId::eglSwapBuffers);
+inline constexpr u16 kEgl1 = IdNumber(EglId::eglChooseConfig), kEgl2 = IdNumber(EglId::eglCopyBuffers),
+                     kEgl3 = IdNumber(EglId::eglCreateContext), kEgl4 = IdNumber(EglId::eglCreatePbufferSurface);
+inline constexpr u16 kEs1Call1 = IdNumber(Es1Id::glActiveTexture), kEs1Call2 = IdNumber(Es1Id::glAlphaFunc);
+inline constexpr u16 kEs2Call = IdNumber(Es2Id::glActiveTexture);
+// Ids the reader takes before the call stream, from the render-state records.
+inline constexpr u16 kRenderState1 = IdNumber(EglId::eglSetSwapRectangleANDROID),
+                     kRenderState2 = IdNumber(EglId::eglGetRenderBufferANDROID);
 
 inline TraceWriter& Call(TraceWriter& w, u16 id, u8 family = 1, u32 error = 0) {
   return w.Record(id, TestCallPayload(family, error));

@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "base/log.h"
+#include "es3/es3_host.h"
+#include "ext/ext_calls.h"
+#include "trace/call_families.h"
 #include "trace/record_context.h"
 #include "trace/trace_listener.h"
 #include "trace/trace_messages.h"
@@ -22,10 +25,10 @@ std::string MessageLine(const std::string& message) { return "QUORVANE(M) " + me
 // A small valid trace: two calls, a swap and a call.
 TraceWriter SmallTrace(u32 version = kCurrentVersion) {
   TraceWriter w = Writer(version);
-  Call(w, 1001);
-  Call(w, 2001, 4);
-  Call(w, 1022);
-  Call(w, 3001, 2);
+  Call(w, kEgl1);
+  Call(w, kEs2Call, 4);
+  Call(w, kSwap);
+  Call(w, kEs1Call1, 2);
   return w;
 }
 
@@ -63,11 +66,11 @@ TEST_F(ReaderTest, HeaderChecks) {
     TraceHeader header;
     c.change(header);
     TraceWriter w(header);
-    if (!c.name || std::string(c.name) != "type table longer than the file") Call(w, 1001);
+    if (!c.name || std::string(c.name) != "type table longer than the file") Call(w, kEgl1);
     const Opened o = Open(w.Build());
     if (c.message == nullptr) {
       EXPECT_EQ(o.status, kTraceOk) << o.out;
-      EXPECT_EQ(LoadedIds(), std::vector<u16>{1001});
+      EXPECT_EQ(LoadedIds(), std::vector<u16>{kEgl1});
     } else {
       EXPECT_EQ(o.status, kTraceHeaderRejected);
       EXPECT_NE(o.out.find(ErrorLine(c.message)), std::string::npos) << o.out;
@@ -83,7 +86,7 @@ TEST_F(ReaderTest, OppositeByteOrderIsReadUnswapped) {
   EXPECT_EQ(Open(w.Build()).status, kTraceOk);
   EXPECT_EQ(Reader()->IsOppositeByteOrder(), 1);
   EXPECT_EQ(Reader()->GetVersion(), kCurrentVersion);
-  EXPECT_EQ(LoadedIds(), (std::vector<u16>{1001, 2001, 1022, 3001}));
+  EXPECT_EQ(LoadedIds(), (std::vector<u16>{kEgl1, kEs2Call, kSwap, kEs1Call1}));
 }
 
 struct VersionCase {
@@ -106,8 +109,8 @@ TEST_F(ReaderTest, HeaderLayoutByVersion) {
     header.typeSizes.assign(c.tableSize, 0);
     for (size_t i = 0; i < c.tableSize; ++i) header.typeSizes[i] = static_cast<i8>(i % 2 ? -(int)i : (int)i);
     TraceWriter w(header);
-    Call(w, 1001);
-    Call(w, 1002);
+    Call(w, kEgl1);
+    Call(w, kEgl2);
     const Bytes bytes = w.Build();
     ASSERT_EQ(static_cast<i8>(bytes[c.tableOffset + 1]), header.typeSizes[1]);
     ASSERT_EQ(Open(bytes).status, kTraceOk);
@@ -115,7 +118,7 @@ TEST_F(ReaderTest, HeaderLayoutByVersion) {
     EXPECT_EQ(Reader()->GetHeaderWord(), c.headerWord);
     EXPECT_EQ(Reader()->GetHeaderByte(), c.version >= 11 ? 0x5A : 0);
     EXPECT_EQ(Reader()->GetCallStreamStart(), static_cast<i64>(w.HeaderSize()));
-    EXPECT_EQ(LoadedIds(), (std::vector<u16>{1001, 1002}));
+    EXPECT_EQ(LoadedIds(), (std::vector<u16>{kEgl1, kEgl2}));
     EXPECT_EQ(Reader()->GetTraceData()->GetHeaderByte(), c.version >= 11 ? 0x5A : 0);
     Reader()->Close();
   }
@@ -150,7 +153,7 @@ TEST_F(ReaderTest, DisabledCallsAndOverrides) {
   TraceWriter w = Writer(13);
   w.Header().disabledCalls = {5, 9, 5};
   w.Header().overrides = {{2, {1, 2}}, {2, {7, 8, 9}}, {40, {1}}};
-  for (int i = 0; i < 10; ++i) Call(w, static_cast<u16>(1001 + i));
+  for (int i = 0; i < 10; ++i) Call(w, static_cast<u16>(kEgl1 + i));
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   for (u32 n = 1; n <= 10; ++n) {
@@ -228,15 +231,15 @@ TEST_F(ReaderTest, RenderStateRecordsComeFirst) {
   for (bool loadAll : {true, false}) {
     SCOPED_TRACE(loadAll);
     TraceWriter w = Writer();
-    Call(w, 1001);
-    Call(w, 1002);
-    w.RenderStateRecord(1100, TestCallPayload());
+    Call(w, kEgl1);
+    Call(w, kEgl2);
+    w.RenderStateRecord(kRenderState1, TestCallPayload());
     w.RenderStateRecord(2, {});
-    w.RenderStateRecord(1101, TestCallPayload());
+    w.RenderStateRecord(kRenderState2, TestCallPayload());
     const Opened o = Open(w.Build(), loadAll);
     ASSERT_EQ(o.status, kTraceOk);
     EXPECT_EQ(Reader()->GetRenderStateOffset(), w.CallStreamEnd());
-    const std::vector<u16> expected{1100, 1101, 1001, 1002};
+    const std::vector<u16> expected{kRenderState1, kRenderState2, kEgl1, kEgl2};
     EXPECT_EQ(loadAll ? LoadedIds() : StreamedIds(), expected);
     Reader()->Close();
   }
@@ -247,17 +250,17 @@ TEST_F(ReaderTest, RecordsMustFitTheirPhase) {
   // render-state record running into the footer.
   {
     TraceWriter w = Writer();
-    Call(w, 1001);
-    w.RawRecord(20, 1002, TestCallPayload());
-    w.RenderStateRecord(1100, TestCallPayload());
+    Call(w, kEgl1);
+    w.RawRecord(20, kEgl2, TestCallPayload());
+    w.RenderStateRecord(kRenderState1, TestCallPayload());
     EXPECT_EQ(Open(w.Build()).status, kTraceTruncated);
-    EXPECT_EQ(LoadedIds(), (std::vector<u16>{1100, 1001}));
+    EXPECT_EQ(LoadedIds(), (std::vector<u16>{kRenderState1, kEgl1}));
     Reader()->Close();
   }
   {
     TraceWriter w = Writer();
-    Call(w, 1001);
-    w.RenderStateRecord(1100, TestCallPayload());
+    Call(w, kEgl1);
+    w.RenderStateRecord(kRenderState1, TestCallPayload());
     Bytes bytes = w.Build();
     TraceWriter::Poke32(bytes, w.CallStreamEnd(), 6);  // payload 5 -> 6: one footer byte
     EXPECT_EQ(Open(bytes).status, kTraceHeaderRejected);
@@ -267,7 +270,7 @@ TEST_F(ReaderTest, RecordsMustFitTheirPhase) {
   {
     // A marker record cut by the end of the file, after one call.
     TraceWriter w = Writer(11);
-    Call(w, 1001);
+    Call(w, kEgl1);
     w.RawRecord(100, 2, {});
     EXPECT_EQ(Open(w.Build()).status, kTraceTruncated);
   }
@@ -276,8 +279,8 @@ TEST_F(ReaderTest, RecordsMustFitTheirPhase) {
 TEST_F(ReaderTest, HugeRecordSize) {
   for (bool callBefore : {false, true}) {
     TraceWriter w = Writer();
-    if (callBefore) Call(w, 1001);
-    w.RawRecord(0xFFFFFFFFu, 1002, TestCallPayload());
+    if (callBefore) Call(w, kEgl1);
+    w.RawRecord(0xFFFFFFFFu, kEgl2, TestCallPayload());
     const Opened o = Open(w.Build());
     EXPECT_EQ(o.status, callBefore ? kTraceTruncated : kTraceHeaderRejected);
     EXPECT_NE(o.out.find("Processing File... Done with Errors:"), std::string::npos);
@@ -289,7 +292,7 @@ TEST_F(ReaderTest, EveryTruncationPoint) {
   // Version 11 (no footer) so every cut has one right answer.
   TraceWriter w = SmallTrace(11);
   w.Thread(7);
-  Call(w, 1001);
+  Call(w, kEgl1);
   const Bytes full = w.Build();
   const std::vector<size_t> starts = w.RecordOffsets();
   for (size_t length = 0; length < full.size(); ++length) {
@@ -327,7 +330,7 @@ TEST_F(ReaderTest, EveryTruncationPointWithFooterIsClean) {
   TraceWriter w = SmallTrace();
   w.Header().disabledCalls = {1, 2};
   w.Header().overrides = {{1, {1, 2, 3, 4}}};
-  w.RenderStateRecord(1100, TestCallPayload());
+  w.RenderStateRecord(kRenderState1, TestCallPayload());
   const Bytes full = w.Build();
   for (size_t length = 0; length <= full.size(); ++length) {
     SCOPED_TRACE(length);
@@ -351,12 +354,12 @@ TEST_F(ReaderTest, SkippedRecords) {
   for (bool loadAll : {true, false}) {
     SCOPED_TRACE(loadAll);
     TraceWriter w = Writer();
-    Call(w, 1001);
+    Call(w, kEgl1);
     for (u16 id : {0, 6, 1500, 6000, 65535}) Call(w, id);
     w.Record(1, {1, 2, 3});  // a thread record too short for an id
-    Call(w, 1002);
+    Call(w, kEgl2);
     ASSERT_EQ(Open(w.Build(), loadAll).status, kTraceOk);
-    const std::vector<u16> expected{1001, 1002};
+    const std::vector<u16> expected{kEgl1, kEgl2};
     EXPECT_EQ(loadAll ? LoadedIds() : StreamedIds(), expected);
     Reader()->Close();
   }
@@ -365,25 +368,27 @@ TEST_F(ReaderTest, SkippedRecords) {
 TEST_F(ReaderTest, FamilyFactoriesThatBuildNothingSkipTheRecord) {
   Reader()->SetCallFactory(nullptr);
   TraceWriter w = Writer();
-  w.Record(5001, {0, 0, 0, 0});  // no ES 3.0 class below 5143
-  w.Record(4200, {});            // nor an extension class
+  // The ES 3.0 family's first number, which has no class, and one past the
+  // last extension class.
+  w.Record(FamilyBuilding(kEs3FirstCallId)->firstId, {0, 0, 0, 0});
+  w.Record(kExtLastCallId + 1, {});
   EXPECT_EQ(Open(w.Build()).status, kTraceNoCalls);
 }
 
 TEST_F(ReaderTest, MultipleThreadsReportedOnce) {
   TraceWriter w = Writer();
   w.Thread(0x100000000ull);  // low 32 bits 0: no previous thread
-  Call(w, 1001);
+  Call(w, kEgl1);
   w.Thread(5);
   w.Thread(0x500000005ull);  // same low 32 bits
-  Call(w, 1002);
+  Call(w, kEgl2);
   EXPECT_EQ(Open(w.Build()).status, kTraceOk);
   EXPECT_EQ(Reader()->GetTraceData()->IsMultiThread(), 0);
   Reader()->Close();
 
   w.Thread(6);
   w.Thread(7);
-  Call(w, 1003);
+  Call(w, kEgl3);
   const Opened o = Open(w.Build());
   EXPECT_EQ(o.status, kTraceOk);
   EXPECT_EQ(Reader()->GetTraceData()->IsMultiThread(), 1);
@@ -419,8 +424,8 @@ TEST_F(ReaderTest, StreamingReadsOneCallPerRequest) {
 
 TEST_F(ReaderTest, ConstructorSeesItsOwnCallNumber) {
   TraceWriter w = Writer();
-  w.RenderStateRecord(1100, TestCallPayload());
-  for (int i = 0; i < 3; ++i) Call(w, 1001);
+  w.RenderStateRecord(kRenderState1, TestCallPayload());
+  for (int i = 0; i < 3; ++i) Call(w, kEgl1);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   CTraceData* data = Reader()->GetTraceData();
   for (u32 n = 1; n <= 4; ++n) EXPECT_EQ(static_cast<CTestCall*>(data->GetCallEntry(n)->m_call)->m_callNumberSeen, n);
@@ -440,15 +445,15 @@ TEST_F(ReaderTest, ExceptionsWhileLoading) {
     SCOPED_TRACE(c.kind);
     TraceWriter w = Writer();
     w.Header().disabledCalls = {1};
-    Call(w, 1001);
-    w.Record(1002, {c.kind});
-    Call(w, 1003);
+    Call(w, kEgl1);
+    w.Record(kEgl2, {c.kind});
+    Call(w, kEgl3);
     const Opened o = Open(w.Build());
     EXPECT_EQ(o.status, c.status);
     EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
     EXPECT_EQ(o.err, c.err);
     // The calls read before are kept, and the header's disabled call holds.
-    ASSERT_EQ(LoadedIds(), std::vector<u16>{1001});
+    ASSERT_EQ(LoadedIds(), std::vector<u16>{kEgl1});
     EXPECT_EQ(Reader()->GetTraceData()->GetCallEntry(1)->m_call->overrideMark, 1);
     Reader()->Close();
   }
@@ -458,12 +463,12 @@ TEST_F(ReaderTest, ExceptionWhileStreamingEndsTheTrace) {
   for (u8 kind : {kThrowText, kThrowOther}) {
     SCOPED_TRACE(kind);
     TraceWriter w = Writer();
-    Call(w, 1001);
-    w.Record(1002, {kind});
-    Call(w, 1003);
+    Call(w, kEgl1);
+    w.Record(kEgl2, {kind});
+    Call(w, kEgl3);
     ASSERT_EQ(Open(w.Build(), false).status, kTraceOk);
     std::string out;
-    EXPECT_EQ(StreamedIds(&out), std::vector<u16>{1001});
+    EXPECT_EQ(StreamedIds(&out), std::vector<u16>{kEgl1});
     EXPECT_NE(out.find(kind == kThrowText ? "Exception: test call could not be read" : "An exception occurred"),
               std::string::npos)
         << out;
@@ -475,9 +480,9 @@ TEST_F(ReaderTest, ExceptionWhileStreamingEndsTheTrace) {
 TEST_F(ReaderTest, SecondOpenClosesTheFirst) {
   ASSERT_EQ(Open(SmallTrace().Build()).status, kTraceOk);
   TraceWriter w = Writer();
-  Call(w, 1009);
+  Call(w, IdNumber(EglId::eglGetConfigAttrib));
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
-  EXPECT_EQ(LoadedIds(), std::vector<u16>{1009});
+  EXPECT_EQ(LoadedIds(), std::vector<u16>{IdNumber(EglId::eglGetConfigAttrib)});
   EXPECT_EQ(CTestCall::s_live, 1);
 }
 
@@ -498,7 +503,7 @@ TEST_F(ReaderTest, LeavingATraceToTheExitKeepsItsCalls) {
 TEST_F(ReaderTest, LargeTypeTable) {
   TraceWriter w = Writer();
   w.Header().typeSizes.resize(200, -4);
-  Call(w, 1001);
+  Call(w, kEgl1);
   ASSERT_EQ(Open(w.Build()).status, kTraceOk);
   const CTrace* trace = Reader()->GetTraceData()->GetCallEntry(1)->m_call->GetTrace();
   EXPECT_EQ(trace->GetEsTypeCount(), 200);
@@ -549,7 +554,7 @@ class ProgressLog : public CBasicEvent {
 
 TEST_F(ReaderTest, ProgressIsReportedAboutOncePerPercent) {
   TraceWriter w = Writer();
-  for (int i = 0; i < 5000; ++i) Call(w, i % 50 == 49 ? 1022 : 1001);
+  for (int i = 0; i < 5000; ++i) Call(w, i % 50 == 49 ? kSwap : kEgl1);
   ProgressLog log;
   GetTraceListenerRegistry()->Register(0, &log);
   const Opened o = Open(w.Build());

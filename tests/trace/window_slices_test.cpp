@@ -3,6 +3,8 @@
 // window is read straight from the file.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "calls/api_call.h"
 #include "calls/call_info.h"
 #include "calls/composite_types.h"
+#include "es2/es2_calls.h"
 #include "support/es2_records.h"
 #include "support/es2_sample_scene.h"
 #include "support/trace_writer.h"
@@ -85,8 +88,9 @@ TEST_F(WindowSlices, DataBlockLargerThanTheWindow) {
   TraceHeader header;
   header.typeSizes = Host64TypeSizes();
   TraceWriter w(header);
-  w.Record(2106, Es2TexImage2D(0x0DE1, 0, 0x1908, 64, 64, 0, 0x1908, 0x1401, 0x9000, pixels, 4).Payload());
-  w.Record(2016, Es2Payload().Scalar(kEsGLbitfield, 0x4000).Payload());
+  w.Record(Es2Id::glTexImage2D,
+           Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0x9000, pixels, 4).Payload());
+  w.Record(Es2Id::glClear, Es2Payload().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT).Payload());
   const std::string path = TempTracePath("texture.trace");
   ASSERT_TRUE(w.WriteFile(path));
   i32 status = -1;
