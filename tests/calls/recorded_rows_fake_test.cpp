@@ -1,5 +1,5 @@
-// Every RECORDED row of every family table, played on the fake host with
-// values of its own: the fake libraries are generated from the Khronos
+// Every RECORDED and BIND row of every family table, played on the fake host
+// with values of its own: the fake libraries are generated from the Khronos
 // headers, so what they receive is checked against a second source. Each
 // call must arrive by its name, in table order, with every argument at the
 // prototype's type: floats as floats, signed values sign-extended, unsigned
@@ -8,7 +8,12 @@
 // types, so a new RECORDED or BIND row is played without a change here.
 #include <gtest/gtest.h>
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <GLES3/gl3.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,6 +28,7 @@
 #include "es1/es1_host.h"
 #include "es1/es1_object_name_maps.h"
 #include "es2/es2_host.h"
+#include "es2/es2_messages.h"
 #include "es2/object_name_maps.h"
 #include "ext/ext_slots.h"
 #include "playback/family_play.h"
@@ -330,6 +336,171 @@ TEST_F(RecordedRowsOnFake, EveryRowReachesItsPrototypeByNameInOrderWithEveryArgu
         case FAKE_ARG_FLOAT: EXPECT_EQ(got.f, want.f); break;
         case FAKE_ARG_INT: EXPECT_EQ(got.i, want.i); break;
         default: EXPECT_EQ(got.u, want.u); break;
+      }
+    }
+  }
+}
+
+// ---- Object names by kind ----------------------------------------------------
+// For every kind, a name the family made live reaches the library as its
+// live name, 0 as 0 where 0 is the default object, and a name the family
+// never made follows its kind's rule.
+
+constexpr u32 kKnown = 5, kNeverMade = 9;
+constexpr u32 kFirstLive = FAKE_GL_NAME_BASE + 1, kSecondLive = FAKE_GL_NAME_BASE + 2;
+constexpr u32 kUnknownName = 0xFFFFFFFFu;
+
+// Plays Call, built from its values by its row, as the player does.
+template <class Call, class... V>
+u32 PlayBuilt(CPlayback& player, const SRecordHead& head, std::string* out, const V&... values) {
+  std::unique_ptr<Call> call = BuildCallWith<Call>(head, values...);
+  if (!call) return 0;
+  SCallEntry entry{call.get()};
+  if (out) testing::internal::CaptureStdout();
+  const u32 result = PlayFamilyCall(*FamilyPlaying(call->GetId()), &player, &entry);
+  if (out) *out = testing::internal::GetCapturedStdout();
+  entry.ReleaseCallInfo();
+  return result;
+}
+
+// What a name the family never made becomes.
+enum class EUnknown {
+  kMapsTo,    // the library gets `unknownLive`
+  kMadeLive,  // a bind makes it a live object first: the library gets it
+  kFails,     // reported, and the call is not made
+};
+
+struct SKindCase {
+  const char* kind;
+  u32 (*make)(CPlayback& player, u32 name);                    // makes a recorded name live
+  u32 (*use)(CPlayback& player, u32 name, std::string* out);  // the row under test
+  const char* function;                                        // the entry point it reaches
+  u32 position;                                                // of the name among its arguments
+  EUnknown unknown;
+  u32 unknownLive = 0;
+  bool zeroIsDefault = true;  // false: 0 is a name the family never made
+  const char* unknownLine = nullptr;
+};
+
+const SRecordHead kGl{}, kOnEs1 = RecordedOn(CExtCall::kEs1Api), kOnEs2 = RecordedOn(CExtCall::kEs2Api);
+
+// A gen call of one name (an extension call recorded on API Api).
+template <class Gen, u32 Api = CExtCall::kEs2Api>
+u32 GenOne(CPlayback& player, u32 name) {
+  return PlayBuilt<Gen>(player, RecordedOn(Api), nullptr, 1, std::vector<u64>{name});
+}
+
+const SKindCase kKindCases[] = {
+    {"buffer, ES 3.0 bind", &GenOne<CEs2_glGenBuffers_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs3_glBindBufferBase_v1>(p, kGl, out, GL_UNIFORM_BUFFER, 0, n);
+     },
+     "glBindBufferBase", 2, EUnknown::kMapsTo, kUnknownName},
+    {"buffer, ES 2.0 bind", &GenOne<CEs2_glGenBuffers_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs2_glBindBuffer_v1>(p, kGl, out, GL_ARRAY_BUFFER, n);
+     },
+     "glBindBuffer", 1, EUnknown::kMadeLive},
+    {"texture", &GenOne<CEs2_glGenTextures_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs2_glFramebufferTexture2D_v1>(p, kGl, out, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                         GL_TEXTURE_2D, n, 0);
+     },
+     "glFramebufferTexture2D", 3, EUnknown::kMapsTo, 0},
+    {"texture, ES 1.1 bind", &GenOne<CEs1_glGenTextures_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs1_glBindTexture_v1>(p, kGl, out, GL_TEXTURE_2D, n);
+     },
+     "glBindTexture", 1, EUnknown::kMadeLive},
+    {"sampler", &GenOne<CEs3_glGenSamplers_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs3_glSamplerParameteri_v1>(p, kGl, out, n, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+     },
+     "glSamplerParameteri", 0, EUnknown::kMapsTo, 0},
+    {"renderbuffer", &GenOne<CEs2_glGenRenderbuffers_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs2_glFramebufferRenderbuffer_v1>(p, kGl, out, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                            GL_RENDERBUFFER, n);
+     },
+     "glFramebufferRenderbuffer", 3, EUnknown::kMapsTo, kUnknownName},
+    {"framebuffer, OES bind", &GenOne<CExt_glGenFramebuffersOES_v1, CExtCall::kEs1Api>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CExt_glBindFramebufferOES_v1>(p, kOnEs1, out, GL_FRAMEBUFFER_OES, n);
+     },
+     "glBindFramebufferOES", 1, EUnknown::kMadeLive},
+    {"vertex array", &GenOne<CEs3_glGenVertexArrays_v1>,
+     [](CPlayback& p, u32 n, std::string* out) { return PlayBuilt<CEs3_glBindVertexArray_v1>(p, kGl, out, n); },
+     "glBindVertexArray", 0, EUnknown::kMapsTo, kUnknownName},
+    {"vertex array, OES bind", &GenOne<CExt_glGenVertexArraysOES_v1>,
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CExt_glBindVertexArrayOES_v1>(p, kOnEs2, out, n);
+     },
+     "glBindVertexArrayOES", 0, EUnknown::kMapsTo, kUnknownName},
+    {"program", [](CPlayback& p, u32 n) { return PlayBuilt<CEs2_glCreateProgram_v1>(p, kGl, nullptr, n); },
+     [](CPlayback& p, u32 n, std::string* out) {
+       return PlayBuilt<CEs3_glProgramParameteri_v1>(p, kGl, out, n, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, 1);
+     },
+     "glProgramParameteri", 0, EUnknown::kFails, 0, true, qv::es2_play_text::kUnknownProgram},
+    {"shader",
+     [](CPlayback& p, u32 n) { return PlayBuilt<CEs2_glCreateShader_v1>(p, kGl, nullptr, n, GL_VERTEX_SHADER); },
+     [](CPlayback& p, u32 n, std::string* out) { return PlayBuilt<CEs2_glCompileShader_v1>(p, kGl, out, n); },
+     "glCompileShader", 0, EUnknown::kFails, 0, false, qv::es2_play_text::kUnknownShader},
+};
+
+// The name the last call of `function` handed the library at `position`.
+u32 Passed(const char* function, u32 position) {
+  const FakeCall* call = fake::Last(function);
+  EXPECT_NE(call, nullptr) << function;
+  return call ? static_cast<u32>(call->args[position].u) : 0;
+}
+
+TEST_F(RecordedRowsOnFake, EachKindReachesTheLibraryAsItsLiveNameAndZeroAndUnknownNamesFollowTheirRules) {
+  for (const SKindCase& c : kKindCases) {
+    SCOPED_TRACE(c.kind);
+    ResetPlayerProcessState();
+    EglContextReady = 1;
+    // The ES 1.1 framebuffer and renderbuffer tables outlive the clear.
+    for (u32 name : {kKnown, kNeverMade}) {
+      Es1ObjectNameMaps::Remove<EObjectKind::kFramebuffer>(name);
+      Es1ObjectNameMaps::Remove<EObjectKind::kRenderbuffer>(name);
+    }
+    fake_reset();
+    ASSERT_EQ(c.make(m_player, kKnown), 1u);
+    ASSERT_EQ(c.use(m_player, kKnown, nullptr), 1u);
+    EXPECT_EQ(Passed(c.function, c.position), kFirstLive);
+
+    const size_t before = fake::Calls(c.function).size();
+    std::string out;
+    const u32 zero = c.use(m_player, 0, &out);
+    if (c.zeroIsDefault) {
+      EXPECT_EQ(zero, 1u);
+      EXPECT_EQ(Passed(c.function, c.position), 0u);
+    } else {
+      EXPECT_EQ(zero, 0u);
+      EXPECT_EQ(fake::Calls(c.function).size(), before) << "no call";
+    }
+
+    const size_t calls = fake::Calls(c.function).size();
+    const u32 result = c.use(m_player, kNeverMade, &out);
+    switch (c.unknown) {
+      case EUnknown::kMapsTo:
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(Passed(c.function, c.position), c.unknownLive);
+        break;
+      case EUnknown::kMadeLive:
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(Passed(c.function, c.position), kSecondLive);
+        // Made once: bound again, the name is the same object.
+        ASSERT_EQ(c.use(m_player, kNeverMade, nullptr), 1u);
+        EXPECT_EQ(Passed(c.function, c.position), kSecondLive);
+        break;
+      case EUnknown::kFails: {
+        EXPECT_EQ(result, 0u);
+        EXPECT_EQ(fake::Calls(c.function).size(), calls) << "no call";
+        char line[256];
+        std::snprintf(line, sizeof line, c.unknownLine, c.function, kNeverMade);
+        EXPECT_EQ(out, std::string("QUORVANE(M) ") + line + "\n");
+        break;
       }
     }
   }
