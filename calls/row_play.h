@@ -150,8 +150,10 @@ bool InvokeRecorded(R (*fn)(P...), Play& play, u32 known = 0) {
 }
 
 // RECORDED: the host call made from the row, then the after-call check.
+// Inlined into the family's switch, as the hand-written calls were: most of
+// what a trace replays goes this way.
 template <class A, class Play, class F>
-EPlay PlayRecorded(Play& play, F entry) {
+[[gnu::always_inline]] inline EPlay PlayRecorded(Play& play, F entry) {
   if (!entry) return NoEntry(play);
   return InvokeRecorded<A>(entry, play) ? EPlay::kCheck : EPlay::kFailed;
 }
