@@ -14,7 +14,8 @@
 #include "es1/es1_calls.h"
 #include "es1/es1_host.h"
 #include "es1/es1_object_name_maps.h"
-#include "es2/es2_play.h"  // Need, UploadBytes, Es2ImageBytes, NamesToWalk
+#include "es2/client_memory.h"
+#include "es2/es2_play.h"  // Need, BoundBuffer, InvokeWithLive
 
 class CApiCall;
 class CPlayback;
@@ -23,9 +24,10 @@ namespace qv::es1play {
 
 using qv::es2play::Need;
 
-// The largest scratch buffer glReadPixels gets: the padded-copy limit of
-// UploadBytes, beyond which a size is a damaged record.
-inline constexpr u64 kMaxScratchBytes = u64{256} << 20;
+// The largest scratch buffer glReadPixels gets, and the largest buffer copy
+// the name maps keep: beyond the padded-copy limit a size is a damaged
+// record.
+inline constexpr u64 kMaxScratchBytes = qv::client::kMostPaddedBytes;
 
 template <EObjectKind K>
 struct TEs1Names;

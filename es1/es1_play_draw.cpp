@@ -2,17 +2,14 @@
 // the vertex data recorded with the draw, and a draw that would read past
 // that data, or from an address of the recording, is not issued. Then the
 // viewport is rescaled to the live window when a glViewport asked for it.
-#include <EGL/egl.h>
-
 #include <array>
-#include <cmath>
 #include <vector>
 
 #include "base/log.h"
-#include "egl/egl_object_maps.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
 #include "es1/es1_messages.h"
+#include "es2/client_arrays.h"
 #include "es2/es2_messages.h"
 #include "ext/ext_slots.h"
 #include "playback/playback.h"
@@ -20,8 +17,8 @@
 using namespace qv::es1play;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
-using qv::es2play::IndexBytes;
-using qv::es2play::LargestIndex;
+using qv::client::IndexBytes;
+using qv::client::LargestIndex;
 
 namespace {
 
@@ -55,7 +52,7 @@ constexpr int kMostUnits = 8;
 // Bytes of one element of a tightly packed array; a size the library
 // refused at the pointer call counts 4 components.
 u64 ElementBytes(GLint size, GLenum type) {
-  return qv::es2play::VertexBytes((size >= 1 && size <= 4) ? size : 4, type);
+  return qv::client::VertexBytes((size >= 1 && size <= 4) ? size : 4, type);
 }
 
 struct SPlanned {
@@ -198,33 +195,22 @@ void ApplyPlan(SDraw& d) {
   if (kept != -1) GL(glClientActiveTexture)(static_cast<GLenum>(kept));
 }
 
-i32 ToI32(double d) {
-  d = std::trunc(d);
-  if (d > 2147483647.0) return 2147483647;
-  if (d < -2147483648.0) return -2147483647 - 1;
-  return static_cast<i32>(d);
-}
-
-// After a glViewport, the first issued draw scales the viewport by
+// After a glViewport, the first issued draw scales the live viewport by
 // live / recorded window size, when it draws to the window.
 void RescaleViewport(SEs1Play& play) {
+  using qv::client::ViewportValue;
   if (!M::m_viewportChanged) return;
   M::m_viewportChanged = 0;
   GLint bound = 0;
   GL(glGetIntegerv)(GL_FRAMEBUFFER_BINDING_OES, &bound);
-  i32 liveWidth = -1, liveHeight = -1, recordedWidth = -1, recordedHeight = -1;
-  EGLDisplay display = EGL_NO_DISPLAY;
-  SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, display);
-  if (static_cast<u32>(bound) != play.player.m_defaultFramebuffer) return;
-  if (recordedWidth == liveWidth && recordedHeight == liveHeight) return;
-  // A size of 0 would divide by zero or collapse the viewport.
-  if (recordedWidth <= 0 || recordedHeight <= 0 || liveWidth <= 0 || liveHeight <= 0) return;
+  qv::client::SWindowScale s;
+  if (!qv::client::WindowRescaleNeeded(bound, play.player.m_defaultFramebuffer, s)) return;
   GLint v[4] = {};
   GL(glGetIntegerv)(GL_VIEWPORT, v);
-  GL(glViewport)(ToI32(static_cast<double>(v[0]) * liveWidth / recordedWidth),
-                 ToI32(static_cast<double>(v[1]) * liveHeight / recordedHeight),
-                 ToI32(static_cast<double>(v[2]) / recordedWidth * liveWidth),
-                 ToI32(static_cast<double>(v[3]) / recordedHeight * liveHeight));
+  GL(glViewport)(ViewportValue(static_cast<double>(v[0]) * s.liveWidth / s.recordedWidth),
+                 ViewportValue(static_cast<double>(v[1]) * s.liveHeight / s.recordedHeight),
+                 ViewportValue(static_cast<double>(v[2]) / s.recordedWidth * s.liveWidth),
+                 ViewportValue(static_cast<double>(v[3]) / s.recordedHeight * s.liveHeight));
 }
 
 // The vertex blocks and kinds of the draw's listing; none when the trace
@@ -242,20 +228,13 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
   using A = Es1Args::glDrawElements;
   SEs1Play& play = d.play;
   const GLsizei count = play.Value<A::count>();
-  const u32 indexBytes = IndexBytes(play.Value<A::type>());
+  const GLenum type = play.Value<A::type>();
+  const u32 indexBytes = IndexBytes(type);
   const u64 read = count > 0 ? static_cast<u64>(count) * indexBytes : 0;
   d.verticesKnown = indexBytes != 0 || count <= 0;
   if (elementBuffer == 0) {
     const SDataPtr& indices = play.Arg<A::indices>();
-    if (!indices.data) {
-      qv::LogMessage(qv::es2_play_text::kNoIndices, "glDrawElements");
-      return false;
-    }
-    if (read > indices.size) {
-      qv::LogMessage(qv::es2_play_text::kShortIndices, "glDrawElements", static_cast<unsigned long long>(indices.size),
-                     static_cast<unsigned long long>(read));
-      return false;
-    }
+    if (!qv::client::ClientIndicesHeld("glDrawElements", indices.data.get(), indices.size, count, type)) return false;
     *clientIndices = indices.data.get();
     if (read) d.vertices = LargestIndex(indices.data.get(), indexBytes, static_cast<u64>(count)) + 1;
     return true;

@@ -11,7 +11,6 @@
 
 using namespace qv::es1play;
 using qv::es2play::BoundBuffer;
-using qv::es2play::UploadBytes;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
 
@@ -19,18 +18,13 @@ namespace {
 
 #define GL(fn) Need(play.host.core.fn, #fn)
 
-GLint LiveAlignment(SEs1Play& play, GLenum pname) {
-  GLint a = 4;
-  GL(glGetIntegerv)(pname, &a);
-  return (a == 1 || a == 2 || a == 4 || a == 8) ? a : 4;
-}
+using qv::client::SUpload;
 
-// What an upload hands the library: null without a recorded block (storage
-// only), the block, or its zero-padded copy when the library reads more.
-struct SUpload {
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-};
+// The pixel-store state of pname (the unpack or pack alignment): ES 1.1 has
+// the alignment alone.
+qv::client::SPixelUnpack LivePixelStore(SEs1Play& play, GLenum pname) {
+  return qv::client::AlignmentOnly(qv::client::LiveAlignment(GL(glGetIntegerv), pname));
+}
 
 // The call made with `needed` bytes of its block Block, the rest of its
 // arguments as recorded; false when the padded copy is refused and the call
@@ -39,11 +33,7 @@ struct SUpload {
 template <auto Block, class R, class... P>
 bool UploadCall(SEs1Play& play, i64 needed, R (*entry)(P...), SUpload& upload) {
   const auto& block = play.Arg<Block>();
-  if (block.data) {
-    bool refused = false;
-    upload.bytes = UploadBytes(play.ApiName(), block.data.get(), block.size, needed, upload.padded, &refused);
-    if (refused) return false;
-  }
+  if (!upload.Take(play.ApiName(), block.data.get(), block.size, needed)) return false;
   qv::es2play::InvokeWithLive<decltype(ArgsOf(Block)), Block>(Need(entry, play.ApiName()), upload.bytes, play.info);
   return true;
 }
@@ -77,8 +67,9 @@ EPlay CompressedImage(SEs1Play& play, R (*entry)(P...)) {
 // at the live unpack alignment.
 template <class Args, class R, class... P>
 EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
-  const u64 needed = Es2ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::format>(),
-                                   play.Value<Args::type>(), LiveAlignment(play, GL_UNPACK_ALIGNMENT));
+  const u64 needed = qv::client::ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
+                                            play.Value<Args::format>(), play.Value<Args::type>(),
+                                            LivePixelStore(play, GL_UNPACK_ALIGNMENT));
   return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
 }
 
@@ -121,8 +112,9 @@ EPlay Play(SEs1Play& play, Es1Args::glReadPixels) {
   using A = Es1Args::glReadPixels;
   const GLsizei w = play.Value<A::width>(), h = play.Value<A::height>();
   const GLenum format = play.Value<A::format>(), type = play.Value<A::type>();
-  const u64 bytes =
-      (w < 0 || h < 0) ? ~u64{0} : Es2ImageBytes(w, h, format, type, LiveAlignment(play, GL_PACK_ALIGNMENT));
+  const u64 bytes = (w < 0 || h < 0)
+                        ? ~u64{0}
+                        : qv::client::ImageBytes(w, h, 1, format, type, LivePixelStore(play, GL_PACK_ALIGNMENT));
   if (bytes > kMaxScratchBytes) {
     qv::LogMessage(text::kReadPixelsRefused, w, h, format, type);
     return EPlay::kFailed;

@@ -2,7 +2,6 @@
 // library reads as many values as the parameter name says, so fewer
 // recorded ones refuse the call, and a plane or matrix recorded behind a
 // null pointer has none to give.
-#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -15,51 +14,36 @@ namespace text = qv::es1_play_text;
 
 namespace {
 
-// Values a vector call reads for its pname.
-u32 ParamCount(Es1Id id, GLenum pname) {
+// The parameter vector a call reads: its value count comes from the name.
+qv::client::ENamedVector VectorOf(Es1Id id) {
+  using V = qv::client::ENamedVector;
   switch (id) {
-    case Es1Id::glFogfv: case Es1Id::glFogxv: return pname == GL_FOG_COLOR ? 4 : 1;
-    case Es1Id::glLightModelfv: case Es1Id::glLightModelxv: return pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1;
-    case Es1Id::glLightfv: case Es1Id::glLightxv:
-      switch (pname) {
-        case GL_AMBIENT: case GL_DIFFUSE: case GL_SPECULAR: case GL_POSITION: return 4;
-        case GL_SPOT_DIRECTION: return 3;
-        default: return 1;
-      }
-    case Es1Id::glMaterialfv: case Es1Id::glMaterialxv:
-      switch (pname) {
-        case GL_AMBIENT: case GL_DIFFUSE: case GL_SPECULAR: case GL_EMISSION: case GL_AMBIENT_AND_DIFFUSE: return 4;
-        default: return 1;
-      }
-    case Es1Id::glPointParameterfv: case Es1Id::glPointParameterxv:
-      return pname == GL_POINT_DISTANCE_ATTENUATION ? 3 : 1;
-    case Es1Id::glTexEnvfv: case Es1Id::glTexEnviv: case Es1Id::glTexEnvxv:
-      return pname == GL_TEXTURE_ENV_COLOR ? 4 : 1;
-    default:  // glTexParameter*v
-      return pname == GL_TEXTURE_CROP_RECT_OES ? 4 : 1;
+    case Es1Id::glFogfv: case Es1Id::glFogxv: return V::kFog;
+    case Es1Id::glLightModelfv: case Es1Id::glLightModelxv: return V::kLightModel;
+    case Es1Id::glLightfv: case Es1Id::glLightxv: return V::kLight;
+    case Es1Id::glMaterialfv: case Es1Id::glMaterialxv: return V::kMaterial;
+    case Es1Id::glPointParameterfv: case Es1Id::glPointParameterxv: return V::kPointParameter;
+    case Es1Id::glTexEnvfv: case Es1Id::glTexEnviv: case Es1Id::glTexEnvxv: return V::kTexEnv;
+    default: return V::kEs1TexParameter;  // glTexParameter*v
   }
 }
 
 // The recorded values of a vector call in a zero-padded local of the
-// largest length any name reads (a library may read that many before it
-// refuses a name); not ok (reported) when they are fewer than the name reads.
+// largest length any name reads (qv::client::PadNamedValues); not ok
+// (reported) when they are fewer than the name reads.
 template <class T>
 struct SValues {
-  std::array<T, qv::es2play::kMostNamedValues> local{};
+  std::array<T, qv::client::kMostNamedValues> local{};
   bool ok = false;
 };
 template <class Array>
 auto Values(SEs1Play& play, Array& params, GLenum pname) {
   SValues<std::remove_cv_t<std::remove_pointer_t<decltype(params.GetValues())>>> v;
-  const u32 wanted = ParamCount(play.id, pname);
-  const u64 held = params.GetValues() ? params.ElementCount() : 0;
-  if (held < wanted) {
+  const u32 wanted = qv::client::NamedValues(VectorOf(play.id), pname);
+  v.ok = qv::client::PadNamedValues(params.GetValues(), params.ElementCount(), wanted, v.local);
+  if (!v.ok)
     qv::LogMessage(text::kTooFewValues, play.ApiName(), static_cast<unsigned long long>(params.ElementCount()),
                    wanted, pname);
-    return v;
-  }
-  std::copy_n(params.GetValues(), std::min<u64>(held, v.local.size()), v.local.begin());
-  v.ok = true;
   return v;
 }
 

@@ -27,6 +27,8 @@
 #include "calls/composite_types.h"
 #include "calls/draw_blocks.h"
 #include "calls/row_play.h"
+#include "es2/client_arrays.h"
+#include "es2/client_memory.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_host.h"
 #include "es2/es2_messages.h"
@@ -40,15 +42,6 @@ class CPlayback;
 // m_lastGlError either way.
 u32 CheckEs2Error(CPlayback& player);
 inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 0; }
-
-// Carries out a pending viewport rescale (the mark of ObjectNameMaps): the
-// draws of the ES 2.0 and ES 3.0 dispatchers run it first.
-void ApplyPendingViewportRescale(CPlayback& player, SEs2Host& host);
-
-// Bytes glTex(Sub)Image2D reads for a width x height image of format/type
-// at the unpack alignment and no row length or skips (UnpackedImageBytes
-// with the rest of the unpack state).
-u64 Es2ImageBytes(i32 width, i32 height, u32 format, u32 type, i32 alignment);
 
 namespace qv::es2play {
 
@@ -208,102 +201,8 @@ EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   return EPlay::kCheck;
 }
 
-// ---- The one rule for client memory ----
-// Every call whose arguments make the library read or write client memory
-// works out, from those arguments and the live state that shapes the access,
-// what the library will touch, and never hands it less: a short block is
-// padded or the call is refused with a line that says why. A trace is
-// outside input; a driver trusts its caller.
-
-// u64 sizes that stop at the largest value instead of wrapping: counts from
-// a record reach 2^31 each, and a saturated size is always refused.
-inline u64 SaturatingAdd(u64 a, u64 b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-inline u64 SaturatingMul(u64 a, u64 b) { return (a != 0 && b > UINT64_MAX / a) ? UINT64_MAX : a * b; }
-
-// Bytes of one vertex of a tightly packed array of size components of type.
-u64 VertexBytes(GLint size, GLenum type);
-// Bytes of one index of type; 0 for a type that is not an index type.
-u32 IndexBytes(GLenum type);
-// Largest index among the first count indices of indexBytes bytes each;
-// with skipRestart, indices of all ones (the fixed restart index) are not
-// counted.
-u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false);
-// The vertices count indices read on the live context: the largest index
-// + 1, the restart index left out while GL_PRIMITIVE_RESTART_FIXED_INDEX is
-// on (it names no vertex).
-u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count);
-
-// The vertices a draw reads from its arrays: first + count of an array
-// draw, largest index + 1 of an indexed one; unknown for indices in an
-// element buffer whose bytes the player cannot read. `negative`: a negative
-// first or count, which no client copy may be pointed for.
-struct SDrawVertices {
-  u64 count = 0;
-  bool known = false;
-  bool negative = false;
-};
-
-// What the ES 3.0 draws add to the walk over the client-side arrays.
-struct SClientArrayOptions {
-  // Instances drawn: an attribute with divisor d reads ceil(instances / d)
-  // rows instead of the vertices. Asked of the library only with es3 set.
-  u64 instances = 1;
-  // An ES 3.0 context: an integer attribute is re-pointed with this, and the
-  // divisors count. Null: ES 2.0 (every attribute is a float one).
-  PFNGLVERTEXATTRIBIPOINTERPROC integerPointer = nullptr;
-  // An enabled array without a block is disabled (its live index goes to
-  // `disabled`) instead of failing the draw.
-  std::vector<GLuint>* disabled = nullptr;
-  // Asked once, when an array is to be pointed while the vertices are not
-  // known: fills them in, or false (unknownRangeText printed with the API
-  // name, the draw not issued). Unset: such a draw is not issued.
-  std::function<bool(SDrawVertices&)> findVertices;
-  const char* unknownRangeText = nullptr;
-  // When given, gets the number of enabled arrays.
-  u32* enabledArrays = nullptr;
-};
-
-// The vertices of glDrawArrays(first, count); false, printed, for a
-// negative first, which makes the library read before every array.
-bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVertices& vertices);
-
-// The indices of an indexed draw of count indices of type. Without an
-// element buffer (elementBuffer 0) they are the recorded block, which must
-// hold them all (indices: its bytes); with one, offset + count x index size
-// must lie within its GL_BUFFER_SIZE (indices: null). The vertex range comes
-// from the largest index, of the block or of the player's copy of the
-// buffer. False, printed, when the draw must not be issued.
-// With an element buffer bound: offset + count x index size lies within its
-// GL_BUFFER_SIZE; false, printed, when the draw would read past it.
-bool ElementBufferHolds(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, u64 offset);
-bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLenum type, const SDataPtr& block,
-                        u32 elementBuffer, u64 offset, const u8*& indices, SDrawVertices& vertices);
-
-// Vertices drawn when no array is enabled: they are all alike, so more of
-// them only cost time.
-inline constexpr GLsizei kMostVerticesWithoutArrays = 1 << 16;
-
-// Checks every enabled array of every live attribute location against the
-// vertices the draw reads, and points the client-side ones at the recorded
-// vertex blocks (by their recorded attribute kinds when the layout has them,
-// else in order). A buffer-backed array must hold the range within its
-// buffer; a client-side one needs a block that holds the range, found
-// through the recorded index mapped to its location (one at a location no
-// recorded index reaches is off for the draw). False, with the reason printed, when the
-// draw must not be issued (noDataText: the draw's "no data" line). Expects
-// GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow the draw with
-// ReleaseClientArrays.
-bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& blocks, SDrawVertices vertices,
-                       const char* noDataText, const SClientArrayOptions& options = {});
-
-// Client-side indices of an element draw: the recorded block must hold the
-// count indices read; their largest sets `vertices`. False, reported, when
-// the draw must not be issued.
-bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& indexBlock, GLsizei count, GLenum type,
-                      SDrawVertices& vertices);
-
-// True when the live context is OpenGL ES 3.0 or later.
-bool LiveContextIsEs3(SEs2Host& host);
+// ---- Buffer bindings and named vectors (the client memory rule and
+// sizes: es2/client_memory.h, es2/client_arrays.h) ----
 
 // The binding query name of a buffer target (GL_ARRAY_BUFFER_BINDING for
 // GL_ARRAY_BUFFER ...); 0 for a name that is no buffer target.
@@ -320,86 +219,15 @@ u32 BoundBuffer(Core& core, GLenum target) {
   return static_cast<u32>(buffer);
 }
 
-// The pointer a replayed glVertexAttribPointer (or glVertexAttribIPointer)
-// for live index hands the library: with an array buffer bound, the
-// recorded offset, zero-extended; without one, null, as the recorded value
-// is an address of the recording. The player keeps that value for the draws.
-const void* AttribPointerForLibrary(SEs2Host& host, GLuint index, u64 recorded);
-
-// Points the arrays PointClientArrays pointed at blocks at null again, so no
-// block stays reachable once the draw is done (they are freed with the call
-// under --noMemory), and turns the arrays it turned off on again.
-void ReleaseClientArrays(SEs2Host& host);
-
-// The unpack state the live library reads pixels by.
-struct SPixelUnpack {
-  i32 alignment = 4;
-  i32 rowLength = 0;
-  i32 skipRows = 0;
-  i32 skipPixels = 0;
-  i32 imageHeight = 0;
-  i32 skipImages = 0;
-};
-SPixelUnpack LiveUnpack(SEs2Host& host);
-
-// Bytes an upload of a width x height x depth image of format/type reads by
-// the unpack state; 0 for empty or negative sizes, saturating rather than
-// wrapping. Unknown formats count 16 bytes a pixel, so a padded copy is
-// never too short.
-u64 UnpackedImageBytes(i32 width, i32 height, i32 depth, u32 format, u32 type, const SPixelUnpack& unpack);
-
-// False, printed, when a level of width x height for target is larger than
-// the live GL_MAX_TEXTURE_SIZE (GL_MAX_CUBE_MAP_TEXTURE_SIZE for a cube face):
-// some drivers abort the process on such a size, even without pixels.
-bool TextureSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height);
-// The same for a volume or 2D-array level of width x height x depth
-// (GL_MAX_3D_TEXTURE_SIZE; GL_MAX_TEXTURE_SIZE and GL_MAX_ARRAY_TEXTURE_LAYERS
-// for a 2D array).
-bool VolumeSizeAllowed(SEs2Host& host, const char* apiName, GLenum target, GLint width, GLint height, GLint depth);
-
-// A padded copy larger than this is a damaged record, not an upload.
-inline constexpr u64 kMaxPaddedCopy = u64{256} << 20;
-// Whether an upload that reads `needed` bytes of a block holding `held` is
-// made: the block suffices, or its zero-padded copy stays within the limit.
-// The trackers hold what the replay hands over and nothing it refuses.
-inline bool UploadAllowed(u64 held, u64 needed) { return needed <= held || needed <= kMaxPaddedCopy; }
-// The largest size limit any driver has: what a library that gives no answer
-// is held to, and what the trackers, which know no library, hold levels to.
-inline constexpr GLint kLargestSizeLimit = 32768;
-
-// A block for an upload that reads `needed` bytes: the recorded bytes when
-// they suffice, else a zero-padded copy in `padded` (with the warning), or
-// null with *refused set when the copy would be unreasonably large.
-const void* UploadBytes(const char* apiName, const u8* data, u64 held, i64 needed,
-                        std::vector<u8>& padded, bool* refused);
-// The same for a recorded block at data (null: none, and bytes is null);
-// false when the block is refused and the call must not be made.
-bool UploadBlock(SEs2Play& play, const u8* data, u64 held, i64 needed, std::vector<u8>& padded,
-                 const void*& bytes);
-// A byte count for UploadBlock: sizes past the signed range are refused there.
-inline i64 NeededBytes(u64 bytes) { return bytes > u64{INT64_MAX} ? INT64_MAX : static_cast<i64>(bytes); }
-
-// Parameter vectors whose length comes from the parameter name: the library
-// reads at most kMostNamedValues of them.
-inline constexpr u32 kMostNamedValues = 4;
-// Values a glTexParameter*v (or glSamplerParameter*v) of pname reads, for
-// the names that read more than one.
-u32 TexParameterValues(GLenum pname);
-// The recorded values of a named vector in a zero-padded local of the
-// largest length any name reads; false, printed, when fewer were recorded
-// than `wanted`.
+// The recorded values of a named vector (qv::client::PadNamedValues); false,
+// printed, when fewer were recorded than `wanted`.
 template <class T>
 bool NamedVector(const char* apiName, GLenum pname, const T* values, u64 held, u32 wanted,
-                 std::array<T, kMostNamedValues>& local) {
-  local.fill(T{});
-  if (!values) held = 0;
-  if (held < wanted) {
-    qv::LogMessage(es2_play_text::kShortParameterVector, apiName, static_cast<unsigned>(pname), wanted,
-                   static_cast<unsigned long long>(held));
-    return false;
-  }
-  for (u64 i = 0; i < held && i < kMostNamedValues; ++i) local[i] = values[i];
-  return true;
+                 std::array<T, qv::client::kMostNamedValues>& local) {
+  if (qv::client::PadNamedValues(values, held, wanted, local)) return true;
+  qv::LogMessage(es2_play_text::kShortParameterVector, apiName, static_cast<unsigned>(pname), wanted,
+                 static_cast<unsigned long long>(values ? held : 0));
+  return false;
 }
 
 // Room for whatever a glGet* of one name writes (GL_COMPUTE_WORK_GROUP_SIZE

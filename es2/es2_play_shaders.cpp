@@ -220,11 +220,10 @@ EPlay Play(SEs2Play& play, A::glShaderBinary) {
   }
   const SDataPtr& binary = play.Get<Args::binary>();
   const GLsizei length = play.Value<Args::length>();
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-  if (!UploadBlock(play, binary.data.get(), binary.size, length, padded, bytes)) return EPlay::kFailed;
-  GL(glShaderBinary)(static_cast<GLsizei>(n), live.get(), play.Value<Args::binaryformat>(), bytes,
-                     bytes ? length : 0);
+  qv::client::SUpload upload;
+  if (!upload.Take(play.ApiName(), binary.data.get(), binary.size, length)) return EPlay::kFailed;
+  GL(glShaderBinary)(static_cast<GLsizei>(n), live.get(), play.Value<Args::binaryformat>(), upload.bytes,
+                     upload.bytes ? length : 0);
   return EPlay::kCheck;
 }
 
@@ -343,7 +342,7 @@ EPlay Play(SEs2Play& play, A::glVertexAttribPointer) {
   const GLuint index = LiveAttrib(play.Value<Args::index>());
   GL(glVertexAttribPointer)(index, play.Value<Args::size>(), play.Value<Args::type>(),
                             static_cast<GLboolean>(play.Value<Args::normalized>()), play.Value<Args::stride>(),
-                            AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
+                            qv::client::AttribPointerForLibrary(play.host, index, play.Value<Args::ptr>()));
   return EPlay::kCheck;
 }
 

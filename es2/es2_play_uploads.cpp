@@ -12,16 +12,10 @@
 #include "es2/object_name_maps.h"
 
 using namespace qv::es2play;
+using namespace qv::client;
 using A = Es2Args;
 
 namespace {
-
-// What an upload hands the library: the recorded block, its zero-padded
-// copy, or null for none.
-struct SUpload {
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-};
 
 // glTexImage2D / glTexSubImage2D: the pixels feed a width x height image
 // read by the whole unpack state; a short block is padded so the library
@@ -29,18 +23,18 @@ struct SUpload {
 template <class Args>
 bool TexImagePixels(SEs2Play& play, SUpload& upload) {
   const SImage2D& image = play.Get<Args::pixels>();
-  const u64 needed = image.data ? UnpackedImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
-                                                     play.Value<Args::format>(), play.Value<Args::type>(),
-                                                     LiveUnpack(play.host))
-                                : 0;
-  return UploadBlock(play, image.data.get(), image.size, NeededBytes(needed), upload.padded, upload.bytes);
+  const u64 needed =
+      image.data ? ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1, play.Value<Args::format>(),
+                              play.Value<Args::type>(), LiveUnpack(play.host))
+                 : 0;
+  return upload.Take(play.ApiName(), image.data.get(), image.size, NeededBytes(needed));
 }
 
 // The level sizes of a glTexImage2D-like call, checked before the call.
 template <class Args>
 bool LevelSizeAllowed(SEs2Play& play) {
-  return TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                            play.Value<Args::height>());
+  return TextureSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
+                            play.Value<Args::width>(), play.Value<Args::height>());
 }
 
 // glTexParameterfv / glTexParameteriv: as many values as the name reads,
@@ -50,7 +44,8 @@ EPlay TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
   if (!values) return EPlay::kCheck;
   const GLenum pname = play.Value<Args::pname>();
   std::array<T, kMostNamedValues> local;
-  if (!NamedVector(play.ApiName(), pname, values, held, TexParameterValues(pname), local)) return EPlay::kFailed;
+  const u32 wanted = NamedValues(ENamedVector::kTexParameter, pname);
+  if (!NamedVector(play.ApiName(), pname, values, held, wanted, local)) return EPlay::kFailed;
   fn(play.Value<Args::target>(), pname, local.data());
   return EPlay::kCheck;
 }
@@ -59,7 +54,7 @@ EPlay TexParameterVector(SEs2Play& play, const T* values, u64 held, Fn fn) {
 template <class Args, auto Block>
 bool CompressedBytes(SEs2Play& play, SUpload& upload) {
   const SImage2D& image = play.Get<Block>();
-  return UploadBlock(play, image.data.get(), image.size, play.Value<Args::imageSize>(), upload.padded, upload.bytes);
+  return upload.Take(play.ApiName(), image.data.get(), image.size, play.Value<Args::imageSize>());
 }
 
 // glBufferData / glBufferSubData: `size` bytes of the block. GLintptr and
@@ -67,7 +62,7 @@ bool CompressedBytes(SEs2Play& play, SUpload& upload) {
 template <class Args>
 bool BufferBytes(SEs2Play& play, SUpload& upload) {
   const SDataPtr& data = play.Get<Args::data>();
-  return UploadBlock(play, data.data.get(), data.size, play.Value<Args::size>(), upload.padded, upload.bytes);
+  return upload.Take(play.ApiName(), data.data.get(), data.size, play.Value<Args::size>());
 }
 
 }  // namespace

@@ -11,9 +11,6 @@
 // es3_play_objects.cpp (lists, framebuffer clears, renderbuffers, sampler
 // vectors, syncs), es3_play_shaders.cpp (uniforms, attributes, programs)
 // and es3_play_draw.cpp (the draws).
-#include <algorithm>
-#include <vector>
-
 #include "base/log.h"
 #include "es2/es2_play.h"
 #include "es3/es3_calls.h"
@@ -58,15 +55,9 @@ auto* NeedValues(SEs3Play& play, Array& values, u32 need) {
 // The upload calls: the recorded block, a zero-padded copy of it, or null
 // for none; false when the copy would be unreasonably large.
 template <auto Block>
-bool Upload(SEs3Play& play, u64 needed, std::vector<u8>& padded, const void*& bytes) {
+bool Upload(SEs3Play& play, u64 needed, qv::client::SUpload& upload) {
   auto& block = play.Get<Block>();
-  const i64 want = static_cast<i64>(std::min<u64>(needed, u64(INT64_MAX)));
-  return qv::es2play::UploadBlock(play, block.data.get(), block.size, want, padded, bytes);
+  return upload.Take(play.ApiName(), block.data.get(), block.size, qv::client::NeededBytes(needed));
 }
-
-// Bytes glTex(Sub)Image3D reads for a width x height x depth image of
-// format/type under the live unpack state (alignment, row length, image
-// height and the skips); 0 for an empty or negative size.
-u64 Es3ImageBytes(qv::es2play::SEs2Play& play, i32 width, i32 height, i32 depth, u32 format, u32 type);
 
 }  // namespace qv::es3play

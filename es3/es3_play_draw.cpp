@@ -15,6 +15,7 @@
 
 using namespace qv::es2play;
 using namespace qv::es3play;
+using namespace qv::client;
 using A = Es3Args;
 namespace text = qv::es3_play_text;
 
@@ -57,7 +58,7 @@ template <class Issue>
 EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   SEs2CoreTable& h = play.host.core;
 #define GL(fn) Need(h.fn, #fn)
-  ApplyPendingViewportRescale(play.player, play.host);
+  ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
   GLint elementBuffer = 0, arrayBuffer = 0;
   GL(glGetIntegerv)(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
   GL(glGetIntegerv)(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
@@ -160,7 +161,7 @@ EPlay Play(SEs3Play& play, A::glDrawElementsInstanced) {
 // would read an address of the recording or a block already released.
 EPlay Play(SEs3Play& play, A::glDrawArraysInstanced) {
   static const SVertexBlockList kNoBlocks;
-  ApplyPendingViewportRescale(play.player, play.host);
+  ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
   if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName()))
     return EPlay::kFailed;
   qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play);

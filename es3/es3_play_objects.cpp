@@ -47,7 +47,8 @@ EPlay ClearBuffer(SEs3Play& play, Fn fn) {
 template <class Args, class Fn>
 EPlay SamplerVector(SEs3Play& play, Fn fn) {
   const GLenum pname = play.Value<Args::pname>();
-  const auto* v = NeedValues(play, play.Get<Args::param>(), TexParameterValues(pname));
+  const u32 wanted = qv::client::NamedValues(qv::client::ENamedVector::kTexParameter, pname);
+  const auto* v = NeedValues(play, play.Get<Args::param>(), wanted);
   if (!v) return EPlay::kFailed;
   fn(M::Live<EObjectKind::kSampler>(play.Value<Args::sampler>()), pname, v);
   return EPlay::kCheck;

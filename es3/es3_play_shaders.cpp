@@ -80,11 +80,11 @@ EPlay Play(SEs3Play& play, A::glProgramBinary) {
   ProgramNameRecord* program = Program(play, play.Value<Args::program>());
   if (!program) return EPlay::kFailed;
   const GLsizei length = play.Value<Args::length>();
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-  if (!Upload<Args::binary>(play, length > 0 ? u64(length) : 0, padded, bytes)) return EPlay::kFailed;
+  qv::client::SUpload upload;
+  if (!Upload<Args::binary>(play, qv::client::NonNegative(length), upload)) return EPlay::kFailed;
   // Without recorded bytes there is nothing the library may read.
-  play.gl.glProgramBinary(program->liveName, play.Value<Args::binaryFormat>(), bytes, bytes ? length : 0);
+  play.gl.glProgramBinary(program->liveName, play.Value<Args::binaryFormat>(), upload.bytes,
+                          upload.bytes ? length : 0);
   return EPlay::kCheck;
 }
 
@@ -95,7 +95,7 @@ EPlay Play(SEs3Play& play, A::glVertexAttribIPointer) {
   const GLuint index = LiveAttrib(play.Value<Args::index>());
   play.gl.glVertexAttribIPointer(index, play.Value<Args::size>(), play.Value<Args::type>(),
                                  play.Value<Args::stride>(),
-                                 AttribPointerForLibrary(play.host, index, play.Value<Args::pointer>()));
+                                 qv::client::AttribPointerForLibrary(play.host, index, play.Value<Args::pointer>()));
   return EPlay::kCheck;
 }
 

@@ -11,39 +11,41 @@
 
 using namespace qv::es2play;
 using namespace qv::es3play;
+using namespace qv::client;
 using A = Es3Args;
 using M = ObjectNameMaps;
 
 namespace {
 
+// glTex(Sub)Image3D: a width x height x depth image read by the whole live
+// unpack state.
 template <class Args>
-u64 ImageBytes(SEs3Play& play) {
-  return Es3ImageBytes(play, play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::depth>(),
-                       play.Value<Args::format>(), play.Value<Args::type>());
+u64 ImageBytesOf(SEs3Play& play) {
+  return ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::depth>(),
+                    play.Value<Args::format>(), play.Value<Args::type>(), LiveUnpack(play.host));
 }
 
+// glCompressedTex(Sub)Image3D: imageSize bytes.
 template <class Args>
-u64 ImageSize(SEs3Play& play) {
-  const GLsizei size = play.Value<Args::imageSize>();
-  return size > 0 ? static_cast<u64>(size) : 0;
+u64 ImageSizeOf(SEs3Play& play) {
+  return NonNegative(play.Value<Args::imageSize>());
 }
 
 // False, printed, for a volume level larger than the library's limits:
 // drivers may abort on such a size, even without pixels.
 template <class Args>
 bool VolumeAllowed(SEs3Play& play) {
-  return VolumeSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                           play.Value<Args::height>(), play.Value<Args::depth>());
+  return VolumeSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
+                           play.Value<Args::width>(), play.Value<Args::height>(), play.Value<Args::depth>());
 }
 
 // The call made with `needed` bytes of its block Block (or a padded copy);
 // not made when the copy is refused.
 template <auto Block, class R, class... P>
 EPlay UploadCall(SEs3Play& play, u64 needed, R (*fn)(P...)) {
-  std::vector<u8> padded;
-  const void* bytes = nullptr;
-  if (!Upload<Block>(play, needed, padded, bytes)) return EPlay::kFailed;
-  InvokeWithLive<decltype(ArgsOf(Block)), Block>(fn, bytes, play.info);
+  SUpload upload;
+  if (!Upload<Block>(play, needed, upload)) return EPlay::kFailed;
+  InvokeWithLive<decltype(ArgsOf(Block)), Block>(fn, upload.bytes, play.info);
   return EPlay::kCheck;
 }
 
@@ -51,14 +53,10 @@ EPlay UploadCall(SEs3Play& play, u64 needed, R (*fn)(P...)) {
 
 namespace qv::es3play {
 
-u64 Es3ImageBytes(SEs2Play& play, i32 width, i32 height, i32 depth, u32 format, u32 type) {
-  return UnpackedImageBytes(width, height, depth, format, type, LiveUnpack(play.host));
-}
-
 EPlay Play(SEs3Play& play, A::glTexStorage2D) {
   using Args = A::glTexStorage2D;
-  if (!TextureSizeAllowed(play.host, play.ApiName(), play.Value<Args::target>(), play.Value<Args::width>(),
-                          play.Value<Args::height>()))
+  if (!TextureSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
+                          play.Value<Args::width>(), play.Value<Args::height>()))
     return EPlay::kFailed;
   qv::InvokeRecorded<Args>(play.gl.glTexStorage2D, play);
   return EPlay::kCheck;
@@ -72,22 +70,22 @@ EPlay Play(SEs3Play& play, A::glTexStorage3D) {
 
 EPlay Play(SEs3Play& play, A::glTexImage3D) {
   if (!VolumeAllowed<A::glTexImage3D>(play)) return EPlay::kFailed;
-  return UploadCall<A::glTexImage3D::pixels>(play, ImageBytes<A::glTexImage3D>(play), play.gl.glTexImage3D);
+  return UploadCall<A::glTexImage3D::pixels>(play, ImageBytesOf<A::glTexImage3D>(play), play.gl.glTexImage3D);
 }
 
 EPlay Play(SEs3Play& play, A::glTexSubImage3D) {
-  return UploadCall<A::glTexSubImage3D::pixels>(play, ImageBytes<A::glTexSubImage3D>(play),
+  return UploadCall<A::glTexSubImage3D::pixels>(play, ImageBytesOf<A::glTexSubImage3D>(play),
                                                 play.gl.glTexSubImage3D);
 }
 
 EPlay Play(SEs3Play& play, A::glCompressedTexImage3D) {
   if (!VolumeAllowed<A::glCompressedTexImage3D>(play)) return EPlay::kFailed;
-  return UploadCall<A::glCompressedTexImage3D::data>(play, ImageSize<A::glCompressedTexImage3D>(play),
+  return UploadCall<A::glCompressedTexImage3D::data>(play, ImageSizeOf<A::glCompressedTexImage3D>(play),
                                                      play.gl.glCompressedTexImage3D);
 }
 
 EPlay Play(SEs3Play& play, A::glCompressedTexSubImage3D) {
-  return UploadCall<A::glCompressedTexSubImage3D::data>(play, ImageSize<A::glCompressedTexSubImage3D>(play),
+  return UploadCall<A::glCompressedTexSubImage3D::data>(play, ImageSizeOf<A::glCompressedTexSubImage3D>(play),
                                                         play.gl.glCompressedTexSubImage3D);
 }
 

@@ -70,7 +70,7 @@ EPlay Play(SExtPlay& play, A::glUnmapBufferOES) {
     // context the buffer may be mapped by a range, whose start the pointer is.
     GLint size = 0, at = 0;
     getParameter(target, GL_BUFFER_SIZE, &size);
-    if (play.api == CExtCall::kEs2Api && qv::es2play::LiveContextIsEs3(*GetEs2Host())) {
+    if (play.api == CExtCall::kEs2Api && qv::client::LiveContextIsEs3(*GetEs2Host())) {
       getParameter(target, GL_BUFFER_MAP_LENGTH, &size);
       getParameter(target, GL_BUFFER_MAP_OFFSET, &at);
     }

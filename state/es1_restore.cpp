@@ -7,7 +7,7 @@
 #include "es1/es1_host.h"
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
-#include "es2/es2_play.h"
+#include "es2/client_memory.h"
 #include "ext/ext_slots.h"
 #include "ext/has_extension.h"
 #include "state/es1_context_state.h"
@@ -56,12 +56,11 @@ SEs1RestoreEntries LiveEntries(const SEs1Host& host) {
 // rule: the block itself when it holds them, else a zero-padded copy
 // (refused, with its line, past the copy limit); null without a block.
 struct SUploadData {
-  SUploadData(const char* api, const u8* block, u64 held, i64 needed) {
-    if (block != nullptr) data = qv::es2play::UploadBytes(api, block, held, needed, padded, &refused);
-  }
-  std::vector<u8> padded;
-  bool refused = false;
-  const void* data = nullptr;
+  SUploadData(const char* api, const u8* block, u64 held, i64 needed)
+      : refused(!upload.Take(api, block, held, needed)), data(upload.bytes) {}
+  qv::client::SUpload upload;
+  bool refused;
+  const void* data;
 };
 
 bool SameLevel(const SEs1TextureLevelRecord& a, const SEs1TextureLevelRecord& b) {
@@ -164,7 +163,7 @@ class CEs1Restore {
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     if (level.m_compressed) {
       const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
-                             qv::es2play::NeededBytes(level.m_size));
+                             qv::client::NeededBytes(level.m_size));
       if (data.refused) return;
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
                                 level.m_border, static_cast<GLsizei>(level.m_size), data.data);
@@ -174,10 +173,10 @@ class CEs1Restore {
       gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
       // Sized by the alignment the library took, as replay sizes it: it keeps
       // its old one for a value it refuses.
-      GLint live = alignment;
-      gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &live);
-      const u64 needed = Es2ImageBytes(level.m_width, level.m_height, level.m_format, level.m_type, live);
-      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::es2play::NeededBytes(needed));
+      const qv::client::SPixelUnpack live =
+          qv::client::AlignmentOnly(qv::client::LiveAlignment(gl.glGetIntegerv, GL_UNPACK_ALIGNMENT));
+      const u64 needed = qv::client::ImageBytes(level.m_width, level.m_height, 1, level.m_format, level.m_type, live);
+      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::client::NeededBytes(needed));
       if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
                       level.m_height, level.m_border, level.m_format, level.m_type, data.data);

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "es1/es1_calls.h"
+#include "es2/client_memory.h"
 #include "state/es1_context_state.h"
-#include "state/pixel_transfer.h"
 
 namespace {
 
@@ -250,7 +250,7 @@ template <typename Call>
 bool MaterialVector(Es1ContextState& s, const Call& c) {
   const GLenum pname = c.m_pname.value;
   if (c.m_params.ElementCount() == 0) return false;
-  const u32 count = GetMaterialParamCount(pname);
+  const u32 count = qv::client::NamedValues(qv::client::ENamedVector::kMaterial, pname);
   if (pname == GL_AMBIENT_AND_DIFFUSE) {
     for (GLenum colour : {GL_AMBIENT, GL_DIFFUSE})
       Values(c.m_params, s.EditFixed().m_material[Es1TableIndex(kEs1MaterialParams, colour)], count);
@@ -715,10 +715,10 @@ QV_ES1_UPDATE(CEs1_glBindTexture_v1) {
 }
 QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   const i32 width = static_cast<i32>(m_width.value), height = static_cast<i32>(m_height.value);
-  const u64 needed = qv::state::ReplayImageBytes(width, height, 1, m_format.value, m_type.value,
-                                                 static_cast<i32>(m_alignment.value));
-  if (!qv::state::ReplayTakesLevel(width, height, 1) ||
-      !qv::state::ReplayTakesUpload(m_pixels.data.get(), m_pixels.size, needed))
+  const u64 needed = qv::client::ImageBytes(width, height, 1, m_format.value, m_type.value,
+                                            qv::client::AlignmentOnly(static_cast<i32>(m_alignment.value)));
+  if (!qv::client::WithinLargestTextureLimit(width, height, 1) ||
+      !qv::client::UploadTaken(m_pixels.data.get(), m_pixels.size, needed))
     return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
@@ -729,8 +729,9 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
   r->m_type = m_type.value;
   r->m_unpackAlignment = static_cast<i32>(m_alignment.value);
   r->m_border = static_cast<i32>(m_border.value);
-  r->m_size = r->m_type != 0 ? GetImageSize(r->m_format, r->m_type, r->m_width, r->m_height, r->m_unpackAlignment,
-                                            r->m_border)
+  r->m_size = r->m_type != 0 ? qv::client::LevelBytes(r->m_width, r->m_height, 1,
+                                                    qv::client::PixelBytes(r->m_format, r->m_type),
+                                                    r->m_unpackAlignment, r->m_border)
                              : 0;
   const bool data = r->m_size >= 1 && m_pixels.data != nullptr;
   r->m_data = data ? m_pixels.data.get() : nullptr;
@@ -740,8 +741,8 @@ QV_ES1_UPDATE(CEs1_glTexImage2D_v1) {
 }
 QV_ES1_UPDATE(CEs1_glCompressedTexImage2D_v1) {
   const u64 imageSize = m_imageSize.value > 0 ? static_cast<u64>(m_imageSize.value) : 0;
-  if (!qv::state::ReplayTakesLevel(m_width.value, m_height.value, 1) ||
-      !qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, imageSize))
+  if (!qv::client::WithinLargestTextureLimit(m_width.value, m_height.value, 1) ||
+      !qv::client::UploadTaken(m_data.data.get(), m_data.size, imageSize))
     return false;
   SEs1TextureLevelRecord* r = LevelOfBound(s, static_cast<i32>(m_level.value));
   if (r == nullptr) return false;
@@ -783,7 +784,7 @@ QV_ES1_UPDATE(CEs1_glBufferData_v1) {
   const i64 name = BoundBuffer(s, m_target.value);
   if (name < 0) return false;
   const i64 size = static_cast<i64>(m_size.value);
-  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, size > 0 ? static_cast<u64>(size) : 0)) return false;
+  if (!qv::client::UploadTaken(m_data.data.get(), m_data.size, size > 0 ? static_cast<u64>(size) : 0)) return false;
   SEs1BufferRecord& r = s.EditBuffers().FindOrInsert(static_cast<u32>(name));
   r.m_name = static_cast<u32>(name);
   r.m_target = m_target.value;
@@ -803,7 +804,7 @@ QV_ES1_UPDATE(CEs1_glBufferSubData_v1) {
   const i64 size = static_cast<i64>(m_size.value);
   SEs1BufferRecord* r = s.EditBuffers().Edit(static_cast<u32>(name));
   if (r == nullptr || m_data.data == nullptr || offset < 0 || size <= 0 || offset > r->m_size - size) return false;
-  if (!qv::state::ReplayTakesUpload(m_data.data.get(), m_data.size, static_cast<u64>(size))) return false;
+  if (!qv::client::UploadTaken(m_data.data.get(), m_data.size, static_cast<u64>(size))) return false;
   r->m_bytes.Write(static_cast<u64>(offset), static_cast<u64>(size), m_data.data.get(), m_data.size);
   return true;
 }

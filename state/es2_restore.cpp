@@ -118,15 +118,12 @@ bool LevelIsLive(const ContextState& current, u32 texture, u32 face, i32 level, 
 void UploadSubImages(const STextureLevelRecord& L, bool volume) {
   L.m_subImages.ForEach([&](const SSubImage& sub) {
     GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, sub.alignment > 0 ? sub.alignment : 4);
-    const qv::es2play::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
-    const u64 needed =
-        qv::es2play::UnpackedImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
-    std::vector<u8> padded;
-    bool refused = false;
+    const qv::client::SPixelUnpack unpack = qv::client::LiveUnpack(RestoreHost());
+    const u64 needed = qv::client::ImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, unpack);
+    qv::client::SUpload upload;
     const char* api = volume ? "glTexSubImage3D" : "glTexSubImage2D";
-    const void* data =
-        qv::es2play::UploadBytes(api, sub.pixels, sub.held, qv::es2play::NeededBytes(needed), padded, &refused);
-    if (refused) return;
+    if (!upload.Take(api, sub.pixels, sub.held, qv::client::NeededBytes(needed))) return;
+    const void* data = upload.bytes;
     if (volume) {
       Es3Entries().glTexSubImage3D(L.m_target, L.m_level, sub.xoffset, sub.yoffset, sub.zoffset, sub.width,
                                    sub.height, sub.depth, sub.format, sub.type, data);
@@ -144,15 +141,15 @@ void UploadLevel(const STextureLevelRecord& L) {
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, alignment);
   // The library reads by the whole live unpack state, which replayed calls
   // may have left with a row length or skips; sized as replay sizes it.
-  const qv::es2play::SPixelUnpack unpack = qv::es2play::LiveUnpack(RestoreHost());
-  std::vector<u8> padded;
+  const qv::client::SPixelUnpack unpack = qv::client::LiveUnpack(RestoreHost());
+  qv::client::SUpload upload;
   bool refused = false;
   auto bytes = [&](const char* api, u64 needed) -> const void* {
-    if (!L.m_data) return nullptr;
-    return qv::es2play::UploadBytes(api, L.m_data, L.m_held, qv::es2play::NeededBytes(needed), padded, &refused);
+    refused = !upload.Take(api, L.m_data, L.m_held, qv::client::NeededBytes(needed));
+    return upload.bytes;
   };
   auto image = [&](i32 depth) {
-    return qv::es2play::UnpackedImageBytes(L.m_width, L.m_height, depth, L.m_format, L.m_type, unpack);
+    return qv::client::ImageBytes(L.m_width, L.m_height, depth, L.m_format, L.m_type, unpack);
   };
   if (L.m_compressed) {
     if (!L.m_data) return;
@@ -258,13 +255,9 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
     const u32 live = GetOrCreateLiveBuffer(name);
     if (B.m_target == 0) continue;  // named, never given storage
     GL(glBindBuffer)(B.m_target, live);
-    std::vector<u8> padded;
-    bool refused = false;
-    const u8* base = B.m_bytes.Base();
-    const void* data =
-        base ? qv::es2play::UploadBytes("glBufferData", base, B.m_bytes.BaseHeld(), B.m_size, padded, &refused)
-             : nullptr;
-    if (refused) continue;
+    qv::client::SUpload upload;
+    if (!upload.Take("glBufferData", B.m_bytes.Base(), B.m_bytes.BaseHeld(), B.m_size)) continue;
+    const void* data = upload.bytes;
     GL(glBufferData)(B.m_target, GLsizeiptr(std::max<i64>(B.m_size, 0)), data, B.m_usage);
     // Draws from it read their indices from the player's copy, as on replay.
     M::NoteBufferData(live, B.m_target, data, B.m_size);
@@ -384,7 +377,7 @@ void RestoreVertexArrays(ContextState& saved) {
         // As on replay: a client array gets null and its recorded address is
         // kept for the draws, which point it at their blocks.
         GL(glVertexAttribPointer)(index, A.m_size, A.m_type, GLboolean(A.m_normalized & 0xFF), A.m_stride,
-                                  qv::es2play::AttribPointerForLibrary(RestoreHost(), index, A.m_pointer));
+                                  qv::client::AttribPointerForLibrary(RestoreHost(), index, A.m_pointer));
       }
       ReportRestoreErrors();
       if (A.m_enabled) {

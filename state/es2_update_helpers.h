@@ -1,6 +1,7 @@
 #pragma once
-// What the ES 2.0 updates share with the ES 3.0 and extension hooks: image
-// sizes, the sub-image write and the framebuffer attachments.
+// What the ES 2.0 updates share with the ES 3.0 and extension hooks: the
+// texture levels and their sub-images (sized by es2/client_memory.h) and the
+// framebuffer attachments.
 #include <GLES3/gl3.h>
 
 #include <array>
@@ -11,15 +12,6 @@
 #include "state/context_state.h"
 
 namespace qv::state {
-
-// Bytes per pixel of format/type (unknown pairs count as the widest, so a
-// stored block is never shorter than an upload reads).
-u64 PixelBytes(GLenum format, GLenum type);
-// A row of width pixels rounded up to the alignment (0 or 1: no rounding).
-u64 RowBytes(i64 width, u64 pixel, i32 alignment);
-// width x height x depth pixels with rows at the alignment; 0 for an empty
-// or out-of-range size.
-u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment);
 
 // The unit binding array of a texture target, or null.
 std::array<u32, 32>* BindingsOf(ContextState& state, GLenum target);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "es2/client_memory.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "state/context_state.h"
@@ -18,6 +19,7 @@
 #include "state/pixel_transfer.h"
 
 using namespace qv::state;
+using namespace qv::client;
 
 namespace {
 
@@ -155,27 +157,9 @@ void DeleteProgramNow(ContextState& state, u32 name) {
 
 }  // namespace
 
-// ---- Pixel rows ------------------------------------------------------------
+// ---- Texture levels ------------------------------------------------------
 
 namespace qv::state {
-
-u64 PixelBytes(GLenum format, GLenum type) {
-  // The pairs the pixel-transfer helpers know, then the ES 3.0 ones.
-  if (const u32 known = GetPixelSize(format, type)) return known;
-  return Es2ImageBytes(1, 1, format, type, 1);
-}
-
-u64 RowBytes(i64 width, u64 pixel, i32 alignment) {
-  if (width <= 0) return 0;
-  const u64 row = u64(width) * pixel;
-  const u64 a = alignment > 0 ? u64(alignment) : 1;
-  return (row + a - 1) / a * a;
-}
-
-u64 ImageBytes(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment) {
-  if (width <= 0 || height <= 0 || depth <= 0 || !ReplayTakesLevel(width, height, depth)) return 0;
-  return RowBytes(width, PixelBytes(format, type), alignment) * u64(height) * u64(depth);
-}
 
 // The unit binding array of a texture target, or null.
 std::array<u32, 32>* BindingsOf(ContextState& state, GLenum target) {
@@ -218,9 +202,10 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
 // Stores a new image level, keeping the parameters of the one it replaces.
 bool StoreLevel(ContextState& state, u32 texture, u32 face, STextureLevelRecord level, const u8* bytes, u64 held) {
   const u64 needed = level.m_compressed ? level.m_size
-                                        : ReplayImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
-                                                           level.m_format, level.m_type, level.m_unpackAlignment);
-  if (!ReplayTakesLevel(level.m_width, level.m_height, level.m_depth) || !ReplayTakesUpload(bytes, held, needed))
+                                        : ImageBytes(level.m_width, level.m_height, std::max(level.m_depth, 1),
+                                                     level.m_format, level.m_type,
+                                                     AlignmentOnly(level.m_unpackAlignment));
+  if (!WithinLargestTextureLimit(level.m_width, level.m_height, level.m_depth) || !UploadTaken(bytes, held, needed))
     return false;
   STextureLevelRecord& slot = LevelRecord(state, texture, face, level.m_level);
   level.m_params = slot.m_params;
@@ -243,8 +228,9 @@ bool AddSubImage(STextureLevelRecord& level, const SSubImage& sub) {
     return true;
   }
   if (level.m_size == 0) return true;
-  const u64 needed = ReplayImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, sub.alignment);
-  if (!ReplayTakesUpload(sub.pixels, sub.held, needed)) return true;
+  const u64 needed =
+      ImageBytes(sub.width, sub.height, sub.depth, sub.format, sub.type, AlignmentOnly(sub.alignment));
+  if (!UploadTaken(sub.pixels, sub.held, needed)) return true;
   level.m_subImages.Add(sub, level.m_width, level.m_height, i32(levelDepth), level.m_format, level.m_type);
   return true;
 }
@@ -438,8 +424,8 @@ bool CEs2_glTexImage2D_v1::UpdateState(ContextState& s) {
   level.m_type = m_type.value;
   level.m_border = m_border.value;
   level.m_unpackAlignment = m_alignment.value;
-  level.m_size = m_type.value ? ImageBytes(m_format.value, m_type.value, m_width.value, m_height.value, 1,
-                                           m_alignment.value)
+  level.m_size = m_type.value ? TrackedLevelBytes(m_format.value, m_type.value, m_width.value, m_height.value, 1,
+                                                  m_alignment.value)
                               : 0;
   return StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);
 }
@@ -636,7 +622,7 @@ bool CEs2_glBufferData_v1::UpdateState(ContextState& s) {
   const u32* slot = s.BoundBufferSlot(m_target.value);
   if (!slot) return false;
   const u32 name = *slot;
-  if (!ReplayTakesUpload(m_data.data.get(), m_data.size, m_size.value > 0 ? u64(m_size.value) : 0)) return false;
+  if (!UploadTaken(m_data.data.get(), m_data.size, m_size.value > 0 ? u64(m_size.value) : 0)) return false;
   SBufferRecord& b = s.m_buffers.Edit().FindOrInsert(name);
   b.m_name = name;
   b.m_target = m_target.value;
@@ -657,7 +643,7 @@ bool CEs2_glBufferSubData_v1::UpdateState(ContextState& s) {
   const i64 offset = m_offset.value, size = m_size.value;
   if (offset < 0 || size < 0) return true;
   const u64 held = std::min<u64>(u64(size), m_data.size);
-  if (!ReplayTakesUpload(m_data.data.get(), held, u64(size))) return true;
+  if (!UploadTaken(m_data.data.get(), held, u64(size))) return true;
   if (offset == 0 && size > b->m_size) {
     // A larger write from the start replaces the contents.
     b->m_bytes.SetBase(m_data.data.get(), held);

@@ -3,6 +3,7 @@
 // recorded counts, sizes and offsets are bounded as in the ES 2.0 updates.
 #include <algorithm>
 
+#include "es2/client_memory.h"
 #include "es3/es3_calls.h"
 #include "state/context_state.h"
 #include "state/es2_update_helpers.h"
@@ -75,8 +76,9 @@ bool CEs3_glTexImage3D_v1::UpdateState(ContextState& s) {
   level.m_border = m_border.value;
   // The call records no alignment: the rows are laid out at the tracked one.
   level.m_unpackAlignment = s.m_unpackAlignment;
-  level.m_size = m_type.value ? ImageBytes(m_format.value, m_type.value, m_width.value, m_height.value,
-                                           volume ? m_depth.value : 1, s.m_unpackAlignment)
+  level.m_size = m_type.value ? qv::client::TrackedLevelBytes(m_format.value, m_type.value, m_width.value,
+                                                              m_height.value, volume ? m_depth.value : 1,
+                                                              s.m_unpackAlignment)
                               : 0;
   return StoreLevel(s, texture, 0, std::move(level), m_pixels.data.get(), m_pixels.size);
 }

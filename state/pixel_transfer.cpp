@@ -1,10 +1,10 @@
 #include "state/pixel_transfer.h"
 
 #include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-#include <GLES/gl.h>
 
 #include <cstring>
+
+#include "es2/client_memory.h"
 
 namespace {
 
@@ -81,78 +81,7 @@ bool Encode(GLenum type, GLenum format, const SRgba& c, u8* p) {
   }
 }
 
-u64 NonNegative(i64 v) { return v > 0 ? static_cast<u64>(v) : 0; }
-
-u64 Times(u64 a, u64 b) {
-  u64 product = 0;
-  return __builtin_mul_overflow(a, b, &product) ? ~u64{0} : product;
-}
-
 }  // namespace
-
-u32 GetTypeComponentSize(GLenum type) {
-  switch (type) {
-    case GL_BYTE:
-    case GL_UNSIGNED_BYTE:
-      return 1;
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT:
-    case GL_UNSIGNED_SHORT_4_4_4_4:
-    case GL_UNSIGNED_SHORT_5_5_5_1:
-    case GL_UNSIGNED_SHORT_5_6_5:
-    case GL_HALF_FLOAT_OES:
-      return 2;
-    case GL_INT:
-    case GL_UNSIGNED_INT:
-    case GL_FLOAT:
-    case GL_FIXED:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-u32 GetPixelSize(GLenum format, GLenum type) {
-  const bool packed = (format == GL_RGB && type == GL_UNSIGNED_SHORT_5_6_5) ||
-                      (format == GL_RGBA && type == GL_UNSIGNED_SHORT_5_5_5_1) ||
-                      (format == GL_RGBA && type == GL_UNSIGNED_SHORT_4_4_4_4) ||
-                      (format == GL_BGRA_EXT && type == GL_UNSIGNED_SHORT_1_5_5_5_REV_EXT) ||
-                      (format == GL_BGRA_EXT && type == GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT);
-  if (packed) return 2;
-  const u32 c = GetTypeComponentSize(type);
-  switch (format) {
-    case GL_ALPHA:
-    case GL_LUMINANCE:
-      return c;
-    case GL_LUMINANCE_ALPHA:
-      return 2 * c;
-    case GL_RGB:
-      return 3 * c;
-    case GL_RGBA:
-    case GL_BGRA_EXT:
-      return 4 * c;
-    default:
-      return 0;
-  }
-}
-
-u64 GetRowSize(i64 width, u32 pixelSize, i32 alignment, i32 border) {
-  // 32-bit width and border, at most 16 bytes a pixel: far below 2^64.
-  u64 n = u64{pixelSize} * NonNegative(width + 2 * i64{border});
-  const u64 a = alignment > 1 ? static_cast<u64>(alignment) : 1;
-  if (n % a != 0) n = (n / a + 1) * a;
-  return n;
-}
-
-u64 GetImageSize(GLenum format, GLenum type, i64 width, i64 height, i32 alignment, i32 border) {
-  return Times(NonNegative(height + 2 * i64{border}), GetRowSize(width, GetPixelSize(format, type), alignment, border));
-}
-
-u64 GetImageSize3D(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment,
-                   i32 border) {
-  return Times(Times(GetRowSize(width, GetPixelSize(format, type), alignment, border), NonNegative(depth)),
-               NonNegative(height + 2 * i64{border}));
-}
 
 bool IsConvertiblePixelFormat(GLenum type, GLenum format) {
   switch (type) {
@@ -185,14 +114,14 @@ bool ConvertPixelRect(i32 width, i32 height, i32 border, GLenum sourceType, GLen
                       size_t destinationBytes) {
   if (width <= 0) return true;
   if (border < 0) return false;
-  const u32 ps = GetPixelSize(sourceFormat, sourceType);
-  const u32 pd = GetPixelSize(destinationFormat, destinationType);
-  if (GetImageSize(sourceFormat, sourceType, width, height, sourceAlignment, border) > sourceBytes ||
-      GetImageSize(destinationFormat, destinationType, width, height, destinationAlignment, border) >
-          destinationBytes)
+  const u32 ps = qv::client::PixelBytes(sourceFormat, sourceType);
+  const u32 pd = qv::client::PixelBytes(destinationFormat, destinationType);
+  if (qv::client::LevelBytes(width, height, 1, ps, sourceAlignment, border) > sourceBytes ||
+      qv::client::LevelBytes(width, height, 1, pd, destinationAlignment, border) > destinationBytes)
     return false;
-  const u64 rs = GetRowSize(width, ps, sourceAlignment, border);
-  const u64 rd = GetRowSize(width, pd, destinationAlignment, border);
+  const u64 bordered = qv::client::NonNegative(i64{width} + 2 * i64{border});
+  const u64 rs = qv::client::RowBytes(bordered, ps, sourceAlignment);
+  const u64 rd = qv::client::RowBytes(bordered, pd, destinationAlignment);
   for (i64 x = border; x < i64{border} + width; ++x) {
     for (i64 y = border; y < i64{border} + height; ++y) {
       const u64 sx = static_cast<u64>(x), sy = static_cast<u64>(y);
@@ -202,17 +131,4 @@ bool ConvertPixelRect(i32 width, i32 height, i32 border, GLenum sourceType, GLen
     }
   }
   return true;
-}
-
-u32 GetMaterialParamCount(GLenum pname) {
-  switch (pname) {
-    case GL_AMBIENT:
-    case GL_DIFFUSE:
-    case GL_SPECULAR:
-    case GL_EMISSION:
-    case GL_AMBIENT_AND_DIFFUSE:
-      return 4;
-    default:
-      return 1;
-  }
 }

@@ -1,25 +1,13 @@
 #pragma once
-// Sizes of recorded images and conversions between the 16-bit packed and
-// the one-byte-per-component pixel layouts, for the trackers' texture and
-// material updates and the restores. Sizes are computed in 64 bits: the
-// recorded width, height and depth come from the trace, and their product
-// must never wrap into a small allocation: a size past 2^64 saturates, so
-// no block holds it. A negative dimension counts as 0; an alignment of 0 or 1
-// means no rounding.
+// Conversions between the 16-bit packed and the one-byte-per-component
+// pixel layouts, for the trackers' sub-image updates. The image sizes they
+// check are those of es2/client_memory.h (an alignment of 0 or 1: rows not
+// padded).
 #include <GLES2/gl2.h>
 
 #include <cstddef>
 
 #include "base/types.h"
-
-u32 GetTypeComponentSize(GLenum type);
-// Bytes per pixel; 0 for a format or type outside the known ones.
-u32 GetPixelSize(GLenum format, GLenum type);
-u64 GetRowSize(i64 width, u32 pixelSize, i32 alignment, i32 border);
-u64 GetImageSize(GLenum format, GLenum type, i64 width, i64 height, i32 alignment, i32 border);
-// The border widens width and height, not depth.
-u64 GetImageSize3D(GLenum format, GLenum type, i64 width, i64 height, i64 depth, i32 alignment,
-                   i32 border);
 
 // The (type, format) pairs the converter reads and writes.
 bool IsConvertiblePixelFormat(GLenum type, GLenum format);
@@ -34,6 +22,3 @@ bool ConvertPixelRect(i32 width, i32 height, i32 border, GLenum sourceType, GLen
                       i32 sourceAlignment, const u8* source, size_t sourceBytes, GLenum destinationType,
                       GLenum destinationFormat, i32 destinationAlignment, u8* destination,
                       size_t destinationBytes);
-
-// Values of a glMaterial parameter: 4 for the colours, 1 for the others.
-u32 GetMaterialParamCount(GLenum pname);

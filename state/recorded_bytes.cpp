@@ -3,24 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "es2/es2_play.h"
-
 namespace qv::state {
-
-bool ReplayTakesLevel(i64 width, i64 height, i64 depth) {
-  const i64 limit = qv::es2play::kLargestSizeLimit;
-  return width <= limit && height <= limit && depth <= limit;
-}
-
-bool ReplayTakesUpload(const u8* block, u64 held, u64 needed) {
-  return !block || qv::es2play::UploadAllowed(held, needed);
-}
-
-u64 ReplayImageBytes(i32 width, i32 height, i32 depth, GLenum format, GLenum type, i32 alignment) {
-  qv::es2play::SPixelUnpack unpack;
-  unpack.alignment = alignment;
-  return qv::es2play::UnpackedImageBytes(width, height, depth, format, type, unpack);
-}
 
 const u8* ZeroBlock() {
   static const u8 zeros[kZeroBlockBytes] = {};

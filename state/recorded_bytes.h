@@ -17,17 +17,6 @@
 
 namespace qv::state {
 
-// What the replay refuses, and so no tracker keeps: a level with a side
-// past the largest size limit any driver has (the replay holds levels to
-// the live limit, which is no larger), and an upload of `needed` bytes from
-// a recorded block it would have to pad past its padded-copy limit (no
-// block: nothing is read, nothing refused).
-bool ReplayTakesLevel(i64 width, i64 height, i64 depth);
-bool ReplayTakesUpload(const u8* block, u64 held, u64 needed);
-// Bytes the replay hands over for an image upload at this alignment (and
-// no row length or skips), as it sizes them.
-u64 ReplayImageBytes(i32 width, i32 height, i32 depth, GLenum format, GLenum type, i32 alignment);
-
 // A range written over a buffer's base: `size` bytes of a recorded block,
 // or zeros (bytes null) where the replay padded a short block.
 struct SWrittenRange {

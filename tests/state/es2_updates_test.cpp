@@ -85,7 +85,7 @@ TEST(Es2State, BufferSubDataStaysInsideBothBlocks) {
 // A 3 x 2 RGB level at alignment 4 (rows of 12 bytes), bound on unit 0.
 std::unique_ptr<CEs2_glTexImage2D_v1> RgbLevel(ContextState& s, i32 width, i32 height, bool pixels) {
   BuildCall<CEs2_glBindTexture_v1>(GL_TEXTURE_2D, 7)->UpdateState(s);
-  const Block bytes(pixels ? size_t(qv::state::RowBytes(width, 3, 4) * u64(height)) : 0, 0x11);
+  const Block bytes(pixels ? size_t(qv::client::RowBytes(u64(width), 3, 4) * u64(height)) : 0, 0x11);
   auto image = BuildCall<CEs2_glTexImage2D_v1>(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
                                                At{pixels ? kBlockAddress : 0, bytes}, 4);
   image->UpdateState(s);

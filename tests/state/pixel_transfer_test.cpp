@@ -1,9 +1,8 @@
-// Image sizes and pixel conversions of the trackers' texture updates.
+// Pixel conversions of the trackers' texture updates (their sizes:
+// tests/es2/client_memory_test.cpp).
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-#include <GLES/gl.h>
 
 #include <cstring>
 #include <vector>
@@ -11,33 +10,6 @@
 #include "state/pixel_transfer.h"
 
 namespace {
-
-TEST(PixelTransfer, ImageSizes) {
-  const struct {
-    const char* name;
-    u64 got;
-    u64 want;
-  } cases[] = {
-      {"RGB bytes", GetPixelSize(GL_RGB, GL_UNSIGNED_BYTE), 3},
-      {"packed BGRA", GetPixelSize(GL_BGRA_EXT, GL_UNSIGNED_SHORT_4_4_4_4_REV_EXT), 2},
-      {"unknown format", GetPixelSize(GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE), 0},
-      {"unknown type", GetPixelSize(GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV_EXT), 0},
-      {"row rounded to 4", GetRowSize(5, 3, 4, 0), 16},
-      {"image rounded rows", GetImageSize(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 4, 0), 32},
-      {"alignment 1", GetImageSize(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 1, 0), 30},
-      {"alignment 0", GetImageSize(GL_RGB, GL_UNSIGNED_BYTE, 5, 2, 0, 0), 30},
-      {"border widens both", GetImageSize(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 3, 3, 4, 1), 60},
-      {"negative height", GetImageSize(GL_RGBA, GL_UNSIGNED_BYTE, 4, -3, 4, 0), 0},
-      {"depth 0", GetImageSize3D(GL_RGBA, GL_UNSIGNED_BYTE, 4, 4, 0, 4, 0), 0},
-      {"3D border leaves depth", GetImageSize3D(GL_LUMINANCE, GL_UNSIGNED_BYTE, 2, 2, 3, 1, 1), 48},
-      // Recorded sizes that wrap in 32 bits keep their real size.
-      {"past 32 bits", GetImageSize(GL_RGBA, GL_FLOAT, 65536, 65536, 4, 0), u64{1} << 36},
-      {"past 64 bits saturates", GetImageSize3D(GL_RGBA, GL_FLOAT, 0x7fffffff, 0x7fffffff, 0x7fffffff, 4, 0), ~u64{0}},
-      {"material colour", GetMaterialParamCount(GL_AMBIENT_AND_DIFFUSE), 4},
-      {"material shininess", GetMaterialParamCount(GL_SHININESS), 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
-}
 
 u16 Word(const u8* p) {
   u16 v = 0;
