@@ -10,8 +10,9 @@
 //   from      first trace version whose records use this layout; the factory
 //             takes the row of the id with the highest from <= version
 //   host      HOST: first row of the id, naming an entry of the family's
-//             host table; NOHOST: first row, no host entry; LATER: a later
-//             layout of an id listed above
+//             host table; NOHOST: first row, no host entry; SLOT(apis,
+//             extension): first row, its entry an extension slot
+//             (ext/ext_slots.h); LATER: a later layout of an id listed above
 //   category  console-log category text
 //   return    value type of the recorded return value, or NONE
 //   state     1 when the class applies its own tracked-state update (the
@@ -19,12 +20,19 @@
 //             0 otherwise; families with several trackers use their own words
 //   base      the family base class the class derives from
 //   play      what the family dispatcher does with the id: RECORDED (the
-//             host call made from the row's arguments, then the after-call
-//             check), SILENT (counts as played, no check), CHECKED (not
-//             replayed, the after-call check runs), FAILED (answered as a
-//             failed call), CUSTOM (the hand-written function
-//             Play(<play>&, <Family>Args::<function>), by name)
-//   params    (name, value type[, mark[, listed name]]) in record order
+//             host call made from the row's arguments, each object name
+//             mapped to its live one, then the after-call check), BIND (a
+//             RECORDED bind: where the family creates on bind, a name it
+//             does not know yet is made live first), GEN and DELETE ((n,
+//             names) of one object kind: the names generated and entered,
+//             or mapped and deleted, by the family's rules for the kind;
+//             these four: calls/row_play.h), SILENT (counts as played, no
+//             check), CHECKED (not replayed, the after-call check runs),
+//             FAILED (answered as a failed call), CUSTOM (the hand-written
+//             function Play(<play>&, <Family>Args::<function>), by name)
+//   params    (name, value type[, mark[, listed name]]) in record order;
+//             object names by their kind (TGLbuffer, SGLbufferArray, ...:
+//             calls/object_kinds.h)
 //
 // Marks: ARG (default) read, listed with isData 0; DATA read, listed with
 // isData 1 only when data is asked for; EXTRA read, listed with isData 0 only
@@ -46,9 +54,9 @@
 //   - <Family>Args::<function>::<name>, the listing position of an argument,
 //     read typed from the description by TCallArgs::Get (Arg below),
 //   - the rows (SCallRow) behind the factory and the dispatcher's play kind,
-//   - the typed host table and the RECORDED host calls (InvokeRecorded),
+//   - the typed host table,
 //   - the declared play functions of the CUSTOM rows and the family's one
-//     play switch over the RECORDED and CUSTOM ids.
+//     play switch over the ids it replays.
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -173,10 +181,12 @@ class CTrace;
 #define QV_CT_IF_HOST_HOST(...) __VA_ARGS__
 #define QV_CT_IF_HOST_NOHOST(...)
 #define QV_CT_IF_HOST_LATER(...)
+#define QV_CT_IF_HOST_SLOT(...) QV_CT_IF_HOST_NOHOST
 #define QV_CT_IF_FIRST(host, ...) QV_CT_CAT(QV_CT_IF_FIRST_, host)(__VA_ARGS__)
 #define QV_CT_IF_FIRST_HOST(...) __VA_ARGS__
 #define QV_CT_IF_FIRST_NOHOST(...) __VA_ARGS__
 #define QV_CT_IF_FIRST_LATER(...)
+#define QV_CT_IF_FIRST_SLOT(...) QV_CT_IF_FIRST_HOST
 
 // The return member of a call without a return value reads and lists
 // nothing and takes no room.
@@ -286,23 +296,50 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_HOST(host, visit(u32{id}, #fn, table.fn);)
 
 // The cases of a family's one play switch (calls/call_table_play.inc, which
-// a family includes to get it), over <Family>Id: a RECORDED id runs
-// recorded(fn), the family's host call made from the row, which returns the
-// result; a CUSTOM id returns Play(call, <Family>Args::fn{}), its
-// hand-written function. The other play kinds never reach the switch
-// (playback/family_play.h).
-#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, recorded, kind, id, fn, layout, from, host, cat, ret, state, base, \
-                            play, params)                                                                              \
-  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, recorded, fn))
-#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, recorded, fn) \
-  case idType::fn:                                                     \
-    recorded(fn)
-#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, recorded, fn) \
-  case idType::fn:                                                   \
+// a family includes to get it), over <Family>Id: a RECORDED, BIND, GEN or
+// DELETE id returns qv::Play<kind><Args>(call, entry(fn)), its play kind
+// run on the family's entry point of the row (calls/row_play.h; a BIND is
+// also given the entry of the family's gen call of the kind); a CUSTOM id
+// returns Play(call, <Family>Args::fn{}), its hand-written function. The
+// other play kinds never reach the switch (playback/family_play.h).
+#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, \
+                            play, params)                                                                           \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, entry, fn))
+#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, entry, fn) \
+  case idType::fn:                                                  \
+    return qv::PlayRecorded<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_BIND(idType, argsType, call, entry, fn) \
+  case idType::fn:                                              \
+    return qv::PlayBind<argsType::fn>(call, entry(fn), [&] { return GenEntryOf<qv::kBoundKind<argsType::fn>>(call); });
+#define QV_CT_PLAY_CASE_GEN(idType, argsType, call, entry, fn) \
+  case idType::fn:                                             \
+    return qv::PlayGen<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_DELETE(idType, argsType, call, entry, fn) \
+  case idType::fn:                                                \
+    return qv::PlayDelete<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, entry, fn) \
+  case idType::fn:                                                \
     return Play(call, argsType::fn{});
 #define QV_CT_PLAY_CASE_SILENT(...)
 #define QV_CT_PLAY_CASE_CHECKED(...)
 #define QV_CT_PLAY_CASE_FAILED(...)
+
+// Inside a family's GenEntryOf<K>(play): the entry of its GEN row of kind
+// K, the one a creating bind of that kind makes its name with.
+#define QV_CT_ROW_GEN_ENTRY(argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, play, \
+                            params)                                                                             \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_GEN_ENTRY_, play)(argsType, call, entry, fn))
+#define QV_CT_GEN_ENTRY_GEN(argsType, call, entry, fn) \
+  if constexpr (qv::kListKind<argsType::fn> == K) {    \
+    return entry(fn);                                  \
+  } else
+#define QV_CT_GEN_ENTRY_RECORDED(...)
+#define QV_CT_GEN_ENTRY_BIND(...)
+#define QV_CT_GEN_ENTRY_DELETE(...)
+#define QV_CT_GEN_ENTRY_CUSTOM(...)
+#define QV_CT_GEN_ENTRY_SILENT(...)
+#define QV_CT_GEN_ENTRY_CHECKED(...)
+#define QV_CT_GEN_ENTRY_FAILED(...)
 
 // The hand-written function of every CUSTOM id, declared with the id's Args
 // as its tag in the family's play namespace; its body is written by name,
@@ -315,21 +352,27 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
   QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_IF_CUSTOM_, play)(EPlay Play(playType&, argsType::fn);))
 #define QV_CT_IF_CUSTOM_CUSTOM(...) __VA_ARGS__
 #define QV_CT_IF_CUSTOM_RECORDED(...)
+#define QV_CT_IF_CUSTOM_BIND(...)
+#define QV_CT_IF_CUSTOM_GEN(...)
+#define QV_CT_IF_CUSTOM_DELETE(...)
 #define QV_CT_IF_CUSTOM_SILENT(...)
 #define QV_CT_IF_CUSTOM_CHECKED(...)
 #define QV_CT_IF_CUSTOM_FAILED(...)
 
 // ---- Rows ------------------------------------------------------------------
 
-enum class ECallPlay : u8 { kRecorded, kSilent, kChecked, kFailed, kCustom };
+enum class ECallPlay : u8 { kRecorded, kBind, kGen, kDelete, kSilent, kChecked, kFailed, kCustom };
 #define QV_CT_PLAY_RECORDED ECallPlay::kRecorded
+#define QV_CT_PLAY_BIND ECallPlay::kBind
+#define QV_CT_PLAY_GEN ECallPlay::kGen
+#define QV_CT_PLAY_DELETE ECallPlay::kDelete
 #define QV_CT_PLAY_SILENT ECallPlay::kSilent
 #define QV_CT_PLAY_CHECKED ECallPlay::kChecked
 #define QV_CT_PLAY_FAILED ECallPlay::kFailed
 #define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
 #define QV_CT_PLAY(play) QV_CT_PLAY_##play
 
-// What the replay of a RECORDED or CUSTOM call gives its family's dispatcher.
+// What the replay of a call its family's switch plays gives the dispatcher.
 enum class EPlay : u8 {
   kPlayed,  // played, and done
   kCheck,   // played: the after-call check decides
@@ -340,6 +383,7 @@ enum class ECallHost : u8 { kHost, kNoHost, kLater };
 #define QV_CT_HOST_HOST ECallHost::kHost
 #define QV_CT_HOST_NOHOST ECallHost::kNoHost
 #define QV_CT_HOST_LATER ECallHost::kLater
+#define QV_CT_HOST_SLOT(...) ECallHost::kNoHost
 #define QV_CT_HOST(host) QV_CT_HOST_##host
 
 // One row of a family table, for the factory, the dispatcher and tests.
@@ -463,18 +507,6 @@ template <class F>
 F Need(F f, const char* name) {
   if (!f) throw SMissingEntryPoint{name};
   return f;
-}
-
-// The host call of a RECORDED row: every argument's value, in order, as the
-// prototype's parameter type.
-template <class A, class R, class... P, size_t... I>
-R InvokeRecordedAt(R (*fn)(P...), const CGenCallInfo& info, std::index_sequence<I...>) {
-  return fn(static_cast<P>(info.Param<typename TTypeAt<I, typename A::Types>::Type>(I).value)...);
-}
-template <class A, class R, class... P>
-R InvokeRecorded(R (*fn)(P...), const CGenCallInfo& info) {
-  static_assert(sizeof...(P) == A::kCount, "a RECORDED row lists one argument per parameter");
-  return InvokeRecordedAt<A>(fn, info, std::index_sequence_for<P...>{});
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "egl/egl_dispatch.h"
 
 #include "calls/call_info.h"
+#include "calls/row_play.h"
 #include "egl/egl_calls.h"
 #include "egl/egl_host.h"
 #include "egl/egl_messages.h"
@@ -21,7 +22,7 @@ SEglPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 
 #define QV_CT_TABLE "egl/egl_calls.def"
 #define QV_CT_FAMILY Egl
-#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<EglArgs::fn>(play.host.core.fn, play.info)
+#define QV_CT_HOST_ENTRY(fn) play.host.core.fn
 #include "calls/call_table_play.inc"
 
 // The holder is loaded before any call is looked at, replayed or not.

@@ -17,7 +17,7 @@ SEs1Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 
 #define QV_CT_TABLE "es1/es1_calls.def"
 #define QV_CT_FAMILY Es1
-#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<Es1Args::fn>(Need(play.host.core.fn, #fn), play.info)
+#define QV_CT_HOST_ENTRY(fn) Need(play.host.core.fn, #fn)
 #include "calls/call_table_play.inc"
 
 bool LoadHolder(const CApiCall&) { return GetEs1Host() != nullptr; }

@@ -1,40 +1,7 @@
 #include "es1/es1_host.h"
 
-
 #include "base/log.h"
 #include "playback/playback.h"
-
-const char* const kEs1ExtensionNames[kEs1ExtensionsKnown] = {
-    "glDiscardFramebufferEXT",
-    "glMultiDrawElementsEXT",
-    "glMultiDrawArraysEXT",
-    "glMapBufferOES",
-    "glUnmapBufferOES",
-    "glGetBufferPointervOES",
-    "glBindVertexArrayOES",
-    "glDeleteVertexArraysOES",
-    "glGenVertexArraysOES",
-    "glIsVertexArrayOES",
-    "glCurrentPaletteMatrixOES",
-    "glLoadPaletteFromModelViewMatrixOES",
-    "glMatrixIndexPointerOES",
-    "glWeightPointerOES",
-    "glIsRenderbufferOES",
-    "glBindRenderbufferOES",
-    "glDeleteRenderbuffersOES",
-    "glGenRenderbuffersOES",
-    "glRenderbufferStorageOES",
-    "glGetRenderbufferParameterivOES",
-    "glIsFramebufferOES",
-    "glBindFramebufferOES",
-    "glDeleteFramebuffersOES",
-    "glGenFramebuffersOES",
-    "glCheckFramebufferStatusOES",
-    "glFramebufferTexture2DOES",
-    "glFramebufferRenderbufferOES",
-    "glGetFramebufferAttachmentParameterivOES",
-    "glGenerateMipmapOES",
-};
 
 namespace {
 

@@ -26,43 +26,10 @@ class CPlayback;
 // Console texts of the holder, quoted by the tests.
 inline constexpr u32 kEs1CoreEntries = kEs1LastCallId - kEs1FirstCallId + 1;  // 145
 
-// The extension table: one slot per extension call id from 4001; the first
-// 29 have names, the others are never filled.
+// The extension table: one slot per extension call id from 4001, null until
+// the extension loader fills the slots of ext/ext_slots.h for the extensions
+// the live library announces.
 inline constexpr u32 kEs1ExtensionSlots = 153;
-enum EEs1ExtensionSlot : u32 {
-  kEs1Ext_glDiscardFramebufferEXT = 0,
-  kEs1Ext_glMultiDrawElementsEXT,
-  kEs1Ext_glMultiDrawArraysEXT,
-  kEs1Ext_glMapBufferOES,
-  kEs1Ext_glUnmapBufferOES,
-  kEs1Ext_glGetBufferPointervOES,
-  kEs1Ext_glBindVertexArrayOES,
-  kEs1Ext_glDeleteVertexArraysOES,
-  kEs1Ext_glGenVertexArraysOES,
-  kEs1Ext_glIsVertexArrayOES,
-  kEs1Ext_glCurrentPaletteMatrixOES,
-  kEs1Ext_glLoadPaletteFromModelViewMatrixOES,
-  kEs1Ext_glMatrixIndexPointerOES,
-  kEs1Ext_glWeightPointerOES,
-  kEs1Ext_glIsRenderbufferOES,
-  kEs1Ext_glBindRenderbufferOES,
-  kEs1Ext_glDeleteRenderbuffersOES,
-  kEs1Ext_glGenRenderbuffersOES,
-  kEs1Ext_glRenderbufferStorageOES,
-  kEs1Ext_glGetRenderbufferParameterivOES,
-  kEs1Ext_glIsFramebufferOES,
-  kEs1Ext_glBindFramebufferOES,
-  kEs1Ext_glDeleteFramebuffersOES,
-  kEs1Ext_glGenFramebuffersOES,
-  kEs1Ext_glCheckFramebufferStatusOES,
-  kEs1Ext_glFramebufferTexture2DOES,
-  kEs1Ext_glFramebufferRenderbufferOES,
-  kEs1Ext_glGetFramebufferAttachmentParameterivOES,
-  kEs1Ext_glGenerateMipmapOES,
-  kEs1ExtensionsKnown  // 29
-};
-// Entry-point names of the known slots, in slot order.
-extern const char* const kEs1ExtensionNames[kEs1ExtensionsKnown];
 
 // One typed member per ES 1.1 function, in call-id order.
 struct SEs1CoreTable {

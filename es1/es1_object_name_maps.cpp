@@ -15,11 +15,7 @@ namespace {
 constexpr u8 kEs1Api = 1;
 
 struct SEs1Tables {
-  Es1ObjectNameMaps::NameTable buffers;
-  Es1ObjectNameMaps::NameTable textures;
-  Es1ObjectNameMaps::NameTable framebuffers;
-  Es1ObjectNameMaps::NameTable renderbuffers;
-  Es1ObjectNameMaps::NameTable vertexArrays;
+  TKindTables<Es1ObjectNameMaps::NameTable> kinds;  // no samplers in ES 1.1
   Es1ObjectNameMaps::BufferBytesTable bufferBytes;
   std::unique_ptr<u8> extensionProbe;
   bool slotExtensionsKnown = false;
@@ -32,59 +28,19 @@ SEs1Tables& Tables() {
   return tables;
 }
 
-u32 LookUp(const Es1ObjectNameMaps::NameTable& table, u32 key, u32 absent) {
-  const u32* live = table.Find(key);
-  return live ? *live : absent;
-}
-
 }  // namespace
 
 u8 Es1ObjectNameMaps::m_viewportChanged = 0;
 
 Es1ObjectNameMaps::Es1ObjectNameMaps() {
   SEs1Tables& t = Tables();
-  t.buffers.FindOrInsert(0) = 0;
-  t.renderbuffers.FindOrInsert(0) = 0;
-  t.framebuffers.FindOrInsert(0) = 0;
-  t.vertexArrays.FindOrInsert(0) = 0;
+  t.kinds.buffers.FindOrInsert(0) = 0;
+  t.kinds.renderbuffers.FindOrInsert(0) = 0;
+  t.kinds.framebuffers.FindOrInsert(0) = 0;
+  t.kinds.vertexArrays.FindOrInsert(0) = 0;
 }
 
-u32 Es1ObjectNameMaps::GetLiveBuffer(u32 recorded) { return LookUp(Tables().buffers, recorded, kUnknownName); }
-u32 Es1ObjectNameMaps::GetLiveTexture(u32 recorded) { return LookUp(Tables().textures, recorded, 0); }
-u32 Es1ObjectNameMaps::GetLiveFramebuffer(u32 recorded) {
-  return LookUp(Tables().framebuffers, recorded, kUnknownName);
-}
-u32 Es1ObjectNameMaps::GetLiveRenderbuffer(u32 recorded) {
-  return LookUp(Tables().renderbuffers, recorded, kUnknownName);
-}
-u32 Es1ObjectNameMaps::GetLiveVertexArray(u32 recorded) {
-  return LookUp(Tables().vertexArrays, recorded, kUnknownName);
-}
-
-void Es1ObjectNameMaps::SetBuffer(u32 recorded, u32 live) { Tables().buffers.FindOrInsert(recorded) = live; }
-void Es1ObjectNameMaps::SetTexture(u32 recorded, u32 live) { Tables().textures.FindOrInsert(recorded) = live; }
-void Es1ObjectNameMaps::SetFramebuffer(u32 recorded, u32 live) {
-  Tables().framebuffers.FindOrInsert(recorded) = live;
-}
-void Es1ObjectNameMaps::SetRenderbuffer(u32 recorded, u32 live) {
-  Tables().renderbuffers.FindOrInsert(recorded) = live;
-}
-void Es1ObjectNameMaps::SetVertexArray(u32 recorded, u32 live) {
-  Tables().vertexArrays.FindOrInsert(recorded) = live;
-}
-
-void Es1ObjectNameMaps::RemoveTexture(u32 recorded) { Tables().textures.Erase(recorded); }
-// Name 0 stays mapped to 0: it binds the default object.
-void Es1ObjectNameMaps::RemoveFramebuffer(u32 recorded) {
-  if (recorded != 0) Tables().framebuffers.Erase(recorded);
-}
-void Es1ObjectNameMaps::RemoveRenderbuffer(u32 recorded) {
-  if (recorded != 0) Tables().renderbuffers.Erase(recorded);
-}
-void Es1ObjectNameMaps::RemoveVertexArray(u32 recorded) {
-  // glBindVertexArrayOES(0) must keep binding the default vertex array.
-  if (recorded != 0) Tables().vertexArrays.Erase(recorded);
-}
+TKindTables<Es1ObjectNameMaps::NameTable>& Es1ObjectNameMaps::Kinds() { return Tables().kinds; }
 
 void Es1ObjectNameMaps::SetBufferBytes(u32 live, const void* bytes, u64 size) {
   std::vector<u8>& copy = Tables().bufferBytes.FindOrInsert(live);
@@ -135,17 +91,15 @@ bool Es1ObjectNameMaps::HasPointSizeArray() { return Tables().hasPointSizeArray;
 
 void Es1ObjectNameMaps::ClearEs1ObjectNameMaps() {
   SEs1Tables& t = Tables();
-  t.vertexArrays.Clear();
-  t.buffers.Clear();
-  t.textures.Clear();
+  t.kinds.vertexArrays.Clear();
+  t.kinds.buffers.Clear();
+  t.kinds.textures.Clear();
   t.bufferBytes.Clear();
   t.extensionProbe.reset();
   t.slotExtensionsKnown = t.hasMatrixPalette = t.hasPointSizeArray = false;
-  t.buffers.FindOrInsert(0) = 0;
-  t.vertexArrays.FindOrInsert(0) = 0;
+  t.kinds.buffers.FindOrInsert(0) = 0;
+  t.kinds.vertexArrays.FindOrInsert(0) = 0;
 }
 
-const Es1ObjectNameMaps::NameTable& Es1ObjectNameMaps::Buffers() { return Tables().buffers; }
-const Es1ObjectNameMaps::NameTable& Es1ObjectNameMaps::Textures() { return Tables().textures; }
 
 void ClearEs1ObjectNameMaps() { Es1ObjectNameMaps::ClearEs1ObjectNameMaps(); }

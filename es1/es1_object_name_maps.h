@@ -8,8 +8,9 @@
 
 #include "base/types.h"
 #include "base/keyed_table.h"
+#include "calls/name_tables.h"
 
-class Es1ObjectNameMaps {
+class Es1ObjectNameMaps : public TNameTables<Es1ObjectNameMaps> {
  public:
   using NameTable = TKeyedTable<SKeyedNode32>;
   using BufferBytesTable = TKeyedTable<TKeyedNode<u32, std::vector<u8>>>;
@@ -19,26 +20,17 @@ class Es1ObjectNameMaps {
   Es1ObjectNameMaps();
   ~Es1ObjectNameMaps() {}
 
-  // Lookups never insert. Unknown: kUnknownName, but 0 for textures.
-  static u32 GetLiveBuffer(u32 recorded);
-  static u32 GetLiveTexture(u32 recorded);
-  static u32 GetLiveFramebuffer(u32 recorded);
-  static u32 GetLiveRenderbuffer(u32 recorded);
-  static u32 GetLiveVertexArray(u32 recorded);
-
-  // Setters insert or overwrite.
-  static void SetBuffer(u32 recorded, u32 live);
-  static void SetTexture(u32 recorded, u32 live);
-  static void SetFramebuffer(u32 recorded, u32 live);
-  static void SetRenderbuffer(u32 recorded, u32 live);
-  static void SetVertexArray(u32 recorded, u32 live);
-
-  // Absent names change nothing; no delete forgets framebuffer,
-  // renderbuffer or vertex array 0. A deleted buffer keeps its mapping.
-  static void RemoveTexture(u32 recorded);
-  static void RemoveFramebuffer(u32 recorded);
-  static void RemoveRenderbuffer(u32 recorded);
-  static void RemoveVertexArray(u32 recorded);
+  // The tables of the buffers, textures, framebuffers, renderbuffers and
+  // vertex arrays (TNameTables: Live<K>, Set<K>, Remove<K>). An unknown
+  // texture maps to 0, which binds the default texture, the other kinds' to
+  // kUnknownName. A removal keeps name 0 mapped to 0, where it binds the
+  // default object (glBindVertexArrayOES(0) must keep binding the default
+  // vertex array); a texture 0 may go, as it maps to 0 when unknown.
+  static TKindTables<NameTable>& Kinds();
+  template <EObjectKind K>
+  static constexpr u32 kUnknown = K == EObjectKind::kTexture ? 0u : kUnknownName;
+  template <EObjectKind K>
+  static constexpr bool kForgetsZero = K == EObjectKind::kTexture;
 
   // The bytes the player gave each live buffer (glBufferData, patched by
   // glBufferSubData): where glDrawElements finds the indices of a bound
@@ -67,8 +59,4 @@ class Es1ObjectNameMaps {
   // Viewport-rescale mark: set by glViewport and the state restore,
   // consumed by the next issued draw. Survives the clear.
   static u8 m_viewportChanged;
-
-  // Read access for tests.
-  static const NameTable& Buffers();
-  static const NameTable& Textures();
 };

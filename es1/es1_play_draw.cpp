@@ -11,6 +11,7 @@
 #include "es1/es1_messages.h"
 #include "es2/client_arrays.h"
 #include "es2/es2_messages.h"
+#include "ext/ext_slots.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;

@@ -1,8 +1,6 @@
-// Replay of the ES 1.1 buffer and texture calls: recorded names go through
-// Es1ObjectNameMaps (a name bound before it was generated gets a live object
-// on the spot), uploads shorter than what the library reads are padded, and
-// glReadPixels writes into a scratch buffer of its own. And glViewport.
-#include <memory>
+// Replay of the ES 1.1 buffer and texture uploads: uploads shorter than what
+// the library reads are padded, and glReadPixels writes into a scratch
+// buffer of its own. And glViewport.
 #include <vector>
 
 #include "base/log.h"
@@ -13,7 +11,6 @@
 
 using namespace qv::es1play;
 using qv::es2play::BoundBuffer;
-using qv::es2play::NamesToWalk;
 namespace text = qv::es1_play_text;
 using M = Es1ObjectNameMaps;
 
@@ -76,79 +73,9 @@ EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
   return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
 }
 
-// glGenBuffers, glGenTextures: one live name per recorded one. A texture a
-// bind already created is not generated again, nor the rest of the list.
-template <auto Names>
-EPlay GenNames(SEs1Play& play, bool textures) {
-  using Args = decltype(ArgsOf(Names));
-  auto& names = play.Arg<Names>();
-  const u32 n = NamesToWalk(play.Value<Args::n>(), names);
-  if (n == 0) return EPlay::kCheck;
-  if (textures && M::GetLiveTexture(names.elements[0].value) != 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  (textures ? GL(glGenTextures) : GL(glGenBuffers))(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) (textures ? M::SetTexture : M::SetBuffer)(names.elements[i].value, live[i]);
-  return EPlay::kCheck;
-}
-
 }  // namespace
 
 namespace qv::es1play {
-
-EPlay Play(SEs1Play& play, Es1Args::glBindBuffer) {
-  using A = Es1Args::glBindBuffer;
-  const u32 recorded = play.Value<A::buffer>();
-  u32 live = M::GetLiveBuffer(recorded);
-  if (live == M::kUnknownName) {
-    GL(glGenBuffers)(1, &live);
-    M::SetBuffer(recorded, live);
-  }
-  GL(glBindBuffer)(play.Value<A::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs1Play& play, Es1Args::glBindTexture) {
-  using A = Es1Args::glBindTexture;
-  const u32 recorded = play.Value<A::texture>();
-  u32 live = M::GetLiveTexture(recorded);
-  if (recorded != 0 && live == 0) {
-    GL(glGenTextures)(1, &live);
-    M::SetTexture(recorded, live);
-  }
-  GL(glBindTexture)(play.Value<A::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs1Play& play, Es1Args::glGenBuffers) { return GenNames<Es1Args::glGenBuffers::buffers>(play, false); }
-
-EPlay Play(SEs1Play& play, Es1Args::glGenTextures) { return GenNames<Es1Args::glGenTextures::textures>(play, true); }
-
-EPlay Play(SEs1Play& play, Es1Args::glDeleteBuffers) {
-  using A = Es1Args::glDeleteBuffers;
-  auto& names = play.Arg<A::buffers>();
-  const u32 n = NamesToWalk(play.Value<A::n>(), names);
-  for (u32 i = 0; i < n; ++i) {
-    // The mapping stays: a later bind of the recorded name reuses it.
-    const GLuint live = M::GetLiveBuffer(names.elements[i].value);
-    GL(glDeleteBuffers)(1, &live);
-    M::ForgetBufferBytes(live);
-  }
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs1Play& play, Es1Args::glDeleteTextures) {
-  using A = Es1Args::glDeleteTextures;
-  auto& names = play.Arg<A::textures>();
-  const u32 n = NamesToWalk(play.Value<A::n>(), names);
-  if (n == 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  for (u32 i = 0; i < n; ++i) {
-    live[i] = M::GetLiveTexture(names.elements[i].value);
-    M::RemoveTexture(names.elements[i].value);
-  }
-  GL(glDeleteTextures)(static_cast<GLsizei>(n), live.get());
-  return EPlay::kCheck;
-}
 
 EPlay Play(SEs1Play& play, Es1Args::glBufferData) {
   return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, M::NoteBufferData);

@@ -14,6 +14,7 @@
 
 #include "calls/call_table.h"
 #include "calls/composite_types.h"
+#include "calls/object_kinds.h"
 #include "calls/draw_blocks.h"
 #include "calls/value_types.h"
 #include "es2/es2_call.h"

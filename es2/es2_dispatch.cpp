@@ -30,7 +30,7 @@ SEs2Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 
 #define QV_CT_TABLE "es2/es2_calls.def"
 #define QV_CT_FAMILY Es2
-#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<A::fn>(Need(play.host.core.fn, #fn), play.info)
+#define QV_CT_HOST_ENTRY(fn) Need(play.host.core.fn, #fn)
 #include "calls/call_table_play.inc"
 
 }  // namespace

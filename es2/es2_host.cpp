@@ -1,22 +1,6 @@
 #include "es2/es2_host.h"
 
-
 #include "base/log.h"
-
-const char* const kEs2ExtensionNames[kEs2ExtensionsKnown] = {
-    "glRenderbufferStorageMultisampleIMG",
-    "glFramebufferTexture2DMultisampleIMG",
-    "glDiscardFramebufferEXT",
-    "glMultiDrawElementsEXT",
-    "glMultiDrawArraysEXT",
-    "glMapBufferOES",
-    "glUnmapBufferOES",
-    "glGetBufferPointervOES",
-    "glBindVertexArrayOES",
-    "glDeleteVertexArraysOES",
-    "glGenVertexArraysOES",
-    "glIsVertexArrayOES",
-};
 
 namespace {
 

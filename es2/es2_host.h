@@ -28,26 +28,9 @@
 inline constexpr u32 kEs2FirstCallId = 2001;
 inline constexpr u32 kEs2LastCallId = 2142;
 
-// The extension table: 152 slots, null until the extension loader fills the
-// first twelve for the extensions that the live library announces.
+// The extension table: 152 slots, null until the extension loader fills
+// those of ext/ext_slots.h for the extensions the live library announces.
 inline constexpr u32 kEs2ExtensionSlots = 152;
-enum EEs2ExtensionSlot : u32 {
-  kEs2Ext_glRenderbufferStorageMultisampleIMG = 0,
-  kEs2Ext_glFramebufferTexture2DMultisampleIMG,
-  kEs2Ext_glDiscardFramebufferEXT,
-  kEs2Ext_glMultiDrawElementsEXT,
-  kEs2Ext_glMultiDrawArraysEXT,
-  kEs2Ext_glMapBufferOES,
-  kEs2Ext_glUnmapBufferOES,
-  kEs2Ext_glGetBufferPointervOES,
-  kEs2Ext_glBindVertexArrayOES,
-  kEs2Ext_glDeleteVertexArraysOES,
-  kEs2Ext_glGenVertexArraysOES,
-  kEs2Ext_glIsVertexArrayOES,
-  kEs2ExtensionsKnown  // 12
-};
-// Entry-point names of the known slots, in slot order.
-extern const char* const kEs2ExtensionNames[kEs2ExtensionsKnown];
 
 // One typed member per ES 2.0 function, in call-id order.
 struct SEs2CoreTable {

@@ -2,8 +2,9 @@
 // The ES 2.0 replay (its play policy kEs2FamilyPlay, trace/call_families.h)
 // and what the ES 3.0 dispatcher and the state restore share with it.
 //
-// The dispatcher follows the play column of es2/es2_calls.def: RECORDED
-// calls are generated from their rows, SILENT and CHECKED ones are not
+// The dispatcher follows the play column of es2/es2_calls.def: RECORDED,
+// BIND, GEN and DELETE calls are played from their rows, object names by
+// the ES 2.0 rules below (TEs2Names), SILENT and CHECKED ones are not
 // replayed, and each CUSTOM one is its function Play(SEs2Play&,
 // Es2Args::<function>), written by name in the es2_play_*.cpp files, which
 // map recorded object names and locations through ObjectNameMaps and call
@@ -25,6 +26,7 @@
 #include "calls/call_table.h"
 #include "calls/composite_types.h"
 #include "calls/draw_blocks.h"
+#include "calls/row_play.h"
 #include "es2/client_arrays.h"
 #include "es2/client_memory.h"
 #include "es2/es2_calls.h"
@@ -44,6 +46,10 @@ inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 
 namespace qv::es2play {
 
 using qv::Need;
+using qv::NamesToWalk;
+
+template <EObjectKind K>
+struct TEs2Names;
 
 // The play policy's hooks the ES 3.0 family shares: the ES 2.0 holder (its
 // calls run on it), the live framebuffer binding and the after-call check.
@@ -60,6 +66,10 @@ struct SEs2Play {
   CApiCall& call;
   CGenCallInfo& info;
   SEs2Host& host;
+
+  // The rules for the object names of each kind (calls/row_play.h).
+  template <EObjectKind K>
+  using Names = TEs2Names<K>;
 
   template <auto K>
   qv::TArgType<K>& Get() const {
@@ -78,8 +88,33 @@ struct SEs2Play {
   const char* ApiName() const;
 };
 
+// The ES 2.0 rules for object names of kind K, on ObjectNameMaps: an
+// unknown texture or sampler maps to 0, any other to kUnknownName; 0 is the
+// tables' own entry (ClearObjectNameMaps maps it to 0); a bind makes an
+// unknown name live, a gen enters every name it makes, and a delete forgets
+// the names. A deleted buffer's copy of its indices goes with it.
+template <EObjectKind K>
+struct TEs2Names : TTableNames<ObjectNameMaps, K> {
+  static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>,
+                                     .createOnBind = true,
+                                     .genUnlessFirstKnown = K == EObjectKind::kTexture};
+  static void Deleted(u32 live) {
+    if constexpr (K == EObjectKind::kBuffer) ObjectNameMaps::ForgetElementBytes(live);
+  }
+};
+// A program or shader name that playback never created is reported, and
+// the call fails.
+template <>
+struct TEs2Names<EObjectKind::kProgram> {
+  static bool Find(SEs2Play& play, u32 recorded, u32& live);
+};
+template <>
+struct TEs2Names<EObjectKind::kShader> {
+  static bool Find(SEs2Play& play, u32 recorded, u32& live);
+};
+
 // The functions of the CUSTOM rows: es2_play_uploads.cpp (buffer and texture
-// uploads), es2_play_objects.cpp (object names and the viewport),
+// uploads), es2_play_objects.cpp (glBindFramebuffer and the viewport),
 // es2_play_shaders.cpp (shaders, programs, uniforms, attributes) and
 // es2_play_draw.cpp (the draws).
 #define QV_CT_TABLE "es2/es2_calls.def"
@@ -92,10 +127,12 @@ struct SEs2Play {
 // a block.
 template <class A, auto K, size_t I, class P, class Live>
 P RecordedOrLive(const CGenCallInfo& info, Live& live) {
+  using T = typename TTypeAt<I, typename A::Types>::Type;
   if constexpr (I == size_t(K)) {
     return live;
   } else {
-    return static_cast<P>(info.Param<typename TTypeAt<I, typename A::Types>::Type>(I).value);
+    static_assert(!qv::kIsObjectName<T>, "object names go by their kind's rules (qv::InvokeRecorded)");
+    return static_cast<P>(info.Param<T>(I).value);
   }
 }
 template <class A, auto K, class R, class... P>
@@ -104,15 +141,6 @@ R InvokeWithLive(R (*fn)(P...), std::tuple_element_t<size_t(K), std::tuple<P...>
   return [&]<size_t... I>(std::index_sequence<I...>) {
     return fn(RecordedOrLive<A, K, I, P>(info, live)...);
   }(std::index_sequence_for<P...>{});
-}
-
-// Where a name list of a gen or delete call stops: the smaller of n and the
-// recorded list (a negative n means none).
-template <class List>
-u32 NamesToWalk(GLsizei n, const List& list) {
-  if (n <= 0) return 0;
-  const u64 held = list.ElementCount();
-  return static_cast<u32>(static_cast<u64>(n) < held ? static_cast<u64>(n) : held);
 }
 
 // ---- Hand-written cases shared with ES 3.0 (its calls are played as an
@@ -170,50 +198,6 @@ EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
 template <class Args, class R, class... P>
 EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
-  return EPlay::kCheck;
-}
-
-using LookUpFn = u32 (*)(u32);
-using SetFn = void (*)(u32, u32);
-using RemoveFn = void (*)(u32);
-using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
-using DeleteFn = void(GL_APIENTRYP)(GLsizei, const GLuint*);
-
-// The recorded name list of a gen or delete call (argument Names) and how
-// many of it the call walks (its first argument, n or count).
-template <auto Names>
-u32 NamesOf(SEs2Play& play, const SGLuintArray*& names) {
-  using Args = decltype(ArgsOf(Names));
-  names = &play.Get<Names>();
-  return NamesToWalk(play.Value<static_cast<typename Args::Pos>(0)>(), *names);
-}
-
-// glGen*: one live name per recorded name, at most as many as were recorded.
-template <auto Names>
-EPlay GenNames(SEs2Play& play, GenFn gen, SetFn set) {
-  const SGLuintArray* names = nullptr;
-  const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  gen(static_cast<GLsizei>(n), live.get());
-  for (u32 i = 0; i < n; ++i) set(names->elements[i].value, live[i]);
-  return EPlay::kCheck;
-}
-
-// glDelete*: delete the live names; forget each recorded one unless remove
-// is null (the ES 3.0 deletes keep their entries).
-template <auto Names>
-EPlay DeleteNames(SEs2Play& play, DeleteFn del, LookUpFn lookUp, RemoveFn remove) {
-  const SGLuintArray* names = nullptr;
-  const u32 n = NamesOf<Names>(play, names);
-  if (n == 0) return EPlay::kCheck;
-  auto live = std::make_unique<GLuint[]>(n);
-  for (u32 i = 0; i < n; ++i) {
-    const u32 recorded = names->elements[i].value;
-    live[i] = lookUp(recorded);
-    if (remove) remove(recorded);
-  }
-  del(static_cast<GLsizei>(n), live.get());
   return EPlay::kCheck;
 }
 

@@ -1,8 +1,5 @@
-// Replay of buffers, textures, framebuffers, renderbuffers and the viewport:
-// recorded names go through ObjectNameMaps, and a name bound before it was
-// generated gets a live object on the spot.
-#include <memory>
-
+// Replay of glBindFramebuffer, whose recorded name may be the recorder's
+// mark for its window framebuffer, and of glViewport.
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
@@ -15,19 +12,6 @@ namespace {
 
 constexpr u32 kDefaultFramebufferMark = 0xFFFFFFFFu;
 
-using LookUpFn = u32 (*)(u32);
-using SetFn = void (*)(u32, u32);
-using GenFn = void(GL_APIENTRYP)(GLsizei, GLuint*);
-
-// The live name of a recorded one, made with gen when the maps lack it.
-u32 LiveOrNew(u32 recorded, u32 live, u32 unknown, GenFn gen, SetFn set) {
-  if (live != unknown) return live;
-  GLuint made = 0;
-  gen(1, &made);
-  set(recorded, made);
-  return made;
-}
-
 }  // namespace
 
 namespace qv::es2play {
@@ -35,94 +19,14 @@ namespace qv::es2play {
 #define GL(fn) Need(play.host.core.fn, #fn)
 using M = ObjectNameMaps;
 
-EPlay Play(SEs2Play& play, A::glBindBuffer) {
-  const u32 recorded = play.Value<A::glBindBuffer::buffer>();
-  const u32 live = LiveOrNew(recorded, M::GetLiveBuffer(recorded), M::kUnknownName, GL(glGenBuffers), M::SetBuffer);
-  GL(glBindBuffer)(play.Value<A::glBindBuffer::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glBindRenderbuffer) {
-  const u32 recorded = play.Value<A::glBindRenderbuffer::renderbuffer>();
-  const u32 live = LiveOrNew(recorded, M::GetLiveRenderbuffer(recorded), M::kUnknownName, GL(glGenRenderbuffers),
-                             M::SetRenderbuffer);
-  GL(glBindRenderbuffer)(play.Value<A::glBindRenderbuffer::target>(), live);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glBindTexture) {  // texture 0 is the default texture
-  const u32 recorded = play.Value<A::glBindTexture::texture>();
-  u32 live = M::GetLiveTexture(recorded);
-  if (recorded != 0 && live == 0) live = LiveOrNew(recorded, 0, 0, GL(glGenTextures), M::SetTexture);
-  GL(glBindTexture)(play.Value<A::glBindTexture::target>(), live);
-  return EPlay::kCheck;
-}
-
 EPlay Play(SEs2Play& play, A::glBindFramebuffer) {  // the recorder's mark for its window framebuffer
+  using Framebuffers = SEs2Play::Names<EObjectKind::kFramebuffer>;
   const u32 recorded = play.Value<A::glBindFramebuffer::framebuffer>();
   u32 live =
-      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : M::GetLiveFramebuffer(recorded);
-  live = LiveOrNew(recorded, live, M::kUnknownName, GL(glGenFramebuffers), M::SetFramebuffer);
+      recorded == kDefaultFramebufferMark ? play.player.m_defaultFramebuffer : Framebuffers::Live(play, recorded);
+  qv::MakeLiveOnBind<Framebuffers>(play, recorded, live, [&] { return GL(glGenFramebuffers); });
   GL(glBindFramebuffer)(play.Value<A::glBindFramebuffer::target>(), live);
   M::m_viewportChanged = 1;
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glGenBuffers) {
-  return GenNames<A::glGenBuffers::buffers>(play, GL(glGenBuffers), M::SetBuffer);
-}
-
-EPlay Play(SEs2Play& play, A::glGenFramebuffers) {
-  return GenNames<A::glGenFramebuffers::framebuffers>(play, GL(glGenFramebuffers), M::SetFramebuffer);
-}
-
-EPlay Play(SEs2Play& play, A::glGenRenderbuffers) {
-  return GenNames<A::glGenRenderbuffers::renderbuffers>(play, GL(glGenRenderbuffers), M::SetRenderbuffer);
-}
-
-EPlay Play(SEs2Play& play, A::glGenTextures) {
-  // A texture that a bind already created is not generated again; then
-  // none of the list is.
-  const SGLuintArray* names = nullptr;
-  if (NamesOf<A::glGenTextures::textures>(play, names) == 0) return EPlay::kCheck;
-  if (M::GetLiveTexture(names->elements[0].value) != 0) return EPlay::kCheck;
-  return GenNames<A::glGenTextures::textures>(play, GL(glGenTextures), M::SetTexture);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteBuffers) {
-  const SGLuintArray* names = nullptr;
-  const u32 n = NamesOf<A::glDeleteBuffers::buffers>(play, names);
-  for (u32 i = 0; i < n; ++i) M::ForgetElementBytes(M::GetLiveBuffer(names->elements[i].value));
-  return DeleteNames<A::glDeleteBuffers::buffers>(play, GL(glDeleteBuffers), M::GetLiveBuffer, M::RemoveBuffer);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteFramebuffers) {
-  return DeleteNames<A::glDeleteFramebuffers::framebuffers>(play, GL(glDeleteFramebuffers), M::GetLiveFramebuffer,
-                                                            M::RemoveFramebuffer);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteTextures) {
-  return DeleteNames<A::glDeleteTextures::textures>(play, GL(glDeleteTextures), M::GetLiveTexture, M::RemoveTexture);
-}
-
-EPlay Play(SEs2Play& play, A::glDeleteRenderbuffers) {
-  return DeleteNames<A::glDeleteRenderbuffers::renderbuffers>(play, GL(glDeleteRenderbuffers),
-                                                              M::GetLiveRenderbuffer, M::RemoveRenderbuffer);
-}
-
-EPlay Play(SEs2Play& play, A::glFramebufferRenderbuffer) {
-  using Args = A::glFramebufferRenderbuffer;
-  GL(glFramebufferRenderbuffer)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                                play.Value<Args::renderbuffertarget>(),
-                                M::GetLiveRenderbuffer(play.Value<Args::renderbuffer>()));
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glFramebufferTexture2D) {
-  using Args = A::glFramebufferTexture2D;
-  GL(glFramebufferTexture2D)(play.Value<Args::target>(), play.Value<Args::attachment>(),
-                             play.Value<Args::textarget>(), M::GetLiveTexture(play.Value<Args::texture>()),
-                             play.Value<Args::level>());
   return EPlay::kCheck;
 }
 

@@ -92,6 +92,18 @@ ProgramNameRecord* Program(SEs2Play& play, u32 recorded) {
   return record;
 }
 
+bool TEs2Names<EObjectKind::kProgram>::Find(SEs2Play& play, u32 recorded, u32& live) {
+  const ProgramNameRecord* program = Program(play, recorded);
+  if (program) live = program->liveName;
+  return program != nullptr;
+}
+
+bool TEs2Names<EObjectKind::kShader>::Find(SEs2Play& play, u32 recorded, u32& live) {
+  const ShaderNameRecord* shader = Shader(play, recorded);
+  if (shader) live = shader->liveName;
+  return shader != nullptr;
+}
+
 GLuint LiveAttrib(GLuint recorded) {
   const i32 live = ObjectNameMaps::GetLiveAttribLocation(static_cast<i32>(recorded));
   return live == -1 ? recorded : static_cast<GLuint>(live);
@@ -122,13 +134,6 @@ EPlay Play(SEs2Play& play, A::glShaderSource) {
   GLint length = 0;
   ShaderText(play, source, length);
   GL(glShaderSource)(shader->liveName, 1, &source, &length);
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glCompileShader) {
-  ShaderNameRecord* shader = Shader(play, play.Value<A::glCompileShader::shader>());
-  if (!shader) return EPlay::kFailed;
-  GL(glCompileShader)(shader->liveName);
   return EPlay::kCheck;
 }
 
@@ -205,7 +210,7 @@ EPlay Play(SEs2Play& play, A::glLinkProgram) {
 
 EPlay Play(SEs2Play& play, A::glShaderBinary) {
   using Args = A::glShaderBinary;
-  const SGLuintArray& names = play.Get<Args::shaders>();
+  const SGLshaderArray& names = play.Get<Args::shaders>();
   const u32 n = NamesToWalk(play.Value<Args::count>(), names);
   auto live = std::make_unique<GLuint[]>(n ? n : 1);
   for (u32 i = 0; i < n; ++i) {
@@ -233,14 +238,6 @@ EPlay Play(SEs2Play& play, A::glGetProgramiv) {  // asked, the answer dropped
   if (!program) return EPlay::kFailed;
   SQueryAnswer<GLint> answer;
   GL(glGetProgramiv)(program->liveName, play.Value<A::glGetProgramiv::pname>(), answer.data());
-  return EPlay::kCheck;
-}
-
-EPlay Play(SEs2Play& play, A::glBindAttribLocation) {
-  using Args = A::glBindAttribLocation;
-  ProgramNameRecord* program = Program(play, play.Value<Args::program>());
-  if (!program) return EPlay::kFailed;
-  GL(glBindAttribLocation)(program->liveName, play.Value<Args::index>(), play.Get<Args::name>().CStr());
   return EPlay::kCheck;
 }
 

@@ -129,7 +129,7 @@ EPlay Play(SEs2Play& play, A::glCompressedTexSubImage2D) {
 
 EPlay Play(SEs2Play& play, A::glCopyTexImage2D) {
   if (!LevelSizeAllowed<A::glCopyTexImage2D>(play)) return EPlay::kFailed;
-  qv::InvokeRecorded<A::glCopyTexImage2D>(GL(glCopyTexImage2D), play.info);
+  qv::InvokeRecorded<A::glCopyTexImage2D>(GL(glCopyTexImage2D), play);
   return EPlay::kCheck;
 }
 

@@ -17,15 +17,10 @@ constexpr u8 kEs2Api = 2;
 struct SNameTables {
   ObjectNameMaps::ShaderTable shaders;
   ObjectNameMaps::ProgramTable programs;
-  ObjectNameMaps::NameTable buffers;
+  TKindTables<ObjectNameMaps::NameTable> kinds;
   u32 currentProgram = 0;
-  ObjectNameMaps::NameTable textures;
-  ObjectNameMaps::NameTable samplers;
   ObjectNameMaps::SyncTable syncs;
   std::deque<uintptr_t> unclaimedSyncs;  // oldest first
-  ObjectNameMaps::NameTable renderbuffers;
-  ObjectNameMaps::NameTable framebuffers;
-  ObjectNameMaps::NameTable vertexArrays;
   ObjectNameMaps::ProgramLocationTables uniformLocations;
   ObjectNameMaps::ProgramLocationTables attribLocations;
   std::unique_ptr<u8> extensionFlag;
@@ -73,22 +68,12 @@ bool ObjectNameMaps::GetRecordedViewport(i32 viewport[4]) {
   return g_recordedViewportKnown;
 }
 
+TKindTables<ObjectNameMaps::NameTable>& ObjectNameMaps::Kinds() { return Tables().kinds; }
+
 ShaderNameRecord* ObjectNameMaps::FindShader(u32 recorded) { return Tables().shaders.Find(recorded); }
 ProgramNameRecord* ObjectNameMaps::FindProgram(u32 recorded) { return Tables().programs.Find(recorded); }
-u32 ObjectNameMaps::GetLiveBuffer(u32 recorded) { return LookUp(Tables().buffers, recorded, kUnknownName); }
-u32 ObjectNameMaps::GetLiveTexture(u32 recorded) { return LookUp(Tables().textures, recorded, 0u); }
-u32 ObjectNameMaps::GetLiveSampler(u32 recorded) { return LookUp(Tables().samplers, recorded, 0u); }
 uintptr_t ObjectNameMaps::GetLiveSync(u64 recorded) {
   return LookUp(Tables().syncs, recorded, uintptr_t{0});
-}
-u32 ObjectNameMaps::GetLiveRenderbuffer(u32 recorded) {
-  return LookUp(Tables().renderbuffers, recorded, kUnknownName);
-}
-u32 ObjectNameMaps::GetLiveFramebuffer(u32 recorded) {
-  return LookUp(Tables().framebuffers, recorded, kUnknownName);
-}
-u32 ObjectNameMaps::GetLiveVertexArray(u32 recorded) {
-  return LookUp(Tables().vertexArrays, recorded, kUnknownName);
 }
 i32 ObjectNameMaps::GetLiveUniformLocation(i32 recordedLocation) {
   return LookUpLocation(Tables().uniformLocations, recordedLocation);
@@ -97,19 +82,7 @@ i32 ObjectNameMaps::GetLiveAttribLocation(i32 recordedLocation) {
   return LookUpLocation(Tables().attribLocations, recordedLocation);
 }
 
-void ObjectNameMaps::SetBuffer(u32 recorded, u32 live) { Tables().buffers.FindOrInsert(recorded) = live; }
-void ObjectNameMaps::SetTexture(u32 recorded, u32 live) { Tables().textures.FindOrInsert(recorded) = live; }
-void ObjectNameMaps::SetSampler(u32 recorded, u32 live) { Tables().samplers.FindOrInsert(recorded) = live; }
 void ObjectNameMaps::SetSync(u64 recorded, uintptr_t live) { Tables().syncs.FindOrInsert(recorded) = live; }
-void ObjectNameMaps::SetRenderbuffer(u32 recorded, u32 live) {
-  Tables().renderbuffers.FindOrInsert(recorded) = live;
-}
-void ObjectNameMaps::SetFramebuffer(u32 recorded, u32 live) {
-  Tables().framebuffers.FindOrInsert(recorded) = live;
-}
-void ObjectNameMaps::SetVertexArray(u32 recorded, u32 live) {
-  Tables().vertexArrays.FindOrInsert(recorded) = live;
-}
 void ObjectNameMaps::SetProgram(u32 recorded, u32 live) {
   Tables().programs.FindOrInsert(recorded).liveName = live;
 }
@@ -126,9 +99,6 @@ void ObjectNameMaps::SetAttribLocation(u32 liveProgram, i32 recordedLocation, i3
 
 void ObjectNameMaps::RemoveShader(u32 recorded) { Tables().shaders.Erase(recorded); }
 void ObjectNameMaps::RemoveProgram(u32 recorded) { Tables().programs.Erase(recorded); }
-void ObjectNameMaps::RemoveBuffer(u32 recorded) { Tables().buffers.Erase(recorded); }
-void ObjectNameMaps::RemoveTexture(u32 recorded) { Tables().textures.Erase(recorded); }
-void ObjectNameMaps::RemoveSampler(u32 recorded) { Tables().samplers.Erase(recorded); }
 void ObjectNameMaps::RemoveSync(u64 recorded) { Tables().syncs.Erase(recorded); }
 
 uintptr_t ObjectNameMaps::AddUnclaimedSync(uintptr_t live) {
@@ -152,9 +122,6 @@ uintptr_t ObjectNameMaps::ClaimSync(u64 recorded) {
   SetSync(recorded, oldest);
   return oldest;
 }
-void ObjectNameMaps::RemoveRenderbuffer(u32 recorded) { Tables().renderbuffers.Erase(recorded); }
-void ObjectNameMaps::RemoveFramebuffer(u32 recorded) { Tables().framebuffers.Erase(recorded); }
-void ObjectNameMaps::RemoveVertexArray(u32 recorded) { Tables().vertexArrays.Erase(recorded); }
 void ObjectNameMaps::ClearUniformLocations(u32 liveProgram) {
   Tables().uniformLocations.FindOrInsert(liveProgram).Clear();
 }
@@ -233,17 +200,17 @@ bool ObjectNameMaps::ExtensionEntryPointsLoaded() { return Tables().extensionFla
 void ObjectNameMaps::ClearObjectNameMaps() {
   SNameTables& tables = Tables();
   tables.extensionFlag.reset();
-  tables.vertexArrays.Clear();
-  tables.framebuffers.Clear();
-  tables.renderbuffers.Clear();
-  tables.samplers.Clear();
+  tables.kinds.vertexArrays.Clear();
+  tables.kinds.framebuffers.Clear();
+  tables.kinds.renderbuffers.Clear();
+  tables.kinds.samplers.Clear();
   tables.syncs.Clear();
   tables.unclaimedSyncs.clear();
-  tables.textures.Clear();
+  tables.kinds.textures.Clear();
   tables.shaders.Clear();
   tables.programs.Clear();
   tables.uniformLocations.Clear();
-  tables.buffers.Clear();
+  tables.kinds.buffers.Clear();
   tables.elementBytes.clear();
   tables.clientPointers.clear();
   tables.currentProgram = 0;
@@ -251,14 +218,14 @@ void ObjectNameMaps::ClearObjectNameMaps() {
   // sets one, there is nothing recorded to rescale from.
   g_recordedViewportKnown = false;
   // Name 0 is the default object of every kind (no entry for shader 0).
-  SetVertexArray(0, 0);
-  SetFramebuffer(0, 0);
-  SetRenderbuffer(0, 0);
-  SetSampler(0, 0);
+  Set<EObjectKind::kVertexArray>(0, 0);
+  Set<EObjectKind::kFramebuffer>(0, 0);
+  Set<EObjectKind::kRenderbuffer>(0, 0);
+  Set<EObjectKind::kSampler>(0, 0);
   SetSync(0, 0);
-  SetTexture(0, 0);
+  Set<EObjectKind::kTexture>(0, 0);
   SetProgram(0, 0);
-  SetBuffer(0, 0);
+  Set<EObjectKind::kBuffer>(0, 0);
 }
 
 void ObjectNameMaps::SetElementBytes(u32 liveBuffer, const u8* data, u64 size) {

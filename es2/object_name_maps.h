@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "base/keyed_table.h"
+#include "calls/name_tables.h"
 
 // A shader's lifetime bookkeeping: a shader deleted while attached lives on
 // until its last detach.
@@ -28,7 +29,7 @@ struct ProgramNameRecord {
   u32 fragmentShader = 0;
 };
 
-class ObjectNameMaps {
+class ObjectNameMaps : public TNameTables<ObjectNameMaps> {
  public:
   using LocationTable = TKeyedTable<TKeyedNode<i32, i32>>;
   using ShaderTable = TKeyedTable<TKeyedNode<u32, ShaderNameRecord>>;
@@ -44,30 +45,27 @@ class ObjectNameMaps {
   ObjectNameMaps() {}
   ~ObjectNameMaps() {}
 
-  // Lookups never insert. Unknown: null records, kUnknownName for buffers,
-  // renderbuffers, framebuffers and vertex arrays, 0 for the rest.
+  // The tables of the kinds but programs and shaders, which have records
+  // (TNameTables: Live<K>, Set<K>, Remove<K>). An unknown texture or sampler
+  // maps to 0, which binds the default object, the other kinds' to
+  // kUnknownName.
+  static TKindTables<NameTable>& Kinds();
+  template <EObjectKind K>
+  static constexpr u32 kUnknown = K == EObjectKind::kTexture || K == EObjectKind::kSampler ? 0u : kUnknownName;
+  template <EObjectKind K>
+  static constexpr bool kForgetsZero = true;
+
+  // Lookups never insert: an unknown name has a null record.
   static ShaderNameRecord* FindShader(u32 recorded);
   static ProgramNameRecord* FindProgram(u32 recorded);
-  static u32 GetLiveBuffer(u32 recorded);
-  static u32 GetLiveTexture(u32 recorded);
-  static u32 GetLiveSampler(u32 recorded);
   static uintptr_t GetLiveSync(u64 recorded);
-  static u32 GetLiveRenderbuffer(u32 recorded);
-  static u32 GetLiveFramebuffer(u32 recorded);
-  static u32 GetLiveVertexArray(u32 recorded);
   // Through the current program's tables; -1 when it has none or lacks the
   // location.
   static i32 GetLiveUniformLocation(i32 recordedLocation);
   static i32 GetLiveAttribLocation(i32 recordedLocation);
 
   // Setters insert or overwrite.
-  static void SetBuffer(u32 recorded, u32 live);
-  static void SetTexture(u32 recorded, u32 live);
-  static void SetSampler(u32 recorded, u32 live);
   static void SetSync(u64 recorded, uintptr_t live);
-  static void SetRenderbuffer(u32 recorded, u32 live);
-  static void SetFramebuffer(u32 recorded, u32 live);
-  static void SetVertexArray(u32 recorded, u32 live);
   // An existing record keeps its shaders and pending mark.
   static void SetProgram(u32 recorded, u32 live);
   static void SetShader(u32 recorded, u32 live, i32 attachCount, u8 deletePending, u32 shaderType);
@@ -77,9 +75,6 @@ class ObjectNameMaps {
   // Absent names change nothing.
   static void RemoveShader(u32 recorded);
   static void RemoveProgram(u32 recorded);
-  static void RemoveBuffer(u32 recorded);
-  static void RemoveTexture(u32 recorded);
-  static void RemoveSampler(u32 recorded);
   static void RemoveSync(u64 recorded);
   // glFenceSync records no handle: its live fence waits, oldest first, for
   // the first recorded handle that a wait or delete names without a pair.
@@ -88,9 +83,6 @@ class ObjectNameMaps {
   // The live fence of a recorded handle: its pair, else the oldest waiting
   // fence, which becomes its pair; 0 for handle 0 or when none waits.
   static uintptr_t ClaimSync(u64 recorded);
-  static void RemoveRenderbuffer(u32 recorded);
-  static void RemoveFramebuffer(u32 recorded);
-  static void RemoveVertexArray(u32 recorded);
   static void ClearUniformLocations(u32 liveProgram);
 
   // Shader and program lifetimes. A name without a record is ignored.

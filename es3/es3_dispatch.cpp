@@ -20,7 +20,7 @@ SEs3Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 
 #define QV_CT_TABLE "es3/es3_calls.def"
 #define QV_CT_FAMILY Es3
-#define QV_CT_RECORDED_CALL(fn) qv::InvokeRecorded<A::fn>(play.gl.fn, play.info)
+#define QV_CT_HOST_ENTRY(fn) play.gl.fn
 #include "calls/call_table_play.inc"
 
 }  // namespace

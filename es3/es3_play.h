@@ -4,11 +4,12 @@
 // An ES 3.0 call runs on the context and name tables of the trace's ES 2.0
 // calls, so it is played as an SEs2Play on the ES 2.0 holder, with its own
 // arguments by name (Es3Args), the ES 3.0 entry points beside it, and the
-// hand-written ES 2.0 cases' helpers (es2/es2_play.h). Each CUSTOM row of
-// es3/es3_calls.def is its function Play(SEs3Play&, Es3Args::<function>),
-// written by name in es3_play_uploads.cpp (textures, buffers, transform
-// feedback), es3_play_objects.cpp (name lists, framebuffers, vertex arrays,
-// samplers, syncs), es3_play_shaders.cpp (uniforms, attributes, programs)
+// hand-written ES 2.0 cases' helpers (es2/es2_play.h); object names go by
+// the ES 3.0 rules below (TEs3Names). Each CUSTOM row of es3/es3_calls.def
+// is its function Play(SEs3Play&, Es3Args::<function>), written by name in
+// es3_play_uploads.cpp (textures, buffers, transform feedback),
+// es3_play_objects.cpp (lists, framebuffer clears, renderbuffers, sampler
+// vectors, syncs), es3_play_shaders.cpp (uniforms, attributes, programs)
 // and es3_play_draw.cpp (the draws).
 #include "base/log.h"
 #include "es2/es2_play.h"
@@ -18,8 +19,20 @@
 
 namespace qv::es3play {
 
+// The ES 3.0 rules for object names of kind K: the ES 2.0 tables and
+// unknown names, but a bind makes nothing live and a delete keeps the
+// names' entries: a later bind of one then fails in the library, as it did
+// in the application.
+template <EObjectKind K>
+struct TEs3Names : qv::es2play::TEs2Names<K> {
+  static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>, .forget = false};
+};
+
 struct SEs3Play : qv::es2play::SEs2Play {
   SEs3CoreTable& gl;
+
+  template <EObjectKind K>
+  using Names = TEs3Names<K>;
 };
 
 #define QV_CT_TABLE "es3/es3_calls.def"

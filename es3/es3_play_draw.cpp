@@ -164,7 +164,7 @@ EPlay Play(SEs3Play& play, A::glDrawArraysInstanced) {
   ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
   if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName()))
     return EPlay::kFailed;
-  qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play.info);
+  qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play);
   // Arrays turned off for the draw come back on.
   ReleaseClientArrays(play.host);
   return EPlay::kCheck;

@@ -1,7 +1,7 @@
-// Replay of the ES 3.0 calls on objects: name lists, framebuffers and their
-// clears, renderbuffers, buffer ranges, vertex arrays, samplers and syncs.
-// Recorded names go through ObjectNameMaps; lists are passed only as far as
-// they were recorded.
+// Replay of the ES 3.0 calls on objects that differ from their rows: lists,
+// framebuffer clears, renderbuffers, sampler vectors and syncs. Recorded
+// names go through ObjectNameMaps; lists are passed only as far as they
+// were recorded.
 #include <GLES3/gl3.h>
 #include <GLES3/gl32.h>  // GL_TEXTURE_BORDER_COLOR: Mesa's contexts are ES 3.2
 
@@ -50,15 +50,7 @@ EPlay SamplerVector(SEs3Play& play, Fn fn) {
   const u32 wanted = qv::client::NamedValues(qv::client::ENamedVector::kTexParameter, pname);
   const auto* v = NeedValues(play, play.Get<Args::param>(), wanted);
   if (!v) return EPlay::kFailed;
-  fn(M::GetLiveSampler(play.Value<Args::sampler>()), pname, v);
-  return EPlay::kCheck;
-}
-
-// The calls naming one object by its recorded name (argument K), the rest
-// as recorded.
-template <auto K, class R, class... P>
-EPlay WithLiveName(SEs3Play& play, R (*fn)(P...), u32 (*live)(u32)) {
-  InvokeWithLive<decltype(ArgsOf(K)), K>(fn, live(play.Value<K>()), play.info);
+  fn(M::Live<EObjectKind::kSampler>(play.Value<Args::sampler>()), pname, v);
   return EPlay::kCheck;
 }
 
@@ -107,23 +99,7 @@ EPlay Play(SEs3Play& play, A::glInvalidateSubFramebuffer) {
   return EPlay::kCheck;
 }
 
-// The deletes keep their table entries: a later bind of the name then
-// fails in the library, as it did in the application.
-EPlay Play(SEs3Play& play, A::glGenVertexArrays) {
-  return GenNames<A::glGenVertexArrays::arrays>(play, play.gl.glGenVertexArrays, M::SetVertexArray);
-}
-EPlay Play(SEs3Play& play, A::glDeleteVertexArrays) {
-  return DeleteNames<A::glDeleteVertexArrays::arrays>(play, play.gl.glDeleteVertexArrays, M::GetLiveVertexArray,
-                                                      nullptr);
-}
-EPlay Play(SEs3Play& play, A::glGenSamplers) {
-  return GenNames<A::glGenSamplers::samplers>(play, play.gl.glGenSamplers, M::SetSampler);
-}
-EPlay Play(SEs3Play& play, A::glDeleteSamplers) {
-  return DeleteNames<A::glDeleteSamplers::samplers>(play, play.gl.glDeleteSamplers, M::GetLiveSampler, nullptr);
-}
-
-// ---- Framebuffers, renderbuffers, buffer ranges, vertex arrays, samplers ----
+// ---- Framebuffer clears, renderbuffers, samplers ----
 
 EPlay Play(SEs3Play& play, A::glClearBufferiv) {
   return ClearBuffer<A::glClearBufferiv>(play, play.gl.glClearBufferiv);
@@ -149,28 +125,6 @@ EPlay Play(SEs3Play& play, A::glRenderbufferStorageMultisample) {
   return EPlay::kCheck;
 }
 
-EPlay Play(SEs3Play& play, A::glFramebufferTextureLayer) {
-  return WithLiveName<A::glFramebufferTextureLayer::texture>(play, play.gl.glFramebufferTextureLayer,
-                                                             M::GetLiveTexture);
-}
-EPlay Play(SEs3Play& play, A::glBindBufferRange) {
-  return WithLiveName<A::glBindBufferRange::buffer>(play, play.gl.glBindBufferRange, M::GetLiveBuffer);
-}
-EPlay Play(SEs3Play& play, A::glBindBufferBase) {
-  return WithLiveName<A::glBindBufferBase::buffer>(play, play.gl.glBindBufferBase, M::GetLiveBuffer);
-}
-EPlay Play(SEs3Play& play, A::glBindVertexArray) {
-  return WithLiveName<A::glBindVertexArray::array>(play, play.gl.glBindVertexArray, M::GetLiveVertexArray);
-}
-EPlay Play(SEs3Play& play, A::glBindSampler) {
-  return WithLiveName<A::glBindSampler::sampler>(play, play.gl.glBindSampler, M::GetLiveSampler);
-}
-EPlay Play(SEs3Play& play, A::glSamplerParameteri) {
-  return WithLiveName<A::glSamplerParameteri::sampler>(play, play.gl.glSamplerParameteri, M::GetLiveSampler);
-}
-EPlay Play(SEs3Play& play, A::glSamplerParameterf) {
-  return WithLiveName<A::glSamplerParameterf::sampler>(play, play.gl.glSamplerParameterf, M::GetLiveSampler);
-}
 EPlay Play(SEs3Play& play, A::glSamplerParameteriv) {
   return SamplerVector<A::glSamplerParameteriv>(play, play.gl.glSamplerParameteriv);
 }

@@ -24,15 +24,6 @@ EPlay AttribVector(SEs3Play& play, Fn fn) {
   return EPlay::kCheck;
 }
 
-// The calls naming a program by its recorded name.
-template <class Args, class R, class... P>
-EPlay WithProgram(SEs3Play& play, R (*fn)(P...)) {
-  ProgramNameRecord* program = Program(play, play.Value<Args::program>());
-  if (!program) return EPlay::kFailed;
-  InvokeWithLive<Args, Args::program>(fn, program->liveName, play.info);
-  return EPlay::kCheck;
-}
-
 }  // namespace
 
 namespace qv::es3play {
@@ -83,13 +74,6 @@ EPlay Play(SEs3Play& play, A::glUniform4ui) {
 }
 
 // ---- Programs ----
-
-EPlay Play(SEs3Play& play, A::glUniformBlockBinding) {
-  return WithProgram<A::glUniformBlockBinding>(play, play.gl.glUniformBlockBinding);
-}
-EPlay Play(SEs3Play& play, A::glProgramParameteri) {
-  return WithProgram<A::glProgramParameteri>(play, play.gl.glProgramParameteri);
-}
 
 EPlay Play(SEs3Play& play, A::glProgramBinary) {
   using Args = A::glProgramBinary;

@@ -58,13 +58,13 @@ EPlay Play(SEs3Play& play, A::glTexStorage2D) {
   if (!TextureSizeAllowed(LiveGetIntegerv(play.host), play.ApiName(), play.Value<Args::target>(),
                           play.Value<Args::width>(), play.Value<Args::height>()))
     return EPlay::kFailed;
-  qv::InvokeRecorded<Args>(play.gl.glTexStorage2D, play.info);
+  qv::InvokeRecorded<Args>(play.gl.glTexStorage2D, play);
   return EPlay::kCheck;
 }
 
 EPlay Play(SEs3Play& play, A::glTexStorage3D) {
   if (!VolumeAllowed<A::glTexStorage3D>(play)) return EPlay::kFailed;
-  qv::InvokeRecorded<A::glTexStorage3D>(play.gl.glTexStorage3D, play.info);
+  qv::InvokeRecorded<A::glTexStorage3D>(play.gl.glTexStorage3D, play);
   return EPlay::kCheck;
 }
 
@@ -103,7 +103,7 @@ EPlay Play(SEs3Play& play, A::glEndTransformFeedback) {
 // The player's copy of an element buffer follows what these do to it.
 EPlay Play(SEs3Play& play, A::glMapBufferRange) {
   using Args = A::glMapBufferRange;
-  qv::InvokeRecorded<Args>(play.gl.glMapBufferRange, play.info);
+  qv::InvokeRecorded<Args>(play.gl.glMapBufferRange, play);
   // Nothing is written through the mapping on replay; only an
   // invalidating one leaves the contents undefined.
   if (play.Value<Args::access>() & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
@@ -113,7 +113,7 @@ EPlay Play(SEs3Play& play, A::glMapBufferRange) {
 
 EPlay Play(SEs3Play& play, A::glCopyBufferSubData) {
   using Args = A::glCopyBufferSubData;
-  qv::InvokeRecorded<Args>(play.gl.glCopyBufferSubData, play.info);
+  qv::InvokeRecorded<Args>(play.gl.glCopyBufferSubData, play);
   const i64 readOffset = play.Value<Args::readOffset>(), writeOffset = play.Value<Args::writeOffset>();
   const i64 size = play.Value<Args::size>();
   if (readOffset >= 0 && writeOffset >= 0 && size >= 0)

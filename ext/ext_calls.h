@@ -7,6 +7,7 @@
 //   qv::Arg<ExtArgs::glBindVertexArrayOES::vertexarray>(info).value
 #include "calls/call_table.h"
 #include "calls/composite_types.h"
+#include "calls/object_kinds.h"
 #include "calls/value_types.h"
 #include "es1/es1_call.h"
 #include "es1/es1_calls.h"  // the fixed-point value types

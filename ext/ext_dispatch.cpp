@@ -14,8 +14,6 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
-#include <span>
-
 #include "base/log.h"
 #include "egl/egl_host.h"
 #include "es1/es1_host.h"
@@ -26,6 +24,7 @@
 #include "ext/ext_dispatch.h"
 #include "ext/ext_messages.h"
 #include "ext/ext_play.h"
+#include "ext/ext_slots.h"
 #include "ext/has_extension.h"
 #include "playback/playback.h"
 #include "trace/call_families.h"
@@ -36,83 +35,64 @@ namespace {
 
 constexpr u32 kNoSlot = ~0u;
 
-// ES 1.1: one slot per id from 4001 up to glGenerateMipmapOES.
+#define QV_EXT_SLOT_ES1_CASE(fn, extension) \
+  case ExtId::fn:                           \
+    return kEs1Ext_##fn;
+#define QV_EXT_SLOT_ES2_CASE(fn, extension) \
+  case ExtId::fn:                           \
+    return kEs2Ext_##fn;
+#define QV_EXT_SLOT_EXTENSION(fn, extension) extension,
+
 u32 Es1Slot(ExtId id) {
-  const u32 v = static_cast<u32>(id);
-  constexpr u32 first = static_cast<u32>(ExtId::glDiscardFramebufferEXT);
-  return v >= first && v - first < kEs1ExtensionsKnown ? v - first : kNoSlot;
+  switch (id) {
+#define QV_CT_TABLE "ext/ext_calls.def"
+#define QV_CT_EXPAND(...) QV_EXT_SLOT(ES1, QV_EXT_SLOT_ES1_CASE, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+    default:
+      return kNoSlot;
+  }
 }
 
 u32 Es2Slot(ExtId id) {
   switch (id) {
-    case ExtId::glRenderbufferStorageMultisampleIMG: return kEs2Ext_glRenderbufferStorageMultisampleIMG;
-    case ExtId::glFramebufferTexture2DMultisampleIMG: return kEs2Ext_glFramebufferTexture2DMultisampleIMG;
-    case ExtId::glDiscardFramebufferEXT: return kEs2Ext_glDiscardFramebufferEXT;
-    case ExtId::glMultiDrawElementsEXT: return kEs2Ext_glMultiDrawElementsEXT;
-    case ExtId::glMultiDrawArraysEXT: return kEs2Ext_glMultiDrawArraysEXT;
-    case ExtId::glMapBufferOES: return kEs2Ext_glMapBufferOES;
-    case ExtId::glUnmapBufferOES: return kEs2Ext_glUnmapBufferOES;
-    case ExtId::glGetBufferPointervOES: return kEs2Ext_glGetBufferPointervOES;
-    case ExtId::glBindVertexArrayOES: return kEs2Ext_glBindVertexArrayOES;
-    case ExtId::glDeleteVertexArraysOES: return kEs2Ext_glDeleteVertexArraysOES;
-    case ExtId::glGenVertexArraysOES: return kEs2Ext_glGenVertexArraysOES;
-    case ExtId::glIsVertexArrayOES: return kEs2Ext_glIsVertexArrayOES;
-    default: return kNoSlot;
+#define QV_CT_TABLE "ext/ext_calls.def"
+#define QV_CT_EXPAND(...) QV_EXT_SLOT(ES2, QV_EXT_SLOT_ES2_CASE, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+    default:
+      return kNoSlot;
   }
 }
 
 // ---- Discovery ---------------------------------------------------------------
 
-struct SExtGroup {
-  const char* extension;
-  std::span<const ExtId> entries;  // in fetch order
+// The extension that brings each slot's entry point, in slot order.
+constexpr const char* kEs1SlotExtensions[] = {
+#define QV_CT_TABLE "ext/ext_calls.def"
+#define QV_CT_EXPAND(...) QV_EXT_SLOT(ES1, QV_EXT_SLOT_EXTENSION, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
 };
+constexpr const char* kEs2SlotExtensions[] = {
+#define QV_CT_TABLE "ext/ext_calls.def"
+#define QV_CT_EXPAND(...) QV_EXT_SLOT(ES2, QV_EXT_SLOT_EXTENSION, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+};
+static_assert(kEs1ExtensionsKnown <= kEs1ExtensionSlots && kEs2ExtensionsKnown <= kEs2ExtensionSlots);
 
-constexpr ExtId kPalette[] = {ExtId::glCurrentPaletteMatrixOES, ExtId::glLoadPaletteFromModelViewMatrixOES,
-                              ExtId::glMatrixIndexPointerOES, ExtId::glWeightPointerOES};
-constexpr ExtId kMapBuffer[] = {ExtId::glMapBufferOES, ExtId::glUnmapBufferOES, ExtId::glGetBufferPointervOES};
-constexpr ExtId kFramebufferObject[] = {
-    ExtId::glIsRenderbufferOES,          ExtId::glBindRenderbufferOES,
-    ExtId::glDeleteRenderbuffersOES,     ExtId::glGenRenderbuffersOES,
-    ExtId::glRenderbufferStorageOES,     ExtId::glGetRenderbufferParameterivOES,
-    ExtId::glIsFramebufferOES,           ExtId::glBindFramebufferOES,
-    ExtId::glDeleteFramebuffersOES,      ExtId::glGenFramebuffersOES,
-    ExtId::glCheckFramebufferStatusOES,  ExtId::glFramebufferTexture2DOES,
-    ExtId::glFramebufferRenderbufferOES, ExtId::glGetFramebufferAttachmentParameterivOES,
-    ExtId::glGenerateMipmapOES};
-constexpr ExtId kMultiDraw[] = {ExtId::glMultiDrawElementsEXT, ExtId::glMultiDrawArraysEXT};
-constexpr ExtId kVertexArrayObject[] = {ExtId::glBindVertexArrayOES, ExtId::glDeleteVertexArraysOES,
-                                        ExtId::glGenVertexArraysOES, ExtId::glIsVertexArrayOES};
-constexpr ExtId kDiscard[] = {ExtId::glDiscardFramebufferEXT};
-constexpr ExtId kImgMultisample[] = {ExtId::glFramebufferTexture2DMultisampleIMG,
-                                     ExtId::glRenderbufferStorageMultisampleIMG};
-constexpr const char* kImgMultisampleName = "GL_IMG_multisampled_render_to_texture";
-
-constexpr SExtGroup kEs1Groups[] = {{"GL_OES_matrix_palette", kPalette},
-                                    {"GL_OES_mapbuffer", kMapBuffer},
-                                    {"GL_OES_framebuffer_object", kFramebufferObject},
-                                    {"GL_EXT_multi_draw_arrays", kMultiDraw},
-                                    {"GL_OES_vertex_array_object", kVertexArrayObject},
-                                    {"GL_EXT_discard_framebuffer", kDiscard}};
-constexpr SExtGroup kEs2Groups[] = {{"GL_EXT_multi_draw_arrays", kMultiDraw},
-                                    {"GL_OES_mapbuffer", kMapBuffer},
-                                    {"GL_OES_vertex_array_object", kVertexArrayObject},
-                                    {kImgMultisampleName, kImgMultisample},
-                                    {"GL_EXT_discard_framebuffer", kDiscard}};
+constexpr const char* kImgMultisampleName = kEs2SlotExtensions[kEs2Ext_glRenderbufferStorageMultisampleIMG];
 
 // Whether the last ES 2.0 string read named the IMG extension: on a host
 // without it the sample query raises GL_INVALID_ENUM.
 bool g_es2NamesImgMultisample = false;
 
-template <size_t N>
-void FillSlots(const char* extensions, std::span<const SExtGroup> groups, void* (&slots)[N], u32 (*slotOf)(ExtId)) {
+// Each slot whose extension the string names gets its entry point.
+template <size_t N, size_t Slots>
+void FillSlots(const char* extensions, const char* const (&names)[N], const char* const (&brought)[N],
+               void* (&slots)[Slots]) {
+  static_assert(N <= Slots);
   SEglHost* egl = GetEglHost();
-  for (const SExtGroup& group : groups) {
-    if (!HasExtension(extensions, group.extension)) continue;
-    for (ExtId id : group.entries) {
-      const char* name = qv::FirstCallRow(ExtCallRows(), static_cast<u32>(id))->function;
-      slots[slotOf(id)] = reinterpret_cast<void*>(egl->core.eglGetProcAddress(name));
-    }
+  for (size_t slot = 0; slot < N; ++slot) {
+    if (HasExtension(extensions, brought[slot]))
+      slots[slot] = reinterpret_cast<void*>(egl->core.eglGetProcAddress(names[slot]));
   }
 }
 
@@ -122,13 +102,15 @@ const char* ExtensionString(const GLubyte* s) { return reinterpret_cast<const ch
 // points, glBindVertexArrayOES(0) too, with GL_INVALID_OPERATION: there the
 // extension counts as absent, and its calls are not made.
 void DropRefusedVertexArrays(SEs1Host& es1) {
-  auto bind = reinterpret_cast<decltype(&::glBindVertexArrayOES)>(es1.ext[Es1Slot(ExtId::glBindVertexArrayOES)]);
+  auto bind = reinterpret_cast<decltype(&::glBindVertexArrayOES)>(es1.ext[kEs1Ext_glBindVertexArrayOES]);
   if (!bind || !es1.core.glGetError) return;
   // A pending error would hide the answer.
   es1.core.glGetError();
   bind(0);
   if (es1.core.glGetError() == GL_NO_ERROR) return;
-  for (ExtId id : kVertexArrayObject) es1.ext[Es1Slot(id)] = nullptr;
+  const char* const refused = kEs1SlotExtensions[kEs1Ext_glBindVertexArrayOES];
+  for (size_t slot = 0; slot < std::size(kEs1SlotExtensions); ++slot)
+    if (std::strcmp(kEs1SlotExtensions[slot], refused) == 0) es1.ext[slot] = nullptr;
 }
 
 }  // namespace
@@ -141,14 +123,14 @@ bool LoadExtensionEntryPoints(u8* api) {
     SEs1Host* es1 = GetEs1Host();
     const char* s1 = ExtensionString(es1->core.glGetString(GL_EXTENSIONS));
     if (!s1) return false;
-    FillSlots(s1, kEs1Groups, es1->ext, Es1Slot);
+    FillSlots(s1, kEs1ExtensionNames, kEs1SlotExtensions, es1->ext);
     DropRefusedVertexArrays(*es1);
   }
   SEs2Host* es2 = GetEs2Host();
   const char* s2 = ExtensionString(es2->core.glGetString(GL_EXTENSIONS));
   if (!s2) return false;
   g_es2NamesImgMultisample = HasExtension(s2, kImgMultisampleName);
-  FillSlots(s2, kEs2Groups, es2->ext, Es2Slot);
+  FillSlots(s2, kEs2ExtensionNames, kEs2SlotExtensions, es2->ext);
   return true;
 }
 
@@ -178,8 +160,8 @@ void* ExtensionSlot(u32 api, ExtId id) {
   return nullptr;
 }
 
-EPlay NotAvailable(const SExtPlay& play) {
-  qv::LogWarning(text::kNotAvailable, play.player.m_currentCallName.CStr());
+EPlay SExtPlay::NotAvailable() const {
+  qv::LogWarning(text::kNotAvailable, player.m_currentCallName.CStr());
   return EPlay::kPlayed;
 }
 
@@ -203,12 +185,7 @@ SExtPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 // Without the call's slot on the live library the call is not made.
 #define QV_CT_TABLE "ext/ext_calls.def"
 #define QV_CT_FAMILY Ext
-#define QV_CT_RECORDED_CALL(fn)                              \
-  if (auto entry = QV_EXT_FN(play, fn)) {                    \
-    (void)qv::InvokeRecorded<ExtArgs::fn>(entry, play.info); \
-  } else {                                                   \
-    return qv::extplay::NotAvailable(play);                  \
-  }
+#define QV_CT_HOST_ENTRY(fn) QV_EXT_FN(play, fn)
 #include "calls/call_table_play.inc"
 
 bool LoadExtensionSlots(const CApiCall& call) {

@@ -20,7 +20,7 @@ using namespace qv::extplay;
 namespace {
 
 // The record keeps nothing to draw with.
-EPlay MultiDraw(const SExtPlay& play, ExtId id) { return play.Slot(id) ? EPlay::kCheck : NotAvailable(play); }
+EPlay MultiDraw(const SExtPlay& play, ExtId id) { return play.Slot(id) ? EPlay::kCheck : play.NotAvailable(); }
 
 // glMatrixIndexPointerOES, glWeightPointerOES (same prototype and
 // positions). The address is the recording process's (or a buffer offset):
@@ -29,7 +29,7 @@ EPlay MultiDraw(const SExtPlay& play, ExtId id) { return play.Slot(id) ? EPlay::
 template <class Args>
 EPlay PalettePointer(const SExtPlay& play, ExtId id) {
   auto fn = reinterpret_cast<decltype(&::glMatrixIndexPointerOES)>(play.Slot(id));
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   fn(play.V<Args::size>(), play.V<Args::type>(), play.V<Args::stride>(),
      reinterpret_cast<const void*>(static_cast<uintptr_t>(play.V<Args::pointerPlayback>())));
   return EPlay::kCheck;

@@ -1,16 +1,11 @@
-// Replay of the extension calls on objects: OES vertex arrays, framebuffer
-// and renderbuffer objects, the IMG multisampled render targets and the
-// framebuffer discard. Recorded names go through the name tables of the API
-// the call was recorded on; lists are passed only as far as they were
-// recorded.
+// Replay of the extension calls on objects that differ from their rows: the
+// attachment query of the OES framebuffer objects, the IMG multisampled
+// render targets and the framebuffer discard. Lists are passed only as far
+// as they were recorded.
 // First: the extension prototypes it asks for come with the first GL header.
 #include "ext/ext_play.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "base/log.h"
-#include "es1/es1_object_name_maps.h"
 #include "es2/es2_host.h"
 #include "es2/object_name_maps.h"
 #include "ext/ext_dispatch.h"
@@ -20,93 +15,6 @@ using namespace qv::extplay;
 namespace text = qv::ext_play_text;
 
 namespace {
-
-// At most the recorded names: a count the array does not back reads nothing,
-// and a negative one means none.
-template <class Array>
-GLsizei Clamped(GLsizei n, const Array& names) {
-  if (n <= 0) return 0;
-  return static_cast<GLsizei>(std::min<u64>(static_cast<u64>(n), names.ElementCount()));
-}
-
-// One API's recorded-to-live table of one object kind.
-struct SNames {
-  u32 (*get)(u32 recorded);
-  void (*set)(u32 recorded, u32 live);
-  void (*remove)(u32 recorded);
-};
-constexpr SNames kEs1VertexArrays{&Es1ObjectNameMaps::GetLiveVertexArray, &Es1ObjectNameMaps::SetVertexArray,
-                                  &Es1ObjectNameMaps::RemoveVertexArray};
-constexpr SNames kEs2VertexArrays{&ObjectNameMaps::GetLiveVertexArray, &ObjectNameMaps::SetVertexArray,
-                                  &ObjectNameMaps::RemoveVertexArray};
-constexpr SNames kEs1Renderbuffers{&Es1ObjectNameMaps::GetLiveRenderbuffer, &Es1ObjectNameMaps::SetRenderbuffer,
-                                   &Es1ObjectNameMaps::RemoveRenderbuffer};
-constexpr SNames kEs1Framebuffers{&Es1ObjectNameMaps::GetLiveFramebuffer, &Es1ObjectNameMaps::SetFramebuffer,
-                                  &Es1ObjectNameMaps::RemoveFramebuffer};
-constexpr u32 kUnknownName = ObjectNameMaps::kUnknownName;
-static_assert(kUnknownName == Es1ObjectNameMaps::kUnknownName);
-
-const SNames& VertexArrays(const SExtPlay& play) {
-  return play.api == CExtCall::kEs1Api ? kEs1VertexArrays : kEs2VertexArrays;
-}
-
-using FGenNames = void (*)(GLsizei, GLuint*);
-using FDeleteNames = void (*)(GLsizei, const GLuint*);
-using FBindNamed = void (*)(GLenum, GLuint);
-
-// Live name of a recorded one: 0 stays 0, an unknown one is kUnknownName.
-u32 LiveName(const SNames& names, u32 recorded) { return recorded == 0 ? 0 : names.get(recorded); }
-
-// glGen*: fresh live names for the recorded ones. A recorded 0 is never
-// entered: 0 stays the default object.
-template <class Array>
-EPlay GenNames(const SExtPlay& play, FGenNames gen, const SNames& names, GLsizei n, Array& recorded) {
-  if (!gen) return NotAvailable(play);
-  const GLsizei k = Clamped(n, recorded);
-  std::vector<GLuint> fresh(static_cast<size_t>(k));
-  gen(k, fresh.data());
-  const auto* values = recorded.GetValues();
-  for (GLsizei i = 0; i < k; ++i)
-    if (values[i] != 0) names.set(values[i], fresh[size_t(i)]);
-  return EPlay::kCheck;
-}
-
-// glDelete*: the live names of the recorded ones, each forgotten but 0.
-// The OES framebuffer and renderbuffer deletes leave out names the table
-// does not know (their number may be another live object's); the
-// vertex-array delete passes kUnknownName, which GL ignores.
-EPlay DeleteNames(const SExtPlay& play, FDeleteNames del, const SNames& names, GLsizei n, SGLuintArray& recorded,
-                  bool skipUnknown) {
-  if (!del) return NotAvailable(play);
-  const GLsizei k = Clamped(n, recorded);
-  const GLuint* values = recorded.GetValues();
-  std::vector<GLuint> live;
-  live.reserve(static_cast<size_t>(k));
-  for (GLsizei i = 0; i < k; ++i) {
-    const u32 name = values[i];
-    const u32 mapped = LiveName(names, name);
-    if (mapped == kUnknownName && skipUnknown) continue;
-    live.push_back(mapped);
-    if (name != 0) names.remove(name);
-  }
-  del(static_cast<GLsizei>(live.size()), live.data());
-  return EPlay::kCheck;
-}
-
-// glBindRenderbufferOES / glBindFramebufferOES: a name never generated gets
-// a live object of its own.
-EPlay BindNamed(const SExtPlay& play, FBindNamed bind, FGenNames gen, const SNames& names, GLenum target,
-                u32 recorded) {
-  if (!bind) return NotAvailable(play);
-  u32 live = LiveName(names, recorded);
-  if (live == kUnknownName) {
-    if (!gen) return NotAvailable(play);
-    gen(1, &live);
-    names.set(recorded, live);
-  }
-  bind(target, live);
-  return EPlay::kCheck;
-}
 
 // GL_MAX_SAMPLES_IMG is only asked of a host that names the extension: on
 // another the query raises GL_INVALID_ENUM, which no check would take before
@@ -131,95 +39,21 @@ using A = ExtArgs;
 EPlay Play(SExtPlay& play, A::glDiscardFramebufferEXT) {
   using Args = A::glDiscardFramebufferEXT;
   auto fn = QV_EXT_FN(play, glDiscardFramebufferEXT);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   SGLenumArray& attachments = play.A<Args::attachments>();
-  fn(play.V<Args::target>(), Clamped(play.V<Args::numAttachments>(), attachments), attachments.GetValues());
+  const GLsizei n = static_cast<GLsizei>(qv::NamesToWalk(play.V<Args::numAttachments>(), attachments));
+  fn(play.V<Args::target>(), n, attachments.GetValues());
   return EPlay::kCheck;
-}
-
-// ---- Vertex arrays ----
-
-EPlay Play(SExtPlay& play, A::glBindVertexArrayOES) {
-  auto fn = QV_EXT_FN(play, glBindVertexArrayOES);
-  if (!fn) return NotAvailable(play);
-  fn(LiveName(VertexArrays(play), play.V<A::glBindVertexArrayOES::vertexarray>()));
-  return EPlay::kCheck;
-}
-
-EPlay Play(SExtPlay& play, A::glDeleteVertexArraysOES) {
-  using Args = A::glDeleteVertexArraysOES;
-  return DeleteNames(play, QV_EXT_FN(play, glDeleteVertexArraysOES), VertexArrays(play), play.V<Args::n>(),
-                     play.A<Args::vertexarrays>(), false);
-}
-
-EPlay Play(SExtPlay& play, A::glGenVertexArraysOES) {
-  using Args = A::glGenVertexArraysOES;
-  return GenNames(play, QV_EXT_FN(play, glGenVertexArraysOES), VertexArrays(play), play.V<Args::n>(),
-                  play.A<Args::vertexarrays>());
 }
 
 // ---- Framebuffer objects (ES 1.1) ----
-
-EPlay Play(SExtPlay& play, A::glBindRenderbufferOES) {
-  using Args = A::glBindRenderbufferOES;
-  return BindNamed(play, QV_EXT_FN(play, glBindRenderbufferOES), QV_EXT_FN(play, glGenRenderbuffersOES),
-                   kEs1Renderbuffers, play.V<Args::target>(), play.V<Args::renderbuffer>());
-}
-
-EPlay Play(SExtPlay& play, A::glDeleteRenderbuffersOES) {
-  using Args = A::glDeleteRenderbuffersOES;
-  return DeleteNames(play, QV_EXT_FN(play, glDeleteRenderbuffersOES), kEs1Renderbuffers, play.V<Args::n>(),
-                     play.A<Args::renderbuffers>(), true);
-}
-
-EPlay Play(SExtPlay& play, A::glGenRenderbuffersOES) {
-  using Args = A::glGenRenderbuffersOES;
-  return GenNames(play, QV_EXT_FN(play, glGenRenderbuffersOES), kEs1Renderbuffers, play.V<Args::n>(),
-                  play.A<Args::renderbuffers>());
-}
-
-EPlay Play(SExtPlay& play, A::glBindFramebufferOES) {
-  using Args = A::glBindFramebufferOES;
-  return BindNamed(play, QV_EXT_FN(play, glBindFramebufferOES), QV_EXT_FN(play, glGenFramebuffersOES),
-                   kEs1Framebuffers, play.V<Args::target>(), play.V<Args::framebuffer>());
-}
-
-EPlay Play(SExtPlay& play, A::glDeleteFramebuffersOES) {
-  using Args = A::glDeleteFramebuffersOES;
-  return DeleteNames(play, QV_EXT_FN(play, glDeleteFramebuffersOES), kEs1Framebuffers, play.V<Args::n>(),
-                     play.A<Args::framebuffers>(), true);
-}
-
-EPlay Play(SExtPlay& play, A::glGenFramebuffersOES) {
-  using Args = A::glGenFramebuffersOES;
-  return GenNames(play, QV_EXT_FN(play, glGenFramebuffersOES), kEs1Framebuffers, play.V<Args::n>(),
-                  play.A<Args::framebuffers>());
-}
-
-EPlay Play(SExtPlay& play, A::glFramebufferTexture2DOES) {
-  using Args = A::glFramebufferTexture2DOES;
-  auto fn = QV_EXT_FN(play, glFramebufferTexture2DOES);
-  if (!fn) return NotAvailable(play);
-  fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::textarget>(),
-     Es1ObjectNameMaps::GetLiveTexture(play.V<Args::texture>()), play.V<Args::level>());
-  return EPlay::kCheck;
-}
-
-EPlay Play(SExtPlay& play, A::glFramebufferRenderbufferOES) {
-  using Args = A::glFramebufferRenderbufferOES;
-  auto fn = QV_EXT_FN(play, glFramebufferRenderbufferOES);
-  if (!fn) return NotAvailable(play);
-  fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::renderbuffertarget>(),
-     LiveName(kEs1Renderbuffers, play.V<Args::renderbuffer>()));
-  return EPlay::kCheck;
-}
 
 EPlay Play(SExtPlay& play, A::glGetFramebufferAttachmentParameterivOES) {
   // Every attachment pname answers one value; the recorded array, which
   // may be empty, is never written.
   using Args = A::glGetFramebufferAttachmentParameterivOES;
   auto fn = QV_EXT_FN(play, glGetFramebufferAttachmentParameterivOES);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   GLint result = 0;
   fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::pname>(), &result);
   return EPlay::kCheck;
@@ -231,17 +65,17 @@ EPlay Play(SExtPlay& play, A::glRenderbufferStorageMultisampleIMG) {
   using Args = A::glRenderbufferStorageMultisampleIMG;
   const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedRenderbuffer);
   auto fn = QV_EXT_FN(play, glRenderbufferStorageMultisampleIMG);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   fn(play.V<Args::target>(), samples, play.V<Args::internalformat>(), play.V<Args::width>(), play.V<Args::height>());
   return EPlay::kCheck;
 }
 
 EPlay Play(SExtPlay& play, A::glFramebufferTexture2DMultisampleIMG) {
   using Args = A::glFramebufferTexture2DMultisampleIMG;
-  const GLuint texture = ObjectNameMaps::GetLiveTexture(play.V<Args::texture>());
+  const GLuint texture = ObjectNameMaps::Live<EObjectKind::kTexture>(play.V<Args::texture>());
   const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedTexture);
   auto fn = QV_EXT_FN(play, glFramebufferTexture2DMultisampleIMG);
-  if (!fn) return NotAvailable(play);
+  if (!fn) return play.NotAvailable();
   fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::textarget>(), texture, play.V<Args::level>(),
      samples);
   return EPlay::kCheck;

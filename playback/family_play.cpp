@@ -58,6 +58,9 @@ EPlay PlayRow(const SFamilyPlay& policy, CPlayback& player, CApiCall& call, CGen
     case ECallPlay::kSilent:
       return EPlay::kPlayed;
     case ECallPlay::kRecorded:
+    case ECallPlay::kBind:
+    case ECallPlay::kGen:
+    case ECallPlay::kDelete:
     case ECallPlay::kCustom:
       return policy.play(player, call, info);
     case ECallPlay::kChecked:

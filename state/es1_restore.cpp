@@ -8,6 +8,7 @@
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es2/client_memory.h"
+#include "ext/ext_slots.h"
 #include "ext/has_extension.h"
 #include "state/es1_context_state.h"
 
@@ -18,16 +19,16 @@ class CLiveNames final : public IEs1RestoreNames {
  public:
   using M = Es1ObjectNameMaps;
   void EnsureExtensionEntryPoints() override { M::EnsureExtensionEntryPoints(); }
-  u32 GetLiveTexture(u32 r) override { return M::GetLiveTexture(r); }
-  void SetTexture(u32 r, u32 l) override { M::SetTexture(r, l); }
-  u32 GetLiveBuffer(u32 r) override { return M::GetLiveBuffer(r); }
-  void SetBuffer(u32 r, u32 l) override { M::SetBuffer(r, l); }
-  u32 GetLiveFramebuffer(u32 r) override { return M::GetLiveFramebuffer(r); }
-  void SetFramebuffer(u32 r, u32 l) override { M::SetFramebuffer(r, l); }
-  u32 GetLiveRenderbuffer(u32 r) override { return M::GetLiveRenderbuffer(r); }
-  void SetRenderbuffer(u32 r, u32 l) override { M::SetRenderbuffer(r, l); }
-  u32 GetLiveVertexArray(u32 r) override { return M::GetLiveVertexArray(r); }
-  void SetVertexArray(u32 r, u32 l) override { M::SetVertexArray(r, l); }
+  u32 GetLiveTexture(u32 r) override { return M::Live<EObjectKind::kTexture>(r); }
+  void SetTexture(u32 r, u32 l) override { M::Set<EObjectKind::kTexture>(r, l); }
+  u32 GetLiveBuffer(u32 r) override { return M::Live<EObjectKind::kBuffer>(r); }
+  void SetBuffer(u32 r, u32 l) override { M::Set<EObjectKind::kBuffer>(r, l); }
+  u32 GetLiveFramebuffer(u32 r) override { return M::Live<EObjectKind::kFramebuffer>(r); }
+  void SetFramebuffer(u32 r, u32 l) override { M::Set<EObjectKind::kFramebuffer>(r, l); }
+  u32 GetLiveRenderbuffer(u32 r) override { return M::Live<EObjectKind::kRenderbuffer>(r); }
+  void SetRenderbuffer(u32 r, u32 l) override { M::Set<EObjectKind::kRenderbuffer>(r, l); }
+  u32 GetLiveVertexArray(u32 r) override { return M::Live<EObjectKind::kVertexArray>(r); }
+  void SetVertexArray(u32 r, u32 l) override { M::Set<EObjectKind::kVertexArray>(r, l); }
   void SetViewportChanged() override { M::m_viewportChanged = 1; }
   void NoteBufferData(u32 l, const void* bytes, i64 size) override { M::NoteBufferData(l, bytes, size); }
   void PatchBufferBytes(u32 l, i64 offset, const void* bytes, i64 size) override {

@@ -13,6 +13,7 @@
 #include "es2/es2_host.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
+#include "ext/ext_slots.h"
 #include "state/context_state.h"
 #include "state/es2_restore_host.h"
 #include "state/es2_update_helpers.h"
@@ -47,29 +48,28 @@ F Ext(u32 slot) {
   return reinterpret_cast<F>(RestoreHost().ext[slot]);
 }
 
-// The live name of a recorded one, made with gen when the tables lack it.
-template <class Gen>
-u32 GetOrCreateLive(u32 recorded, u32 (*lookUp)(u32), void (*set)(u32, u32), Gen gen) {
-  u32 live = lookUp(recorded);
+// The live name of a recorded one of kind K, made with gen when the tables
+// lack it.
+template <EObjectKind K, class Gen>
+u32 GetOrCreateLive(u32 recorded, Gen gen) {
+  u32 live = M::Live<K>(recorded);
   if (live == M::kUnknownName) {
     live = 0;
     gen(1, &live);
-    set(recorded, live);
+    M::Set<K>(recorded, live);
   }
   return live;
 }
-u32 GetOrCreateLiveBuffer(u32 recorded) {
-  return GetOrCreateLive(recorded, M::GetLiveBuffer, M::SetBuffer, GL(glGenBuffers));
-}
+u32 GetOrCreateLiveBuffer(u32 recorded) { return GetOrCreateLive<EObjectKind::kBuffer>(recorded, GL(glGenBuffers)); }
 u32 GetOrCreateLiveFramebuffer(u32 recorded) {
-  return GetOrCreateLive(recorded, M::GetLiveFramebuffer, M::SetFramebuffer, GL(glGenFramebuffers));
+  return GetOrCreateLive<EObjectKind::kFramebuffer>(recorded, GL(glGenFramebuffers));
 }
 u32 GetOrCreateLiveRenderbuffer(u32 recorded) {
-  return GetOrCreateLive(recorded, M::GetLiveRenderbuffer, M::SetRenderbuffer, GL(glGenRenderbuffers));
+  return GetOrCreateLive<EObjectKind::kRenderbuffer>(recorded, GL(glGenRenderbuffers));
 }
 
 // Recorded texture 0 is live texture 0, as in the replay.
-u32 LiveTexture(u32 recorded) { return recorded == 0 ? 0 : M::GetLiveTexture(recorded); }
+u32 LiveTexture(u32 recorded) { return recorded == 0 ? 0 : M::Live<EObjectKind::kTexture>(recorded); }
 
 // Binds a vertex array by its recorded name; false when it cannot be bound
 // (no entry point for a non-default one).
@@ -78,7 +78,7 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
   auto bindOes = Ext<PFNGLBINDVERTEXARRAYOESPROC>(kEs2Ext_glBindVertexArrayOES);
   auto genOes = Ext<PFNGLGENVERTEXARRAYSOESPROC>(kEs2Ext_glGenVertexArraysOES);
   if (!v3 && !(bindOes && genOes)) return recorded == 0;
-  u32 live = M::GetLiveVertexArray(recorded);
+  u32 live = M::Live<EObjectKind::kVertexArray>(recorded);
   if (live == M::kUnknownName) {
     live = 0;
     if (v3) {
@@ -86,7 +86,7 @@ bool BindVertexArray(const ContextState& saved, u32 recorded) {
     } else {
       genOes(1, &live);
     }
-    M::SetVertexArray(recorded, live);
+    M::Set<EObjectKind::kVertexArray>(recorded, live);
   }
   if (v3) {
     Es3Entries().glBindVertexArray(live);
@@ -218,11 +218,11 @@ bool MadeWhole(const STextureRecord& texture) {
 bool MakeStorage(u32 key, const STextureStorage& storage) {
   if (u32 old = LiveTexture(key); old != 0) {
     GL(glDeleteTextures)(1, &old);
-    M::RemoveTexture(key);
+    M::Remove<EObjectKind::kTexture>(key);
   }
   u32 live = 0;
   GL(glGenTextures)(1, &live);
-  M::SetTexture(key, live);
+  M::Set<EObjectKind::kTexture>(key, live);
   GL(glBindTexture)(storage.m_target, live);
   const auto get = qv::client::LiveGetIntegerv(RestoreHost());
   if (storage.m_depth > 0) {
@@ -273,7 +273,7 @@ void RestoreWholeTexture(u32 key, const STextureRecord& texture) {
     u32 live = LiveTexture(key);
     if (live == 0 && key != 0) {
       GL(glGenTextures)(1, &live);
-      M::SetTexture(key, live);
+      M::Set<EObjectKind::kTexture>(key, live);
     }
     GL(glBindTexture)(first.m_textureTarget, live);
   }
@@ -329,7 +329,7 @@ void RestoreTextures(ContextState& saved, ContextState& current) {
         u32 live = LiveTexture(key);
         if (live == 0 && key != 0) {
           GL(glGenTextures)(1, &live);
-          M::SetTexture(key, live);
+          M::Set<EObjectKind::kTexture>(key, live);
         }
         GL(glBindTexture)(L.m_textureTarget ? L.m_textureTarget : GL_TEXTURE_2D, live);
         UploadLevel(L);
@@ -342,10 +342,10 @@ void RestoreTextures(ContextState& saved, ContextState& current) {
   for (size_t t = 0; t < currentTextures.Count(); ++t) {
     const u32 key = currentTextures.KeyAt(t);
     if (key == 0 || savedTextures.Has(key)) continue;
-    u32 live = M::GetLiveTexture(key);
+    u32 live = M::Live<EObjectKind::kTexture>(key);
     if (live != 0) {
       GL(glDeleteTextures)(1, &live);
-      M::RemoveTexture(key);
+      M::Remove<EObjectKind::kTexture>(key);
     }
   }
   const bool v3 = saved.m_clientVersion >= 3;
@@ -405,7 +405,8 @@ bool RestoreAttachment(GLenum point, const SFramebufferAttachment& a) {
     return true;
   }
   if (a.m_type == GL_RENDERBUFFER) {
-    GL(glFramebufferRenderbuffer)(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, M::GetLiveRenderbuffer(a.m_object));
+    const u32 live = M::Live<EObjectKind::kRenderbuffer>(a.m_object);
+    GL(glFramebufferRenderbuffer)(GL_FRAMEBUFFER, point, GL_RENDERBUFFER, live);
     return true;
   }
   return false;
@@ -468,16 +469,16 @@ void RestoreFramebuffers(ContextState& saved, ContextState& current) {
   for (size_t i = 0; i < currentFramebuffers.Count(); ++i) {
     const u32 name = currentFramebuffers.KeyAt(i);
     if (name == 0 || framebuffers.Has(name)) continue;
-    u32 live = M::GetLiveFramebuffer(name);
+    u32 live = M::Live<EObjectKind::kFramebuffer>(name);
     if (live != M::kUnknownName) {
       GL(glDeleteFramebuffers)(1, &live);
-      M::RemoveFramebuffer(name);
+      M::Remove<EObjectKind::kFramebuffer>(name);
     }
     if (name == saved.m_framebufferBinding) saved.m_framebufferBinding = 0;
   }
-  const u32 fb = M::GetLiveFramebuffer(saved.m_framebufferBinding);
+  const u32 fb = M::Live<EObjectKind::kFramebuffer>(saved.m_framebufferBinding);
   GL(glBindFramebuffer)(GL_FRAMEBUFFER, fb == M::kUnknownName ? 0 : fb);
-  const u32 rb = M::GetLiveRenderbuffer(saved.m_renderbufferBinding);
+  const u32 rb = M::Live<EObjectKind::kRenderbuffer>(saved.m_renderbufferBinding);
   if (rb != M::kUnknownName) GL(glBindRenderbuffer)(GL_RENDERBUFFER, rb);
   ReportRestoreErrors();
 }

@@ -283,13 +283,13 @@ TEST_F(Es1PlayOnFake, NamesAreMappedAndLoopsWalkOnlyTheRecordedNames) {
 
   // An unknown texture is deleted as 0 and forgotten; a buffer keeps its mapping.
   fake_clear_log();
-  const GLuint live11 = Es1ObjectNameMaps::GetLiveTexture(11);
+  const GLuint live11 = Es1ObjectNameMaps::Live<EObjectKind::kTexture>(11);
   ASSERT_NE(live11, 0u);
   ASSERT_EQ(Play(Es1Id::glDeleteTextures, Names(2, {11, 99})), 1u);
   EXPECT_EQ(fake::BlockValues<GLuint>(fake::Calls("glDeleteTextures")[0], "names"), (std::vector<GLuint>{live11, 0}));
-  EXPECT_EQ(Es1ObjectNameMaps::GetLiveTexture(11), 0u);
+  EXPECT_EQ(Es1ObjectNameMaps::Live<EObjectKind::kTexture>(11), 0u);
   ASSERT_EQ(Play(Es1Id::glDeleteBuffers, Names(1, {7})), 1u);
-  EXPECT_EQ(Es1ObjectNameMaps::GetLiveBuffer(7), kLive1);
+  EXPECT_EQ(Es1ObjectNameMaps::Live<EObjectKind::kBuffer>(7), kLive1);
 }
 
 TEST_F(Es1PlayOnFake, ShortDataIsPaddedOrRefused) {

@@ -181,7 +181,7 @@ TEST_F(Es2PlayOnFake, GenTexturesAfterALazyBindMakesNothing) {
   fake_reset();
   ASSERT_EQ(Play(Es2Id::glGenTextures, Names(3, {4, 5, 6})), 1u);
   EXPECT_TRUE(Calls().empty());
-  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(5), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kTexture>(5), 0u);
   ASSERT_EQ(Play(Es2Id::glBindTexture, Bind(GL_TEXTURE_2D, 5)), 1u);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"glGenTextures", "glBindTexture"}));
 }
@@ -206,7 +206,8 @@ TEST_F(Es2PlayOnFake, GenAndDeleteWalkAtMostTheRecordedNames) {
     }
     ASSERT_EQ(Play(Es2Id::glDeleteBuffers, Names(c.n, c.names)), 1u);
     EXPECT_EQ(fake::Calls("glDeleteBuffers").size(), c.live ? 1u : 0u);
-    for (u64 name : c.names) EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(static_cast<u32>(name)), ObjectNameMaps::kUnknownName);
+    for (u64 name : c.names)
+      EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(static_cast<u32>(name)), ObjectNameMaps::kUnknownName);
   }
 }
 
@@ -215,7 +216,7 @@ TEST_F(Es2PlayOnFake, DeleteOfUnknownNamesPassesTheirMarks) {
   EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteTextures"), "names"), std::vector<u32>{0});
   ASSERT_EQ(Play(Es2Id::glDeleteBuffers, Names(1, {9})), 1u);
   EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteBuffers"), "names"), std::vector<u32>{0xFFFFFFFFu});
-  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(9), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kTexture>(9), 0u);
 }
 
 // ---- Uploads ---------------------------------------------------------------
@@ -523,7 +524,7 @@ TEST_F(Es2DrawOnFake, DrawElementsWithAnElementBufferPassesTheOffset) {
   const std::vector<u8> full = Floats({1, 1, 1, 1, 1, 1});
   ClientArray(2, 0x7000);
   ASSERT_EQ(Play(Es2Id::glBindBuffer, Bind(GL_ELEMENT_ARRAY_BUFFER, 12)), 1u);  // GL_ELEMENT_ARRAY_BUFFER
-  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
+  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::Live<EObjectKind::kBuffer>(12));
   fake_set_integers(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer, 1);
   // Three indices 0, 1, 2 at offset 0x40.
   std::vector<u8> indices(0x46, 0);

@@ -13,34 +13,34 @@ class NameMaps : public ::testing::Test {
 };
 
 TEST_F(NameMaps, ResetMapsZeroToZeroAndUnknownNamesGiveTheirMarks) {
-  EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(0), 0u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveFramebuffer(0), 0u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveRenderbuffer(0), 0u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveVertexArray(0), 0u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(0), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(0), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kFramebuffer>(0), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kRenderbuffer>(0), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kVertexArray>(0), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kTexture>(0), 0u);
   ASSERT_NE(ObjectNameMaps::FindProgram(0), nullptr);
   EXPECT_EQ(ObjectNameMaps::FindProgram(0)->liveName, 0u);
   EXPECT_EQ(ObjectNameMaps::FindShader(0), nullptr);
 
-  EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(7), ObjectNameMaps::kUnknownName);
-  EXPECT_EQ(ObjectNameMaps::GetLiveFramebuffer(7), ObjectNameMaps::kUnknownName);
-  EXPECT_EQ(ObjectNameMaps::GetLiveRenderbuffer(7), ObjectNameMaps::kUnknownName);
-  EXPECT_EQ(ObjectNameMaps::GetLiveVertexArray(7), ObjectNameMaps::kUnknownName);
-  EXPECT_EQ(ObjectNameMaps::GetLiveTexture(7), 0u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveSampler(7), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(7), ObjectNameMaps::kUnknownName);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kFramebuffer>(7), ObjectNameMaps::kUnknownName);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kRenderbuffer>(7), ObjectNameMaps::kUnknownName);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kVertexArray>(7), ObjectNameMaps::kUnknownName);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kTexture>(7), 0u);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kSampler>(7), 0u);
   EXPECT_EQ(ObjectNameMaps::GetLiveSync(7), 0u);
   // Lookups never insert.
-  EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(7), ObjectNameMaps::kUnknownName);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(7), ObjectNameMaps::kUnknownName);
 }
 
 TEST_F(NameMaps, SetOverwritesRemoveForgetsAndAbsentRemovesChangeNothing) {
-  ObjectNameMaps::SetBuffer(3, 103);
-  ObjectNameMaps::SetBuffer(3, 104);
-  EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(3), 104u);
-  ObjectNameMaps::RemoveBuffer(9);
-  EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(3), 104u);
-  ObjectNameMaps::RemoveBuffer(3);
-  EXPECT_EQ(ObjectNameMaps::GetLiveBuffer(3), ObjectNameMaps::kUnknownName);
+  ObjectNameMaps::Set<EObjectKind::kBuffer>(3, 103);
+  ObjectNameMaps::Set<EObjectKind::kBuffer>(3, 104);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(3), 104u);
+  ObjectNameMaps::Remove<EObjectKind::kBuffer>(9);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(3), 104u);
+  ObjectNameMaps::Remove<EObjectKind::kBuffer>(3);
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kBuffer>(3), ObjectNameMaps::kUnknownName);
 
   // Live sync objects are pointers: all 64 bits survive.
   const uintptr_t live = uintptr_t{0x55AA00001234};

@@ -217,7 +217,7 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   EXPECT_EQ(Last("glBindVertexArray")->args[0].u, FAKE_GL_NAME_BASE + 1);
   ASSERT_EQ(Play(Es3Id::glDeleteVertexArrays, Names(1, {3})), 1u);
   EXPECT_EQ(fake::BlockBytes(Last("glDeleteVertexArrays"), "names").size(), 4u);
-  EXPECT_EQ(ObjectNameMaps::GetLiveVertexArray(3), FAKE_GL_NAME_BASE + 1) << "the entry stays";
+  EXPECT_EQ(ObjectNameMaps::Live<EObjectKind::kVertexArray>(3), FAKE_GL_NAME_BASE + 1) << "the entry stays";
 
   ASSERT_EQ(Play(Es3Id::glGenSamplers, Names(1, {9})), 1u);  // sampler 9 -> 1002
   ASSERT_EQ(Play(Es3Id::glBindSampler, Gl().Scalar(kEsGLenum, 2).Scalar(kEsGLuint, 9)), 1u);
@@ -230,7 +230,7 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
 
   // Texture 6, made on bind.
   ASSERT_EQ(Play(Es2Id::glBindTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE_2D_ARRAY).Scalar(kEsGLuint, 6)), 1u);
-  const u32 liveTexture = ObjectNameMaps::GetLiveTexture(6);
+  const u32 liveTexture = ObjectNameMaps::Live<EObjectKind::kTexture>(6);
   ASSERT_EQ(Play(Es3Id::glFramebufferTextureLayer, Gl().Scalar(kEsGLenum, GL_FRAMEBUFFER)
                                                        .Scalar(kEsGLenum, GL_COLOR_ATTACHMENT0)
                                                        .Scalar(kEsGLuint, 6)
@@ -489,7 +489,7 @@ TEST_F(Es3PlayOnFake, RangeDrawDisablesArraysWithoutBlocksForTheDrawOnly) {
 TEST_F(Es3PlayOnFake, ElementBufferDrawsPassTheOffsetAndSizeArraysByTheLiveIndices) {
   ClientArray(1, 0x7000);
   ASSERT_EQ(Play(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER).Scalar(kEsGLuint, 12)), 1u);
-  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::GetLiveBuffer(12));
+  const int32_t elementBuffer = static_cast<int32_t>(ObjectNameMaps::Live<EObjectKind::kBuffer>(12));
   fake_set_integers(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer, 1);
   GetEs2Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0x40 + 6, nullptr, GL_STATIC_DRAW);
   // The buffer holds zeros: index 0, one vertex read.

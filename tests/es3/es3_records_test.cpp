@@ -40,7 +40,7 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
                                    Es3Id::glTexStorage2D,
                                    Es3Id::glTexStorage3D};
   u32 expectedId = kEs3FirstCallId;
-  int recorded = 0, checked = 0, custom = 0;
+  int fromRow = 0, checked = 0, custom = 0;
   for (const SCallRow& row : Es3CallRows()) {
     SCOPED_TRACE(row.function);
     EXPECT_EQ(row.id, expectedId++) << "one row per id, in order";
@@ -48,7 +48,8 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_STREQ(row.category, "TODO");
     const Es3Id id = static_cast<Es3Id>(row.id);
     EXPECT_EQ(row.state, tracked.count(id) ? 1 : 0);
-    recorded += row.play == ECallPlay::kRecorded;
+    fromRow += row.play == ECallPlay::kRecorded || row.play == ECallPlay::kBind || row.play == ECallPlay::kGen ||
+               row.play == ECallPlay::kDelete;
     checked += row.play == ECallPlay::kChecked;
     custom += row.play == ECallPlay::kCustom;
     for (u32 version : {1u, 7u, 14u}) {
@@ -64,9 +65,9 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, kEs3LastCallId + 1);
-  // 66 replayed (6 as recorded), 38 answered after the check alone.
-  EXPECT_EQ(recorded, 6);
-  EXPECT_EQ(custom, 60);
+  // 66 replayed (19 from their rows alone), 38 answered after the check alone.
+  EXPECT_EQ(fromRow, 19);
+  EXPECT_EQ(custom, 47);
   EXPECT_EQ(checked, 38);
   // The family's first number, and the numbers around its table.
   for (u32 number : {u32(FamilyBuilding(kEs3FirstCallId)->firstId), kEs3FirstCallId - 1, kEs3LastCallId + 1}) {

@@ -9,6 +9,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ext/ext_calls.h"
 #include "ext/ext_dispatch.h"
 #include "ext/ext_messages.h"
+#include "ext/ext_slots.h"
 #include "ext/has_extension.h"
 #include "playback/playback.h"
 #include "support/es1_fake_fixture.h"
@@ -105,7 +107,7 @@ TEST(HasExtension, FindsWholeWordsOnly) {
   }
 }
 
-TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInGroupOrder) {
+TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInTableOrder) {
   fake_set_gl_string(GL_EXTENSIONS,
                      "GL_OES_vertex_array_object GL_IMG_multisampled_render_to_texture GL_OES_mapbuffer_x "
                      "GL_EXT_discard_framebuffer");
@@ -113,13 +115,13 @@ TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInGroup
   ASSERT_TRUE(LoadExtensionEntryPoints(&api));
   std::vector<std::string> fetched;
   for (const FakeCall* call : fake::Calls("eglGetProcAddress")) fetched.push_back(fake::BlockBytes(call, "name"));
-  EXPECT_EQ(fetched, (std::vector<std::string>{"glBindVertexArrayOES", "glDeleteVertexArraysOES",
-                                                "glGenVertexArraysOES", "glIsVertexArrayOES",
-                                                "glFramebufferTexture2DMultisampleIMG",
-                                                "glRenderbufferStorageMultisampleIMG", "glDiscardFramebufferEXT"}));
+  EXPECT_EQ(fetched, (std::vector<std::string>{"glDiscardFramebufferEXT", "glBindVertexArrayOES",
+                                                "glDeleteVertexArraysOES", "glGenVertexArraysOES",
+                                                "glIsVertexArrayOES", "glRenderbufferStorageMultisampleIMG",
+                                                "glFramebufferTexture2DMultisampleIMG"}));
   void* const* ext = GetEs2Host()->ext;
   for (u32 slot = 0; slot < kEs2ExtensionsKnown; ++slot) {
-    const bool named = slot <= kEs2Ext_glDiscardFramebufferEXT || slot >= kEs2Ext_glBindVertexArrayOES;
+    const bool named = std::count(fetched.begin(), fetched.end(), kEs2ExtensionNames[slot]) == 1;
     EXPECT_EQ(ext[slot] != nullptr, named) << kEs2ExtensionNames[slot];
   }
   EXPECT_TRUE(GetEs1Host()->ext[kEs1Ext_glBindVertexArrayOES] == nullptr) << "api 2 leaves the ES 1.1 slots";
@@ -305,10 +307,10 @@ struct SNameKind {
 const SNameKind kNameKinds[] = {
     {ExtId::glGenFramebuffersOES, ExtId::glBindFramebufferOES, ExtId::glDeleteFramebuffersOES, GL_FRAMEBUFFER_OES,
      "glGenFramebuffersOES", "glBindFramebufferOES", "glDeleteFramebuffersOES",
-     &Es1ObjectNameMaps::GetLiveFramebuffer},
+     &Es1ObjectNameMaps::Live<EObjectKind::kFramebuffer>},
     {ExtId::glGenRenderbuffersOES, ExtId::glBindRenderbufferOES, ExtId::glDeleteRenderbuffersOES, GL_RENDERBUFFER_OES,
      "glGenRenderbuffersOES", "glBindRenderbufferOES", "glDeleteRenderbuffersOES",
-     &Es1ObjectNameMaps::GetLiveRenderbuffer},
+     &Es1ObjectNameMaps::Live<EObjectKind::kRenderbuffer>},
 };
 
 TEST_F(ExtPlayOnFake, OesFramebufferNamesMapDeleteAndForgetTheirLiveObjects) {
@@ -357,8 +359,9 @@ TEST_F(ExtPlayOnFake, VertexArrayDeletesNeverForgetNameZero) {
     const FakeCall* bindZero = fake::Last("glBindVertexArrayOES");
     ASSERT_NE(bindZero, nullptr);
     EXPECT_EQ(bindZero->args[0].u, 0u);
-    EXPECT_EQ(api == kEs1 ? Es1ObjectNameMaps::GetLiveVertexArray(0) : ObjectNameMaps::GetLiveVertexArray(0), 0u)
-        << "0 still maps to 0";
+    const u32 zero = api == kEs1 ? Es1ObjectNameMaps::Live<EObjectKind::kVertexArray>(0)
+                                 : ObjectNameMaps::Live<EObjectKind::kVertexArray>(0);
+    EXPECT_EQ(zero, 0u) << "0 still maps to 0";
     // An unknown name reaches the library as one it ignores.
     ASSERT_EQ(Play(ExtId::glBindVertexArrayOES, Uint(api, 4)), 1u);
     const FakeCall* bindUnknown = fake::Last("glBindVertexArrayOES");

@@ -70,7 +70,7 @@ TEST_F(Es2RestoreOnFake, TexturesMadeEarlierAreUploadedOnce) {
   RestoreEs2ContextState(&saved, 5, &current);
   EXPECT_EQ(fake::Calls("glTexImage2D").size(), 11u);
   EXPECT_EQ(fake::Calls("glGenTextures").size(), 3u) << "texture 0 is live texture 0";
-  const u32 cube = M::GetLiveTexture(4);
+  const u32 cube = M::Live<EObjectKind::kTexture>(4);
   ASSERT_NE(cube, 0u);
   for (const FakeCall* c : fake::Calls("glBindTexture")) {
     if (c->args[1].u == cube) {
@@ -140,7 +140,7 @@ TEST_F(Es2RestoreOnFake, AnElementBufferLeavesTheCopyItsDrawsReadIndicesFrom) {
   ContextState saved, current;
   auto data = BufferData(saved, GL_ELEMENT_ARRAY_BUFFER, 3, 8, {0, 0, 1, 0, 9, 0});  // recorded short
   RestoreEs2ContextState(&saved, 1, &current);
-  const std::vector<u8>* copy = M::GetElementBytes(M::GetLiveBuffer(3));
+  const std::vector<u8>* copy = M::GetElementBytes(M::Live<EObjectKind::kBuffer>(3));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(*copy, (std::vector<u8>{0, 0, 1, 0, 9, 0, 0, 0}));
 }
@@ -325,12 +325,12 @@ TEST_F(Es2RestoreOnFake, SparseAttributesAndViewports) {
 TEST_F(Es2RestoreOnFake, FramebuffersTheSavedStateLacksAreDeletedAndForgotten) {
   ContextState saved, current;
   BuildCall<CEs2_glBindFramebuffer_v1>(GL_FRAMEBUFFER, 6)->UpdateState(current);
-  M::SetFramebuffer(6, 4242);
+  M::Set<EObjectKind::kFramebuffer>(6, 4242);
   saved.m_framebufferBinding = 6;  // a binding the saved state still names
   RestoreEs2ContextState(&saved, 1, &current);
   EXPECT_EQ(CountWith("glDeleteFramebuffers", 0, 1), 1u);
-  EXPECT_EQ(M::GetLiveFramebuffer(6), M::kUnknownName);
-  EXPECT_EQ(M::GetLiveFramebuffer(0), 0u);
+  EXPECT_EQ(M::Live<EObjectKind::kFramebuffer>(6), M::kUnknownName);
+  EXPECT_EQ(M::Live<EObjectKind::kFramebuffer>(0), 0u);
   EXPECT_EQ(saved.m_framebufferBinding, 0u);
   const FakeCall* bindFramebuffer = fake::Last("glBindFramebuffer");
   ASSERT_NE(bindFramebuffer, nullptr);
@@ -404,7 +404,7 @@ TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADel
 
   RestoreEs2ContextState(&saved, 1, &current);
   ASSERT_EQ(fake::Calls("glGenVertexArrays").size(), 1u);
-  const u32 live = M::GetLiveVertexArray(5);
+  const u32 live = M::Live<EObjectKind::kVertexArray>(5);
   EXPECT_NE(live, M::kUnknownName);
   const FakeCall* liveBind = fake::Last("glBindVertexArray");
   ASSERT_NE(liveBind, nullptr);
@@ -415,7 +415,7 @@ TEST_F(Es2RestoreOnFake, Version3VertexArraysDrawBuffersAndClientArraysAfterADel
   const size_t bound = fake::LastBefore("glBindBuffer", attrib);
   ASSERT_LT(bound, attrib);
   EXPECT_EQ(fake_call(bound)->args[1].u, 0u) << "no new buffer where the application had none";
-  EXPECT_EQ(M::GetLiveBuffer(2), M::kUnknownName);
+  EXPECT_EQ(M::Live<EObjectKind::kBuffer>(2), M::kUnknownName);
   auto drawBuffers = fake::Calls("glDrawBuffers");
   ASSERT_EQ(drawBuffers.size(), 1u);
   EXPECT_EQ(drawBuffers[0]->args[0].u, 1u);
