@@ -57,14 +57,15 @@ struct SEs1Play {
 };
 
 // The ES 1.1 rules for object names of kind K, on Es1ObjectNameMaps: an
-// unknown texture maps to 0, any other to kUnknownName; 0 is the tables' own
-// entry; a bind makes an unknown name live. A buffer delete is one call per
+// unknown texture maps to 0, any other to kUnknownName; 0 stays 0 (GL leaves
+// it out of gen and delete lists, so no list may remap it); a bind makes an unknown name live. A buffer delete is one call per
 // name and keeps the mapping, so that a later bind of the recorded name
 // reuses it; the player's copy of the buffer's bytes goes. A texture delete
 // forgets the names.
 template <EObjectKind K>
 struct TEs1Names : TTableNames<Es1ObjectNameMaps, K> {
   static constexpr SNameRules kRules{.unknown = Es1ObjectNameMaps::kUnknown<K>,
+                                     .zeroStays = true,
                                      .createOnBind = true,
                                      .genUnlessFirstKnown = K == EObjectKind::kTexture,
                                      .forget = K != EObjectKind::kBuffer,

@@ -89,13 +89,14 @@ struct SEs2Play {
 };
 
 // The ES 2.0 rules for object names of kind K, on ObjectNameMaps: an
-// unknown texture or sampler maps to 0, any other to kUnknownName; 0 is the
-// tables' own entry (ClearObjectNameMaps maps it to 0); a bind makes an
-// unknown name live, a gen enters every name it makes, and a delete forgets
-// the names. A deleted buffer's copy of its indices goes with it.
+// unknown texture or sampler maps to 0, any other to kUnknownName; 0 stays 0
+// (GL leaves it out of gen and delete lists, so no list may remap it, and a
+// later bind of 0 still unbinds); a bind makes an unknown name live, a gen
+// enters every name it makes, and a delete forgets the names. A deleted buffer's copy of its indices goes with it.
 template <EObjectKind K>
 struct TEs2Names : TTableNames<ObjectNameMaps, K> {
   static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>,
+                                     .zeroStays = true,
                                      .createOnBind = true,
                                      .genUnlessFirstKnown = K == EObjectKind::kTexture};
   static void Deleted(u32 live) {

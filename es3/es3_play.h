@@ -25,7 +25,7 @@ namespace qv::es3play {
 // in the application.
 template <EObjectKind K>
 struct TEs3Names : qv::es2play::TEs2Names<K> {
-  static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>, .forget = false};
+  static constexpr SNameRules kRules{.unknown = ObjectNameMaps::kUnknown<K>, .zeroStays = true, .forget = false};
 };
 
 struct SEs3Play : qv::es2play::SEs2Play {

@@ -211,6 +211,19 @@ TEST_F(Es2PlayOnFake, GenAndDeleteWalkAtMostTheRecordedNames) {
   }
 }
 
+// GL leaves 0 out of gen and delete lists: afterwards a bind of 0 still
+// unbinds, it makes no object.
+TEST_F(Es2PlayOnFake, NameZeroInAGenOrDeleteListStaysZero) {
+  for (Es2Id list : {Es2Id::glDeleteBuffers, Es2Id::glGenBuffers}) {
+    SCOPED_TRACE(static_cast<int>(list));
+    ASSERT_EQ(Play(list, Names(2, {0, 7})), 1u);
+    fake_reset();
+    ASSERT_EQ(Play(Es2Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0)), 1u);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"glBindBuffer"}));
+    EXPECT_EQ(Last("glBindBuffer")->args[1].u, 0u);
+  }
+}
+
 TEST_F(Es2PlayOnFake, DeleteOfUnknownNamesPassesTheirMarks) {
   ASSERT_EQ(Play(Es2Id::glDeleteTextures, Names(1, {9})), 1u);
   EXPECT_EQ(fake::BlockValues<u32>(Last("glDeleteTextures"), "names"), std::vector<u32>{0});
