@@ -36,12 +36,13 @@ struct SDrawVertices {
   u64 count = 0;
   bool known = false;
   bool negative = false;
+  u64 smallest = 0;  // of an indexed draw: its smallest index
 };
 
-// The vertices count indices read on the live context: the largest index
-// + 1, the restart index left out while GL_PRIMITIVE_RESTART_FIXED_INDEX is
-// on (it names no vertex).
-u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count);
+// The vertices count indices read on the live context: up to the largest
+// index + 1, from the smallest, the restart index left out while
+// GL_PRIMITIVE_RESTART_FIXED_INDEX is on (it names no vertex).
+void IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count, SDrawVertices& vertices);
 
 // The vertices of glDrawArrays(first, count); false, printed, for a
 // negative first, which makes the library read before every array.
@@ -82,6 +83,9 @@ struct SClientArrayOptions {
   const char* unknownRangeText = nullptr;
   // When given, gets the number of enabled arrays.
   u32* enabledArrays = nullptr;
+  // When given, gets the fewest vertices a block pointed for a client-side
+  // array (not an instanced one) holds; UINT64_MAX for none pointed.
+  u64* verticesHeld = nullptr;
 };
 
 // Checks every enabled array of every live attribute location against the

@@ -6,6 +6,7 @@
 #include <GLES3/gl32.h>
 
 #include <memory>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,7 @@ TEST_F(Es3PlayOnFake, TextureLevelsBeyondTheLibrarysLimitsAreNotMade) {
 
 TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
   const std::vector<u8> block3 = Floats({1, 1, 2, 2, 3, 3});  // 3 vertices of 2 floats
+  const std::vector<u8> block5 = Floats({1, 1, 2, 2, 3, 3, 4, 4, 5, 5});
   const std::vector<u8> indices = Shorts({0, 1, 2});
   struct SCase {
     const char* what;
@@ -400,6 +402,8 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     RecordWriter record;
     const char* refused;  // null: drawn
     bool restart = false;  // GL_PRIMITIVE_RESTART_FIXED_INDEX on (the fake's context is ES 3.0)
+    std::array<u32, 2> issued = {};  // a range draw's [start, end] as issued
+    std::vector<u8> read = {};       // the array's bytes the fake read, when not the whole block
   };
   const std::vector<u8> withRestart = Shorts({0, 1, 2, 0xFFFF});
   constexpr Es3Id kInstanced = Es3Id::glDrawElementsInstanced, kRange = Es3Id::glDrawRangeElements;
@@ -409,11 +413,20 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
        nullptr, true},
       {"restart off: the all-ones index is vertex 65535", kInstanced, Instanced(4, 1, withRestart, 0, {block3}),
        "the draw reads 524288"},
-      {"range, one block", kRange, Range(0, 2, 3, indices, {block3}), nullptr},
+      {"range, one block", kRange, Range(0, 2, 3, indices, {block3}), nullptr, false, {0, 2}},
       {"a block shorter than the indices read", kInstanced, Instanced(3, 1, Shorts({0, 1, 5}), 0, {block3}),
        "the draw reads 48"},
-      // The driver may read the whole range: end 4 needs 5 vertices.
-      {"range beyond the block", kRange, Range(0, 4, 3, indices, {block3}), "the draw reads 40"},
+      // The driver may read the whole range: past the block it is narrowed
+      // to the indices drawn, never widened.
+      {"range past the block", kRange, Range(0, 4, 3, indices, {block3}), nullptr, false, {0, 2}},
+      {"range past the block from a later start", kRange, Range(1, 40, 3, indices, {block3}), nullptr, false,
+       {1, 2}},
+      {"range past the block from both sides", kRange, Range(0, 40, 2, Shorts({1, 1}), {block3}), nullptr, false,
+       {1, 1}, Floats({1, 1, 2, 2})},
+      {"a loose end within the block is kept", kRange, Range(0, 4, 3, indices, {block5}), nullptr, false, {0, 4},
+       block5},
+      {"range past the block holding none of the indices", kRange, Range(3, 9, 3, indices, {block3}),
+       "[3, 9] holds none of the indices drawn"},
       {"no index block without an element buffer", kInstanced, Instanced(3, 1, {}, 0x40, {block3}),
        "no element buffer is bound and no indices were recorded"},
       {"index bytes fewer than count", kInstanced, Instanced(4, 1, indices, 0, {block3}),
@@ -440,7 +453,12 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     EXPECT_EQ(result, 1u) << out;
     const FakeCall* draw = Last(drawName);
     ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(fake::BlockBytes(draw, "array 1"), std::string(block3.begin(), block3.end()));
+    const std::vector<u8>& read = c.read.empty() ? block3 : c.read;
+    EXPECT_EQ(fake::BlockBytes(draw, "array 1"), std::string(read.begin(), read.end()));
+    if (c.id == kRange) {
+      EXPECT_EQ(draw->args[1].u, c.issued[0]);
+      EXPECT_EQ(draw->args[2].u, c.issued[1]);
+    }
   }
   // The array buffer binding is restored after a refused draw as well.
   EXPECT_EQ(Last("glBindBuffer")->args[1].u, 0u);

@@ -3,6 +3,7 @@
 // per way a program's frames came out wrong.
 #include <EGL/egl.h>
 #include <GLES/gl.h>
+#include <GLES3/gl3.h>
 
 #include <functional>
 #include <optional>
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "es1/es1_calls.h"
+#include "es2/es2_calls.h"
+#include "es3/es3_calls.h"
 #include "support/capture_play.h"
 #include "support/egl_records.h"
+#include "support/es2_program_calls.h"
 #include "support/es2_records.h"
 #include "support/frame_image.h"
 #include "support/record_writer.h"
@@ -31,6 +35,8 @@ const std::vector<float> kWholeQuad = {-1, -1, 1, -1, -1, 1, 1, 1};
 
 const AttribWords kEs1Config = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE, 8,
                                 EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+const AttribWords kEs3Config = {EGL_RED_SIZE,     8, EGL_GREEN_SIZE,      8, EGL_BLUE_SIZE, 8,
+                                EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
 
 RecordWriter Gl() { return Es2Payload(); }
 
@@ -60,6 +66,25 @@ class SceneTrace {
                 .SignedScalar(kEsGLsizei, height));
   }
   Bytes Build() const { return m_trace.Build(); }
+
+  // ES 2.0 and 3.0: a program of the two sources, in use.
+  void Program(const char* vertexSource, const char* fragmentSource) {
+    for (const SEs2Call& c : Es2ProgramCalls(kProgram, 1, vertexSource, 2, fragmentSource)) Add(c.id, c.payload);
+  }
+  // ES 2.0 and 3.0: a client-side array at attribute index.
+  void ClientArray(u32 index, i32 size, u32 type, u64 address) {
+    Add(Es2Id::glVertexAttribPointer, Gl().Scalar(kEsGLuint, index).SignedScalar(kEsGLint, size)
+                                          .Scalar(kEsGLenum, type).Scalar(kEsGLboolean, 0)
+                                          .SignedScalar(kEsGLsizei, 0).Pointer(address));
+    Add(Es2Id::glEnableVertexAttribArray, Gl().Scalar(kEsGLuint, index));
+  }
+  void Clear(float r, float g, float b) {
+    Add(Es2Id::glClearColor, Gl().Float(kEsGLclampf, r).Float(kEsGLclampf, g).Float(kEsGLclampf, b)
+                                 .Float(kEsGLclampf, 1));
+    Add(Es2Id::glClear, Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT));
+  }
+
+  static constexpr u32 kProgram = 3;
 
  private:
   void Add(const SEglRecord& r) { m_trace.Record(r.id, r.payload); }
@@ -154,6 +179,63 @@ void CheckTwoWindows(const SCapturePlay& play) {
   }
 }
 
+// ---- ES 3.0 scenes in one window ----
+
+constexpr u32 kEs3Surface = 0x20;
+constexpr int kEs3Side = 64;
+constexpr const char* kPositionShader =
+    "#version 300 es\n"
+    "layout(location = 0) in vec2 aPos;\n"
+    "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+const Rgb kGreen{0, 255, 0};
+
+// An ES 3.0 context current on one window, its viewport the window's,
+// cleared blue, the program made of the sources in use, a whole-viewport
+// quad at attribute 0 in client memory; draw() adds the frame's draw.
+Bytes Es3Scene(const char* vertexSource, const char* fragmentSource, const std::function<void(SceneTrace&)>& setUp,
+               const std::function<void(SceneTrace&)>& draw) {
+  SceneTrace trace(3, kEs3Config);
+  trace.Window(kEs3Surface, 0x9A, kEs3Side, kEs3Side);
+  trace.MakeCurrent(kEs3Surface);
+  trace.Viewport(Es2Id::glViewport, kEs3Side, kEs3Side);
+  trace.Program(vertexSource, fragmentSource);
+  trace.ClientArray(0, 2, GL_FLOAT, kVertexAddress);
+  setUp(trace);
+  trace.Clear(0, 0, 1);
+  draw(trace);
+  trace.Swap(kEs3Surface);
+  return trace.Build();
+}
+
+// The quad covers the window in the colour the scene's shader makes when
+// the replay gave it what the program recorded.
+void CheckCovered(const SCapturePlay& play, const Rgb& want) {
+  const std::optional<FrameImage> frame = Frame(play, 0);
+  ASSERT_TRUE(frame);
+  for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{-0.9f, -0.9f}, std::pair{0.9f, 0.9f}})
+    EXPECT_TRUE(NearAtNdc(*frame, x, y, want));
+}
+
+// glDrawRangeElements with an end past the recorded vertices, every index
+// inside them: GL allows a loose end.
+Bytes LooseRangeScene() {
+  constexpr const char* kGreenShader =
+      "#version 300 es\n"
+      "precision mediump float;\n"
+      "out vec4 colour;\n"
+      "void main() { colour = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+  return Es3Scene(kPositionShader, kGreenShader, [](SceneTrace&) {}, [](SceneTrace& trace) {
+    constexpr u64 kIndexAddress = 0x7300;
+    const std::vector<u8> indices = BytesOf<u16>({0, 1, 2, 3});
+    trace.Add(Es3Id::glDrawRangeElements,
+              Gl().Scalar(kEsGLenum, GL_TRIANGLE_STRIP).SignedScalar(kEsGLsizei, 4).Scalar(kEsGLenum, GL_UNSIGNED_SHORT)
+                  .DataBlock(kIndexAddress, indices).Pointer(kIndexAddress)
+                  .DataBlock(kVertexAddress, BytesOf<float>(kWholeQuad))
+                  .Scalar(kEsGLenum, GL_TRIANGLE_STRIP).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 1000)
+                  .SignedScalar(kEsGLsizei, 4).Scalar(kEsGLenum, GL_UNSIGNED_SHORT));
+  });
+}
+
 // ---- The table ----
 
 struct SScene {
@@ -165,6 +247,7 @@ struct SScene {
 
 const SScene kScenes[] = {
     {"TwoWindowsOfDifferentSizes", [] { return TwoWindowScene({kSmallWindow, kLargeWindow}); }, 2, CheckTwoWindows},
+    {"RangeDrawWithItsEndPastTheData", LooseRangeScene, 1, [](const SCapturePlay& p) { CheckCovered(p, kGreen); }},
 };
 
 void PrintTo(const SScene& scene, std::ostream* out) { *out << scene.name; }
