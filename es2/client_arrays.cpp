@@ -191,6 +191,7 @@ class CArrayWalk {
   size_t m_nextBlock = 0;  // the next block of a layout without kinds
   GLint m_attribs = 0;
   SLocationTables& m_tables = LocationTables();
+  PFNGLVERTEXATTRIBIPOINTERPROC m_integerPointer = nullptr;  // null: every attribute is a float one
   GLuint m_sizedBuffer = 0;  // the buffer m_sizedBytes is the size of; 0: none yet
   u64 m_sizedBytes = 0;
 };
@@ -202,6 +203,8 @@ bool CArrayWalk::Run() {
   OrphanArrays().clear();
   if (m_options.enabledArrays) *m_options.enabledArrays = 0;
   if (m_options.verticesHeld) *m_options.verticesHeld = UINT64_MAX;
+  // An ES 2.0 library answers the integer and divisor queries with errors.
+  if (LiveContextIsEs3(m_host)) m_integerPointer = m_host.vertexAttribIPointer;
   GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &m_attribs);
   if (m_attribs > kMostVertexAttribs) m_attribs = kMostVertexAttribs;
   if (m_attribs < 0) m_attribs = 0;
@@ -261,7 +264,7 @@ bool CArrayWalk::ReadEnabledArray(GLuint attrib, SLiveArray& array) {
   GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &array.buffer);
   GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &array.size);
   GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &array.type);
-  if (m_options.integerPointer) {
+  if (m_integerPointer) {
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &array.integer);
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &array.divisor);
   }
@@ -395,11 +398,11 @@ void CArrayWalk::Point(const SLiveArray& array, const SDataPtr& block) {
   const GLenum type = static_cast<GLenum>(array.type);
   if (array.integer) {
     // glVertexAttribPointer would make it a float attribute.
-    m_options.integerPointer(array.attrib, array.size, type, 0, block.data.get());
+    m_integerPointer(array.attrib, array.size, type, 0, block.data.get());
   } else {
     GL(glVertexAttribPointer)(array.attrib, array.size, type, norm, 0, block.data.get());
   }
-  PointedArrays().push_back({array.attrib, array.size, type, norm, array.integer ? m_options.integerPointer : nullptr});
+  PointedArrays().push_back({array.attrib, array.size, type, norm, array.integer ? m_integerPointer : nullptr});
 }
 
 #undef GL

@@ -68,11 +68,8 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
 // What the ES 3.0 draws add to the walk over the client-side arrays.
 struct SClientArrayOptions {
   // Instances drawn: an attribute with divisor d reads ceil(instances / d)
-  // rows instead of the vertices. Asked of the library only with es3 set.
+  // rows instead of the vertices.
   u64 instances = 1;
-  // An ES 3.0 context: an integer attribute is re-pointed with this, and the
-  // divisors count. Null: ES 2.0 (every attribute is a float one).
-  PFNGLVERTEXATTRIBIPOINTERPROC integerPointer = nullptr;
   // An enabled array without a block is disabled (its live index goes to
   // `disabled`) instead of failing the draw.
   std::vector<GLuint>* disabled = nullptr;
@@ -94,10 +91,13 @@ struct SClientArrayOptions {
 // else in order). A buffer-backed array must hold the range within its
 // buffer; a client-side one needs a block that holds the range, found
 // through the recorded index mapped to its location (one at a location no
-// recorded index reaches is off for the draw). False, with the reason
-// printed, when the draw must not be issued (noDataText: the draw's "no
-// data" line). Expects GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow
-// the draw with ReleaseClientArrays.
+// recorded index reaches is off for the draw). On an ES 3.0 or later context
+// each array's divisor counts, and an integer array is pointed with
+// glVertexAttribIPointer, in an ES 2.0 draw too: glVertexAttribPointer would
+// make it a float one. False, with the reason printed, when the draw must
+// not be issued (noDataText: the draw's "no data" line). Expects
+// GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow the draw with
+// ReleaseClientArrays.
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& blocks, SDrawVertices vertices,
                        const char* noDataText, const SClientArrayOptions& options = {});
 

@@ -83,7 +83,6 @@ EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   vertices.negative = d.negative;
   SClientArrayOptions options;
   options.instances = d.instances;
-  options.integerPointer = LiveContextIsEs3(play.host) ? play.gl.glVertexAttribIPointer : nullptr;
   std::vector<GLuint> disabled;
   if (d.range) options.disabled = &disabled;
   options.unknownRangeText = text::kUnknownElementRange;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "calls/api_call.h"
@@ -485,6 +486,58 @@ TEST_F(Es3PlayOnFake, IntegerAndInstancedAttributesAreSizedAndPointedAsTheyAre) 
   const std::string out = PlayPrinting(Es3Id::glDrawElementsInstanced, shortRows, &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("holds 8 bytes, the draw reads 12"), std::string::npos) << out;
+}
+
+// An integer array re-pointed with glVertexAttribPointer becomes a float
+// one: every draw keeps its type, also an ES 2.0 draw on an ES 3.0 context.
+TEST_F(Es3PlayOnFake, EveryDrawPointsAnIntegerArrayAsAnIntegerOne) {
+  ClientArray(1, 0x7000);
+  ASSERT_EQ(Play(Es2Id::glEnableVertexAttribArray, Uint(2)), 1u);
+  ASSERT_EQ(Play(Es3Id::glVertexAttribIPointer, IntAttribPointer(2, 0x7100, 1)), 1u);
+  const std::vector<u8> vertices = Floats({1, 1, 2, 2, 3, 3});
+  const std::vector<u8> ints = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  const std::vector<u8> indices = Shorts({0, 1, 2});
+  const std::vector<SEs2DrawBlock> kinded = {{0x7000, vertices, 1}, {0x7100, ints, 2}};
+  struct SCase {
+    const char* what;
+    std::variant<Es2Id, Es3Id> id;
+    RecordWriter record;
+    const char* version;  // the live GL_VERSION
+    bool integer;         // attribute 2 pointed as an integer one
+  };
+  const SCase cases[] = {
+      {"ES 2.0 glDrawArrays", Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, kinded, true), "OpenGL ES 3.0 Fake",
+       true},
+      {"ES 2.0 glDrawElements", Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0x7300, indices, 0, kinded, true), "OpenGL ES 3.2 Fake",
+       true},
+      {"ES 3.0 glDrawRangeElements", Es3Id::glDrawRangeElements, Range(0, 2, 3, indices, {vertices, ints}),
+       "OpenGL ES 3.0 Fake", true},
+      // An ES 2.0 library has no integer arrays and refuses the query.
+      {"ES 2.0 glDrawArrays on an ES 2.0 context", Es2Id::glDrawArrays,
+       Es2DrawArrays(GL_TRIANGLES, 0, 3, kinded, true), "OpenGL ES 2.0 Fake", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_set_gl_string(GL_VERSION, c.version);
+    fake_clear_log();
+    ASSERT_EQ(std::visit([&](auto id) { return Play(id, c.record); }, c.id), 1u);
+    bool askedInteger = false;
+    for (const FakeCall* query : fake::Calls("glGetVertexAttribiv"))
+      askedInteger = askedInteger || query->args[1].u == GL_VERTEX_ATTRIB_ARRAY_INTEGER;
+    EXPECT_EQ(askedInteger, c.integer);
+    const auto integerPointers = fake::Calls("glVertexAttribIPointer");
+    const auto floatPointers = fake::Calls("glVertexAttribPointer");
+    // Pointed at its block for the draw, then at null again.
+    ASSERT_EQ(integerPointers.size(), c.integer ? 2u : 0u);
+    ASSERT_EQ(floatPointers.size(), c.integer ? 2u : 4u);
+    if (c.integer) {
+      EXPECT_EQ(integerPointers[0]->args[0].u, 2u);
+      EXPECT_NE(integerPointers[0]->args[4].u, 0u);
+      for (const FakeCall* pointer : floatPointers) EXPECT_EQ(pointer->args[0].u, 1u);
+    }
+  }
+  fake_set_gl_string(GL_VERSION, "OpenGL ES 3.0 Fake");
 }
 
 TEST_F(Es3PlayOnFake, RangeDrawDisablesArraysWithoutBlocksForTheDrawOnly) {

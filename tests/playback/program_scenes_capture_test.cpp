@@ -236,6 +236,39 @@ Bytes LooseRangeScene() {
   });
 }
 
+// An integer colour attribute from client memory, drawn by an ES 2.0
+// glDrawArrays on the ES 3.0 context: green only when the shader reads the
+// recorded integers.
+Bytes IntegerColourScene() {
+  constexpr const char* kVertexShader =
+      "#version 300 es\n"
+      "layout(location = 0) in vec2 aPos;\n"
+      "layout(location = 1) in uvec4 aColour;\n"
+      "flat out uvec4 vColour;\n"
+      "void main() { vColour = aColour; gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+  constexpr const char* kFragmentShader =
+      "#version 300 es\n"
+      "precision mediump float;\n"
+      "flat in uvec4 vColour;\n"
+      "out vec4 colour;\n"
+      "void main() { colour = vColour == uvec4(128u, 64u, 0u, 255u) ? vec4(0, 1, 0, 1) : vec4(1, 0, 0, 1); }\n";
+  constexpr u64 kColourAddress = 0x7100;
+  const auto setUp = [](SceneTrace& trace) {
+    trace.Add(Es3Id::glVertexAttribIPointer, Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 4)
+                                                 .Scalar(kEsGLenum, GL_UNSIGNED_BYTE).SignedScalar(kEsGLsizei, 0)
+                                                 .Pointer(kColourAddress));
+    trace.Add(Es2Id::glEnableVertexAttribArray, Gl().Scalar(kEsGLuint, 1));
+  };
+  return Es3Scene(kVertexShader, kFragmentShader, setUp, [](SceneTrace& trace) {
+    std::vector<u8> colours;
+    for (int v = 0; v < 4; ++v) colours.insert(colours.end(), {128, 64, 0, 255});
+    trace.Add(Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4,
+                                                 {{kVertexAddress, BytesOf<float>(kWholeQuad), 0},
+                                                  {kColourAddress, colours, 1}},
+                                                 true));
+  });
+}
+
 // ---- The table ----
 
 struct SScene {
@@ -248,6 +281,8 @@ struct SScene {
 const SScene kScenes[] = {
     {"TwoWindowsOfDifferentSizes", [] { return TwoWindowScene({kSmallWindow, kLargeWindow}); }, 2, CheckTwoWindows},
     {"RangeDrawWithItsEndPastTheData", LooseRangeScene, 1, [](const SCapturePlay& p) { CheckCovered(p, kGreen); }},
+    {"IntegerColourThroughAnEs2DrawOnAnEs3Context", IntegerColourScene, 1,
+     [](const SCapturePlay& p) { CheckCovered(p, kGreen); }},
 };
 
 void PrintTo(const SScene& scene, std::ostream* out) { *out << scene.name; }
