@@ -111,10 +111,10 @@ TEST_F(Es3PlayOnFake, RecordedErrorContextAndLiveErrorDecideBeforeAndAfterTheCal
 
 TEST_F(Es3PlayOnFake, NotReplayedCallsNeverBuildTheHolder) {
   Es3HostPointer().Reset(nullptr);
-  for (Es3Id id : {Es3Id::glIsQuery, Es3Id::glPauseTransformFeedback, Es3Id::glGetUniformBlockIndex}) {
-    RecordWriter w = id == Es3Id::glGetUniformBlockIndex
-                         ? Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 3).String(0x100, "B")
-                         : id == Es3Id::glIsQuery ? Uint(3) : Gl();
+  for (Es3Id id : {Es3Id::glIsQuery, Es3Id::glPauseTransformFeedback, Es3Id::glGetFragDataLocation}) {
+    RecordWriter w = id == Es3Id::glGetFragDataLocation ? Gl().Scalar(kEsGLuint, 3).String(0x100, "B")
+                     : id == Es3Id::glIsQuery           ? Uint(3)
+                                                        : Gl();
     EXPECT_EQ(Play(id, w), 1u) << id;
   }
   EXPECT_TRUE(Es3HostPointer().IsEmpty());
@@ -255,6 +255,81 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   ASSERT_EQ(Play(Es3Id::glUniformBlockBinding, Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 1)),
             1u);
   EXPECT_EQ(Last("glUniformBlockBinding")->args[0].u, ObjectNameMaps::FindProgram(5)->liveName);
+}
+
+// The recording driver numbered the blocks its own way: the block calls
+// reach the live block of the same name.
+TEST_F(Es3PlayOnFake, UniformBlocksGoByTheirNames) {
+  ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(5)), 1u);
+  ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(6)), 1u);
+  const u32 live5 = ObjectNameMaps::FindProgram(5)->liveName, live6 = ObjectNameMaps::FindProgram(6)->liveName;
+  const auto blockIndex = [](u32 recorded, u32 program, const char* name) {
+    return Gl().Scalar(kEsGLuint, recorded).Scalar(kEsGLuint, program).String(0x6000, name);
+  };
+  const auto askIndex = [&](u32 recorded, const char* name, u32 live) {
+    fake_set_location(name, static_cast<i32>(live));
+    ASSERT_EQ(Play(Es3Id::glGetUniformBlockIndex, blockIndex(recorded, 5, name)), 1u);
+    const FakeCall* asked = Last("glGetUniformBlockIndex");
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->args[0].u, live5);
+    EXPECT_EQ(fake::BlockBytes(asked, "name"), name);
+  };
+  askIndex(1, "First", 0);
+  askIndex(0, "Second", 1);
+  askIndex(GL_INVALID_INDEX, "Missing", 2);  // not found when recorded: nothing to stand for
+  askIndex(4, "Optimised", GL_INVALID_INDEX);  // found then, not now
+  const auto binding = [](u32 program, u32 index, u32 point) {
+    return Gl().Scalar(kEsGLuint, program).Scalar(kEsGLuint, index).Scalar(kEsGLuint, point);
+  };
+  struct SCase {
+    const char* what;
+    u32 program, recorded;
+    i64 live;  // -1: no call
+  };
+  const SCase cases[] = {
+      {"a block asked by name", 5, 1, 0},
+      {"the other", 5, 0, 1},
+      {"an index the trace never asked for", 5, 7, 7},
+      {"a block the live program lacks", 5, 4, -1},
+      {"another program's blocks are its own", 6, 1, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_clear_log();
+    ASSERT_EQ(Play(Es3Id::glUniformBlockBinding, binding(c.program, c.recorded, 3)), 1u);
+    ASSERT_EQ(Play(Es3Id::glGetActiveUniformBlockiv,
+                   Gl().Scalar(kEsGLuint, c.program).Scalar(kEsGLuint, c.recorded)
+                       .Scalar(kEsGLenum, GL_UNIFORM_BLOCK_DATA_SIZE).Array(0x6100, kEsGLint, 1, {16})),
+              1u);
+    ASSERT_EQ(Play(Es3Id::glGetActiveUniformBlockName,
+                   Gl().Scalar(kEsGLuint, c.program).Scalar(kEsGLuint, c.recorded).SignedScalar(kEsGLsizei, 1000)
+                       .Array(0x6200, kEsGLsizei, 1, {5}).String(0x6300, "First")),
+              1u);
+    for (const char* entry : {"glUniformBlockBinding", "glGetActiveUniformBlockiv", "glGetActiveUniformBlockName"}) {
+      SCOPED_TRACE(entry);
+      const FakeCall* call = Last(entry);
+      if (c.live < 0) {
+        EXPECT_EQ(call, nullptr);
+        continue;
+      }
+      ASSERT_NE(call, nullptr);
+      EXPECT_EQ(call->args[0].u, c.program == 5 ? live5 : live6);
+      EXPECT_EQ(call->args[1].u, static_cast<u64>(c.live));
+    }
+    if (c.live >= 0) {
+      EXPECT_EQ(Last("glUniformBlockBinding")->args[2].u, 3u);
+    }
+  }
+  // The index list is as long as the block's uniforms.
+  fake_clear_log();
+  ASSERT_EQ(Play(Es3Id::glGetActiveUniformBlockiv,
+                 Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 1).Scalar(kEsGLenum, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES)
+                     .Array(0x6100, kEsGLint, 2, {0, 1})),
+            1u);
+  const auto asked = fake::Calls("glGetActiveUniformBlockiv");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0]->args[2].u, GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS);
+  EXPECT_EQ(asked[1]->args[2].u, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES);
 }
 
 TEST_F(Es3PlayOnFake, FencesArePairedWithTheSyncsThatNameThem) {

@@ -62,10 +62,10 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, kEs3LastCallId + 1);
-  // 66 replayed (6 as recorded), 38 answered after the check alone.
+  // 69 replayed (6 as recorded), 35 answered after the check alone.
   EXPECT_EQ(recorded, 6);
-  EXPECT_EQ(custom, 60);
-  EXPECT_EQ(checked, 38);
+  EXPECT_EQ(custom, 63);
+  EXPECT_EQ(checked, 35);
   // The family's first number, and the numbers around its table.
   for (u32 number : {u32(FamilyBuilding(kEs3FirstCallId)->firstId), kEs3FirstCallId - 1, kEs3LastCallId + 1}) {
     Es2RecordFile file(Zeros());

@@ -269,6 +269,43 @@ Bytes IntegerColourScene() {
   });
 }
 
+// Two uniform blocks the recording driver numbered the other way round
+// from Mesa here (which numbers Second 0): binding 0 holds First's data,
+// binding 1 Second's, and the colour is right only when each block reads
+// its own.
+Bytes SwappedBlocksScene() {
+  constexpr const char* kFragmentShader =
+      "#version 300 es\n"
+      "precision mediump float;\n"
+      "uniform First { vec4 a; };\n"
+      "uniform Second { vec4 b; };\n"
+      "out vec4 colour;\n"
+      "void main() { colour = vec4(a.r, a.g, b.b, 1.0); }\n";
+  const auto setUp = [](SceneTrace& trace) {
+    constexpr u32 kProgram = SceneTrace::kProgram;
+    const struct {
+      const char* name;
+      u32 recordedIndex, buffer, binding;
+      std::vector<float> data;
+    } blocks[] = {{"First", 0, 10, 0, {0, 1, 0, 0}}, {"Second", 1, 11, 1, {1, 0, 1, 0}}};
+    for (const auto& b : blocks) {
+      trace.Add(Es3Id::glGetUniformBlockIndex,
+                Gl().Scalar(kEsGLuint, b.recordedIndex).Scalar(kEsGLuint, kProgram).String(0x6000, b.name));
+      trace.Add(Es3Id::glUniformBlockBinding,
+                Gl().Scalar(kEsGLuint, kProgram).Scalar(kEsGLuint, b.recordedIndex).Scalar(kEsGLuint, b.binding));
+      trace.Add(Es2Id::glBindBuffer, Gl().Scalar(kEsGLenum, GL_UNIFORM_BUFFER).Scalar(kEsGLuint, b.buffer));
+      trace.Add(Es2Id::glBufferData, Gl().Scalar(kEsGLenum, GL_UNIFORM_BUFFER).SignedScalar(kEsGLsizeiptr, 16)
+                                         .DataBlock(0x6100, BytesOf<float>(b.data)).Scalar(kEsGLenum, GL_STATIC_DRAW));
+      trace.Add(Es3Id::glBindBufferBase,
+                Gl().Scalar(kEsGLenum, GL_UNIFORM_BUFFER).Scalar(kEsGLuint, b.binding).Scalar(kEsGLuint, b.buffer));
+    }
+  };
+  return Es3Scene(kPositionShader, kFragmentShader, setUp, [](SceneTrace& trace) {
+    trace.Add(Es2Id::glDrawArrays,
+              Es2DrawArrays(GL_TRIANGLE_STRIP, 0, 4, {{kVertexAddress, BytesOf<float>(kWholeQuad), 0}}, true));
+  });
+}
+
 // ---- The table ----
 
 struct SScene {
@@ -283,6 +320,8 @@ const SScene kScenes[] = {
     {"RangeDrawWithItsEndPastTheData", LooseRangeScene, 1, [](const SCapturePlay& p) { CheckCovered(p, kGreen); }},
     {"IntegerColourThroughAnEs2DrawOnAnEs3Context", IntegerColourScene, 1,
      [](const SCapturePlay& p) { CheckCovered(p, kGreen); }},
+    {"UniformBlocksNumberedTheOtherWayRound", SwappedBlocksScene, 1,
+     [](const SCapturePlay& p) { CheckCovered(p, {0, 255, 255}); }},
 };
 
 void PrintTo(const SScene& scene, std::ostream* out) { *out << scene.name; }
