@@ -2,6 +2,10 @@
 
 namespace {
 
+// Stand-in size for a live surface that reports 1 x 1.
+constexpr i32 kFallbackWidth = 640;
+constexpr i32 kFallbackHeight = 480;
+
 struct SEglMapsState {
   i32 liveWidth = 0;
   i32 liveHeight = 0;
@@ -13,6 +17,10 @@ struct SEglMapsState {
   SEglPerDisplayTable surfaces;
   SEglPerDisplayTable contexts;
   SEglPerDisplayTable configs;
+  // live display -> (recorded surface -> its sizes)
+  TKeyedTable<TKeyedNode<uintptr_t, TKeyedTable<TKeyedNode<u64, SSurfaceSizes>>>> surfaceSizes;
+  EGLDisplay currentDisplay = EGL_NO_DISPLAY;
+  u64 currentSurface = 0;
 };
 
 SEglMapsState& State() {
@@ -44,6 +52,27 @@ void Store(SEglPerDisplayTable& table, EGLDisplay display, u64 recorded, uintptr
 
 void Forget(SEglPerDisplayTable& table, EGLDisplay display, u64 recorded) {
   if (SEglHandleTable* handles = table.Find(Key(display))) handles->Erase(recorded);
+}
+
+SSurfaceSizes* SizesOf(EGLDisplay display, u64 recorded) {
+  auto* sizes = State().surfaceSizes.Find(Key(display));
+  return sizes ? sizes->Find(recorded) : nullptr;
+}
+
+bool IsCurrent(EGLDisplay display, u64 recorded) {
+  return State().currentDisplay == display && State().currentSurface == recorded;
+}
+
+void FallBackFromOneByOne(i32& width, i32& height) {
+  if (width == 1 || height == 1) {
+    width = kFallbackWidth;
+    height = kFallbackHeight;
+  }
+}
+
+void SyncCurrent(const SSurfaceSizes& sizes, EGLDisplay display) {
+  SSurfaceSizes s = sizes;
+  SyncWindowGeometry(s.liveWidth, s.liveHeight, s.recordedWidth, s.recordedHeight, display);
 }
 
 i32 CountOf(const SEglPerDisplayTable& table, EGLDisplay display) {
@@ -88,6 +117,7 @@ void EglObjectMaps::RemoveDisplay(u64 recordedDisplay) {
   s.surfaces.Erase(live);
   s.contexts.Erase(live);
   s.configs.Erase(live);
+  s.surfaceSizes.Erase(live);
 }
 
 uintptr_t EglObjectMaps::GetNativeDisplay(EGLDisplay liveDisplay) {
@@ -106,6 +136,46 @@ void EglObjectMaps::SetSurface(EGLDisplay liveDisplay, u64 recordedSurface, EGLS
 
 void EglObjectMaps::RemoveSurface(EGLDisplay liveDisplay, u64 recordedSurface) {
   Forget(State().surfaces, liveDisplay, recordedSurface);
+  if (auto* sizes = State().surfaceSizes.Find(Key(liveDisplay))) sizes->Erase(recordedSurface);
+}
+
+void EglObjectMaps::SetSurfaceSizes(EGLDisplay liveDisplay, u64 recordedSurface, i32 liveWidth, i32 liveHeight,
+                                    i32 recordedWidth, i32 recordedHeight) {
+  FallBackFromOneByOne(liveWidth, liveHeight);
+  SEglMapsState& s = State();
+  const SSurfaceSizes sizes{liveWidth < 0 ? 0 : liveWidth, liveHeight < 0 ? 0 : liveHeight,
+                            recordedWidth == -1 ? s.recordedWidth : recordedWidth,
+                            recordedHeight == -1 ? s.recordedHeight : recordedHeight};
+  s.surfaceSizes.FindOrInsert(Key(liveDisplay)).FindOrInsert(recordedSurface) = sizes;
+  if (IsCurrent(liveDisplay, recordedSurface)) SyncCurrent(sizes, liveDisplay);
+}
+
+const SSurfaceSizes* EglObjectMaps::FindSurfaceSizes(EGLDisplay liveDisplay, u64 recordedSurface) {
+  return SizesOf(liveDisplay, recordedSurface);
+}
+
+void EglObjectMaps::MakeSurfaceCurrent(EGLDisplay liveDisplay, u64 recordedSurface, i32 liveWidth, i32 liveHeight) {
+  SEglMapsState& s = State();
+  s.currentDisplay = liveDisplay;
+  s.currentSurface = recordedSurface;
+  FallBackFromOneByOne(liveWidth, liveHeight);
+  SSurfaceSizes* sizes = SizesOf(liveDisplay, recordedSurface);
+  if (!sizes) {
+    i32 recordedWidth = liveWidth, recordedHeight = liveHeight;
+    SyncWindowGeometry(liveWidth, liveHeight, recordedWidth, recordedHeight, liveDisplay);
+    return;
+  }
+  if (liveWidth != -1) sizes->liveWidth = liveWidth;
+  if (liveHeight != -1) sizes->liveHeight = liveHeight;
+  SyncCurrent(*sizes, liveDisplay);
+}
+
+void EglObjectMaps::RecordSurfaceSize(EGLDisplay liveDisplay, u64 recordedSurface, i32 width, i32 height) {
+  SSurfaceSizes* sizes = SizesOf(liveDisplay, recordedSurface);
+  if (!sizes) return;
+  sizes->recordedWidth = width;
+  sizes->recordedHeight = height;
+  if (IsCurrent(liveDisplay, recordedSurface)) SyncCurrent(*sizes, liveDisplay);
 }
 
 EGLContext EglObjectMaps::GetLiveContext(EGLDisplay liveDisplay, u64 recordedContext) {
@@ -125,6 +195,7 @@ void EglObjectMaps::RemoveDisplayObjects(EGLDisplay liveDisplay) {
   for (SEglPerDisplayTable* table : {&s.surfaces, &s.contexts, &s.configs}) {
     if (SEglHandleTable* handles = table->Find(Key(liveDisplay))) handles->Clear();
   }
+  s.surfaceSizes.Erase(Key(liveDisplay));
 }
 
 bool EglObjectMaps::FindConfig(EGLDisplay liveDisplay, u64 recordedConfig, EGLConfig* liveConfig) {

@@ -76,8 +76,4 @@ inline void DropPendingError(SEglHost& host) { host.core.eglGetError(); }
 // fails. The query's error is left to the caller.
 i32 QuerySize(SEglHost& host, EGLDisplay display, EGLSurface surface, EGLint attribute);
 
-// Hands a live window size (and the recorded one, -1 to keep it) to the
-// window geometry the draws rescale by.
-void StoreLiveSize(i32 width, i32 height, i32 recordedWidth, i32 recordedHeight, EGLDisplay display);
-
 }  // namespace qv::eglplay

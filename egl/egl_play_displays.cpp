@@ -84,7 +84,7 @@ EPlay Play(SEglPlay& play, EglArgs::eglMakeCurrent) {
   CheckEglError(player);
   const i32 height = QuerySize(host, d, read, EGL_HEIGHT);
   CheckEglError(player);
-  StoreLiveSize(width, height, -1, -1, d);
+  EglObjectMaps::MakeSurfaceCurrent(d, Recorded<A::read>(play.info), width, height);
   return EPlay::kPlayed;
 }
 

@@ -16,10 +16,6 @@ namespace qv::eglplay {
 
 namespace {
 
-// Stand-in size for a live surface that reports 1 x 1.
-constexpr i32 kFallbackWidth = 640;
-constexpr i32 kFallbackHeight = 480;
-
 // eglBindTexImage, eglReleaseTexImage: the recorded surface's live one.
 template <class A, class F>
 EPlay TexImage(SEglPlay& play, F entry) {
@@ -34,15 +30,6 @@ i32 QuerySize(SEglHost& host, EGLDisplay display, EGLSurface surface, EGLint att
   EGLint size = 0;
   const EGLBoolean ok = host.core.eglQuerySurface(display, surface, attribute, &size);
   return ok == EGL_TRUE ? size : -1;
-}
-
-void StoreLiveSize(i32 width, i32 height, i32 recordedWidth, i32 recordedHeight, EGLDisplay display) {
-  // Some platforms report 1 x 1 for a window they have not sized yet.
-  if (width == 1 || height == 1) {
-    width = kFallbackWidth;
-    height = kFallbackHeight;
-  }
-  SyncWindowGeometry(width, height, recordedWidth, recordedHeight, display);
 }
 
 EPlay Play(SEglPlay& play, EglArgs::eglCreateWindowSurface) {
@@ -71,15 +58,14 @@ EPlay Play(SEglPlay& play, EglArgs::eglCreateWindowSurface) {
     qv::LogError(text::kWindowSurfaceError, static_cast<unsigned long>(static_cast<u32>(e)),
                  static_cast<int>(play.call.GetCallId()));
   }
-  i32 w = -1;
-  i32 h = -1;
   if (s != EGL_NO_SURFACE) {
-    w = QuerySize(host, d, s, EGL_WIDTH);
+    const i32 w = QuerySize(host, d, s, EGL_WIDTH);
     DropPendingError(host);
-    h = QuerySize(host, d, s, EGL_HEIGHT);
+    const i32 h = QuerySize(host, d, s, EGL_HEIGHT);
     DropPendingError(host);
+    EglObjectMaps::SetSurfaceSizes(d, recordedSurface, w, h, static_cast<i32>(desc.width),
+                                   static_cast<i32>(desc.height));
   }
-  StoreLiveSize(w, h, static_cast<i32>(desc.width), static_cast<i32>(desc.height), d);
   EglObjectMaps::SetSurface(d, recordedSurface, s);
   // A surface that could not be made fails the call; its error is printed.
   return s != EGL_NO_SURFACE || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
@@ -119,20 +105,20 @@ EPlay Play(SEglPlay& play, EglArgs::eglDestroySurface) {
 EPlay Play(SEglPlay& play, EglArgs::eglQuerySurface) {
   using A = EglArgs::eglQuerySurface;
   const EGLDisplay d = LiveDisplay<A::dpy>(play.info);
-  i32 lw = -1, lh = -1, rw = -1, rh = -1;
-  EGLDisplay rd = EGL_NO_DISPLAY;
-  SyncWindowGeometry(lw, lh, rw, rh, rd);
-  if (d == rd && (rw == 1 || rh == 1)) {
+  const u64 surface = Recorded<A::surface>(play.info);
+  const SSurfaceSizes* sizes = EglObjectMaps::FindSurfaceSizes(d, surface);
+  if (sizes && (sizes->recordedWidth == 1 || sizes->recordedHeight == 1)) {
     // The recording application reported its window size wrongly; the
     // queried size is the real one.
     qv::LogMessage("%s", text::kInvalidScreenSize);
+    i32 rw = sizes->recordedWidth, rh = sizes->recordedHeight;
     const EGLint attribute = qv::Arg<A::attribute>(play.info).value;
     const int* first = qv::Arg<A::value>(play.info).GetValues();
     if (first != nullptr) {
       if (attribute == EGL_WIDTH) rw = *first;
       if (attribute == EGL_HEIGHT) rh = *first;
     }
-    SyncWindowGeometry(lw, lh, rw, rh, rd);
+    EglObjectMaps::RecordSurfaceSize(d, surface, rw, rh);
   }
   return EPlay::kCheck;
 }
@@ -140,7 +126,13 @@ EPlay Play(SEglPlay& play, EglArgs::eglQuerySurface) {
 EPlay Play(SEglPlay& play, EglArgs::eglSwapBuffers) {
   using A = EglArgs::eglSwapBuffers;
   const EGLDisplay d = LiveDisplay<A::dpy>(play.info);
-  play.host.core.eglSwapBuffers(d, EglObjectMaps::GetLiveSurface(d, Recorded<A::surface>(play.info)));
+  const u64 surface = Recorded<A::surface>(play.info);
+  play.host.core.eglSwapBuffers(d, EglObjectMaps::GetLiveSurface(d, surface));
+  // Later recorders note the window's size at each swap: a resized window.
+  if (const auto* sized = dynamic_cast<const CEgl_eglSwapBuffers_v10*>(&play.call)) {
+    const i32 width = static_cast<i32>(sized->m_width.value), height = static_cast<i32>(sized->m_height.value);
+    if (width > 0 && height > 0) EglObjectMaps::RecordSurfaceSize(d, surface, width, height);
+  }
   return EPlay::kCheck;
 }
 

@@ -62,7 +62,15 @@ struct SPlanned {
   const SDataPtr* block;
 };
 
-// One draw's plan: which recorded block each enabled client array gets.
+// An enabled client array the draw has no data for; unit: a texture unit's
+// coordinate array, -1 for the others.
+struct SSwitchedOff {
+  GLenum cap;
+  int unit;
+};
+
+// One draw's plan: which recorded block each enabled client array gets, and
+// which arrays are off while it draws.
 struct SDraw {
   SEs1Play& play;
   bool elements;
@@ -74,16 +82,34 @@ struct SDraw {
   size_t next = 0;  // running block position of the layout without kinds
   std::array<SPlanned, kSlots.size() + kMostUnits> planned{};
   size_t plannedCount = 0;
+  std::array<SSwitchedOff, kSlots.size() + kMostUnits> off{};
+  size_t offCount = 0;
 
   size_t BlockCount() const { return blocks ? blocks->size() : 0; }
   bool KindsRecorded() const { return kinds && !kinds->empty() && (*kinds)[0] != -1; }
+  // The first block recorded for the kind; null without one, or without
+  // recorded kinds.
+  const SDataPtr* BlockOfKind(int kind) const {
+    if (!KindsRecorded()) return nullptr;
+    for (size_t j = 0; j < kinds->size() && j < BlockCount(); ++j)
+      if ((*kinds)[j] == kind) return (*blocks)[j];
+    return nullptr;
+  }
+
+  // An array enabled and never pointed (a null pointer) has no data unless a
+  // block of its kind was recorded: it is off for the draw, as the library
+  // must not read through null, and on again after it.
+  bool SwitchedOff(GLenum cap, int unit, int kind) {
+    if (BlockOfKind(kind)) return false;
+    off[offCount++] = {cap, unit};
+    return true;
+  }
 
   // Chooses and checks the block of an enabled client-memory array.
   bool Plan(int kind, GLint size, GLenum type) {
     const SDataPtr* block = nullptr;
     if (KindsRecorded()) {
-      for (size_t j = 0; j < kinds->size() && j < BlockCount() && !block; ++j)
-        if ((*kinds)[j] == kind) block = (*blocks)[j];
+      block = BlockOfKind(kind);
       if (!block) {
         qv::LogMessage("%s", noDataText);
         return false;
@@ -125,11 +151,7 @@ bool PlanSlots(SDraw& d) {
     GL(glGetIntegerv)(s.bindingQuery, &binding);
     GL(glGetPointerv)(s.pointerQuery, &pointer);
     if (binding != 0) continue;  // sourced from a buffer object: no block
-    if (!pointer && !(d.elements && s.kind == kNormalKind)) {
-      // Enabled in client memory with nothing to point at.
-      qv::LogMessage(text::kNoVertexData, play.ApiName(), s.kind);
-      return false;
-    }
+    if (!pointer && !(d.elements && s.kind == kNormalKind) && d.SwitchedOff(s.cap, -1, s.kind)) continue;
     if (!d.Plan(s.kind, size, static_cast<GLenum>(type))) return false;
   }
   GLint units = 0, kept = GL_TEXTURE0;
@@ -147,12 +169,8 @@ bool PlanSlots(SDraw& d) {
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_TYPE, &type);
     GL(glGetPointerv)(GL_TEXTURE_COORD_ARRAY_POINTER, &pointer);
-    if (!pointer) {
-      qv::LogMessage(text::kNoVertexData, play.ApiName(), kTextureKind + u);
-      planned = false;
-    } else {
-      planned = d.Plan(kTextureKind + u, size, static_cast<GLenum>(type));
-    }
+    if (!pointer && d.SwitchedOff(GL_TEXTURE_COORD_ARRAY, u, kTextureKind + u)) continue;
+    planned = d.Plan(kTextureKind + u, size, static_cast<GLenum>(type));
   }
   if (units > 0) GL(glClientActiveTexture)(static_cast<GLenum>(kept));
   if (!planned) return false;
@@ -190,6 +208,25 @@ void ApplyPlan(SDraw& d) {
         if (kept == -1) GL(glGetIntegerv)(GL_CLIENT_ACTIVE_TEXTURE, &kept);
         GL(glClientActiveTexture)(GL_TEXTURE0 + static_cast<GLenum>(p.kind - kTextureKind));
         GL(glTexCoordPointer)(p.size, p.type, 0, bytes);
+    }
+  }
+  if (kept != -1) GL(glClientActiveTexture)(static_cast<GLenum>(kept));
+}
+
+// Turns the arrays the draw has no data for off (or on again after it).
+void SwitchArrays(SDraw& d, bool on) {
+  SEs1Play& play = d.play;
+  GLint kept = -1;
+  for (size_t i = 0; i < d.offCount; ++i) {
+    const SSwitchedOff& o = d.off[i];
+    if (o.unit >= 0) {
+      if (kept == -1) GL(glGetIntegerv)(GL_CLIENT_ACTIVE_TEXTURE, &kept);
+      GL(glClientActiveTexture)(GL_TEXTURE0 + static_cast<GLenum>(o.unit));
+    }
+    if (on) {
+      GL(glEnableClientState)(o.cap);
+    } else {
+      GL(glDisableClientState)(o.cap);
     }
   }
   if (kept != -1) GL(glClientActiveTexture)(static_cast<GLenum>(kept));
@@ -283,7 +320,10 @@ EPlay PlayDraw(SEs1Play& play) {
   GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
   M::EnsureExtensionEntryPoints();
   const bool planned = PlanSlots(d);
-  if (planned) ApplyPlan(d);
+  if (planned) {
+    ApplyPlan(d);
+    SwitchArrays(d, false);
+  }
   GL(glBindBuffer)(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
   if (!planned) return EPlay::kFailed;
 
@@ -298,6 +338,7 @@ EPlay PlayDraw(SEs1Play& play) {
     using A = Es1Args::glDrawArrays;
     GL(glDrawArrays)(play.Value<A::mode>(), play.Value<A::first>(), play.Value<A::count>());
   }
+  SwitchArrays(d, true);
   return EPlay::kCheck;
 }
 

@@ -8,6 +8,7 @@
 // After a core header, which it needs.
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -27,14 +28,16 @@ bool LiveContextIsEs3(SEs2Host& host) {
   return VersionIsEs3(Need(host.core.glGetString, "glGetString")(GL_VERSION));
 }
 
-u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count) {
-  const u64 largest = LargestIndex(bytes, indexBytes, count);
+void IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count, SDrawVertices& vertices) {
+  SIndexSpan span = IndexSpan(bytes, indexBytes, count);
   const u64 restart = (u64{1} << (8 * indexBytes)) - 1;
   // Only a draw that holds the restart index asks the library; restart
   // exists from ES 3.0 on.
-  if (largest != restart || !LiveContextIsEs3(host)) return largest + 1;
-  if (Need(host.core.glIsEnabled, "glIsEnabled")(GL_PRIMITIVE_RESTART_FIXED_INDEX) != GL_TRUE) return largest + 1;
-  return LargestIndex(bytes, indexBytes, count, true) + 1;
+  if (span.largest == restart && LiveContextIsEs3(host) &&
+      Need(host.core.glIsEnabled, "glIsEnabled")(GL_PRIMITIVE_RESTART_FIXED_INDEX) == GL_TRUE)
+    span = IndexSpan(bytes, indexBytes, count, true);
+  vertices.count = span.largest + 1;
+  vertices.smallest = span.smallest;
 }
 
 bool ArrayDrawVertices(const char* apiName, GLint first, GLsizei count, SDrawVertices& vertices) {
@@ -53,7 +56,7 @@ bool ClientIndexRange(SEs2Host& host, const char* apiName, const SDataPtr& index
   if (!ClientIndicesHeld(apiName, indexBlock.data.get(), indexBlock.size, count, type)) return false;
   const u32 indexBytes = IndexBytes(type);
   if (indexBytes && count > 0) {
-    vertices.count = IndexedVertices(host, indexBlock.data.get(), indexBytes, static_cast<u64>(count));
+    IndexedVertices(host, indexBlock.data.get(), indexBytes, static_cast<u64>(count), vertices);
     vertices.known = true;
   }
   return true;
@@ -92,7 +95,7 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   const u64 needed = offset + static_cast<u64>(count) * indexBytes;
   const std::vector<u8>* copy = M::GetElementBytes(elementBuffer);
   if (copy && needed <= copy->size()) {
-    vertices.count = IndexedVertices(host, copy->data() + offset, indexBytes, static_cast<u64>(count));
+    IndexedVertices(host, copy->data() + offset, indexBytes, static_cast<u64>(count), vertices);
     vertices.known = true;
   }
   return true;
@@ -188,6 +191,7 @@ class CArrayWalk {
   size_t m_nextBlock = 0;  // the next block of a layout without kinds
   GLint m_attribs = 0;
   SLocationTables& m_tables = LocationTables();
+  PFNGLVERTEXATTRIBIPOINTERPROC m_integerPointer = nullptr;  // null: every attribute is a float one
   GLuint m_sizedBuffer = 0;  // the buffer m_sizedBytes is the size of; 0: none yet
   u64 m_sizedBytes = 0;
 };
@@ -198,6 +202,9 @@ bool CArrayWalk::Run() {
   PointedArrays().clear();
   OrphanArrays().clear();
   if (m_options.enabledArrays) *m_options.enabledArrays = 0;
+  if (m_options.verticesHeld) *m_options.verticesHeld = UINT64_MAX;
+  // An ES 2.0 library answers the integer and divisor queries with errors.
+  if (LiveContextIsEs3(m_host)) m_integerPointer = m_host.vertexAttribIPointer;
   GL(glGetIntegerv)(GL_MAX_VERTEX_ATTRIBS, &m_attribs);
   if (m_attribs > kMostVertexAttribs) m_attribs = kMostVertexAttribs;
   if (m_attribs < 0) m_attribs = 0;
@@ -257,7 +264,7 @@ bool CArrayWalk::ReadEnabledArray(GLuint attrib, SLiveArray& array) {
   GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &array.buffer);
   GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_SIZE, &array.size);
   GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_TYPE, &array.type);
-  if (m_options.integerPointer) {
+  if (m_integerPointer) {
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_INTEGER, &array.integer);
     GL(glGetVertexAttribiv)(attrib, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &array.divisor);
   }
@@ -317,6 +324,8 @@ bool CArrayWalk::PointAtBlock(const SLiveArray& array, GLint recorded) {
                    static_cast<unsigned long long>(block->size), static_cast<unsigned long long>(needed));
     return false;
   }
+  if (m_options.verticesHeld && !array.Instanced() && array.vertexBytes)
+    *m_options.verticesHeld = std::min(*m_options.verticesHeld, block->size / array.vertexBytes);
   Point(array, *block);
   return true;
 }
@@ -389,11 +398,11 @@ void CArrayWalk::Point(const SLiveArray& array, const SDataPtr& block) {
   const GLenum type = static_cast<GLenum>(array.type);
   if (array.integer) {
     // glVertexAttribPointer would make it a float attribute.
-    m_options.integerPointer(array.attrib, array.size, type, 0, block.data.get());
+    m_integerPointer(array.attrib, array.size, type, 0, block.data.get());
   } else {
     GL(glVertexAttribPointer)(array.attrib, array.size, type, norm, 0, block.data.get());
   }
-  PointedArrays().push_back({array.attrib, array.size, type, norm, array.integer ? m_options.integerPointer : nullptr});
+  PointedArrays().push_back({array.attrib, array.size, type, norm, array.integer ? m_integerPointer : nullptr});
 }
 
 #undef GL

@@ -36,12 +36,13 @@ struct SDrawVertices {
   u64 count = 0;
   bool known = false;
   bool negative = false;
+  u64 smallest = 0;  // of an indexed draw: its smallest index
 };
 
-// The vertices count indices read on the live context: the largest index
-// + 1, the restart index left out while GL_PRIMITIVE_RESTART_FIXED_INDEX is
-// on (it names no vertex).
-u64 IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count);
+// The vertices count indices read on the live context: up to the largest
+// index + 1, from the smallest, the restart index left out while
+// GL_PRIMITIVE_RESTART_FIXED_INDEX is on (it names no vertex).
+void IndexedVertices(SEs2Host& host, const u8* bytes, u32 indexBytes, u64 count, SDrawVertices& vertices);
 
 // The vertices of glDrawArrays(first, count); false, printed, for a
 // negative first, which makes the library read before every array.
@@ -67,11 +68,8 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
 // What the ES 3.0 draws add to the walk over the client-side arrays.
 struct SClientArrayOptions {
   // Instances drawn: an attribute with divisor d reads ceil(instances / d)
-  // rows instead of the vertices. Asked of the library only with es3 set.
+  // rows instead of the vertices.
   u64 instances = 1;
-  // An ES 3.0 context: an integer attribute is re-pointed with this, and the
-  // divisors count. Null: ES 2.0 (every attribute is a float one).
-  PFNGLVERTEXATTRIBIPOINTERPROC integerPointer = nullptr;
   // An enabled array without a block is disabled (its live index goes to
   // `disabled`) instead of failing the draw.
   std::vector<GLuint>* disabled = nullptr;
@@ -82,6 +80,9 @@ struct SClientArrayOptions {
   const char* unknownRangeText = nullptr;
   // When given, gets the number of enabled arrays.
   u32* enabledArrays = nullptr;
+  // When given, gets the fewest vertices a block pointed for a client-side
+  // array (not an instanced one) holds; UINT64_MAX for none pointed.
+  u64* verticesHeld = nullptr;
 };
 
 // Checks every enabled array of every live attribute location against the
@@ -90,10 +91,13 @@ struct SClientArrayOptions {
 // else in order). A buffer-backed array must hold the range within its
 // buffer; a client-side one needs a block that holds the range, found
 // through the recorded index mapped to its location (one at a location no
-// recorded index reaches is off for the draw). False, with the reason
-// printed, when the draw must not be issued (noDataText: the draw's "no
-// data" line). Expects GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow
-// the draw with ReleaseClientArrays.
+// recorded index reaches is off for the draw). On an ES 3.0 or later context
+// each array's divisor counts, and an integer array is pointed with
+// glVertexAttribIPointer, in an ES 2.0 draw too: glVertexAttribPointer would
+// make it a float one. False, with the reason printed, when the draw must
+// not be issued (noDataText: the draw's "no data" line). Expects
+// GL_ARRAY_BUFFER bound to 0 and leaves it so. Follow the draw with
+// ReleaseClientArrays.
 bool PointClientArrays(SEs2Host& host, const char* apiName, const SVertexBlockList& blocks, SDrawVertices vertices,
                        const char* noDataText, const SClientArrayOptions& options = {});
 

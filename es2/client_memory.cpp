@@ -230,16 +230,18 @@ u32 IndexBytes(GLenum type) {
   }
 }
 
-u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart) {
+SIndexSpan IndexSpan(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart) {
   const u64 restart = indexBytes >= 8 ? UINT64_MAX : (u64{1} << (8 * indexBytes)) - 1;
-  u64 largest = 0;
+  SIndexSpan span{UINT64_MAX, 0};
   for (u64 i = 0; i < count; ++i) {
     u64 v = 0;
     for (u32 b = 0; b < indexBytes; ++b) v |= static_cast<u64>(bytes[i * indexBytes + b]) << (8 * b);
     if (skipRestart && v == restart) continue;
-    if (v > largest) largest = v;
+    if (v > span.largest) span.largest = v;
+    if (v < span.smallest) span.smallest = v;
   }
-  return largest;
+  if (span.smallest > span.largest) span.smallest = 0;
+  return span;
 }
 
 bool ClientIndicesHeld(const char* apiName, const u8* data, u64 held, GLsizei count, GLenum type) {

@@ -154,10 +154,16 @@ struct SUpload {
 u64 VertexBytes(GLint size, GLenum type);
 // Bytes of one index of type; 0 for a type that is not an index type.
 u32 IndexBytes(GLenum type);
-// Largest index among the first count indices of indexBytes bytes each;
-// with skipRestart, indices of all ones (the fixed restart index) are not
-// counted.
-u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false);
+// Smallest and largest index among the first count indices of indexBytes
+// bytes each (both 0 when none counts); with skipRestart, indices of all
+// ones (the fixed restart index) are not counted.
+struct SIndexSpan {
+  u64 smallest = 0, largest = 0;
+};
+SIndexSpan IndexSpan(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false);
+inline u64 LargestIndex(const u8* bytes, u32 indexBytes, u64 count, bool skipRestart = false) {
+  return IndexSpan(bytes, indexBytes, count, skipRestart).largest;
+}
 // Client-side indices of an element draw: the recorded block (null: none)
 // must hold the count indices of type the draw reads. False, printed, when
 // the draw must not be issued.

@@ -10,7 +10,11 @@ TraceScopedPtr<SEs2Host> g_es2Host;
 
 SEs2Host::SEs2Host() : SEs2Host(GetHostConfig()->Es2LibraryPath()) {}
 
-SEs2Host::SEs2Host(const char* path) : TGlesHost(AfterHostConfig(path), qv::es2_host_text::kEntryPointsFailed) {}
+SEs2Host::SEs2Host(const char* path) : TGlesHost(AfterHostConfig(path), qv::es2_host_text::kEntryPointsFailed) {
+  quiet = 1;
+  vertexAttribIPointer = reinterpret_cast<decltype(vertexAttribIPointer)>(GetHostProc("glVertexAttribIPointer"));
+  quiet = 0;
+}
 
 const char* GetEs2CoreEntryName(u32 callId) { return CoreEntryName<SEs2CoreTable>(callId); }
 

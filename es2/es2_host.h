@@ -43,6 +43,11 @@ struct SEs2Host : TGlesHost<SEs2CoreTable, kEs2ExtensionSlots> {
   SEs2Host();
   // Loads the library at path; for tests that bring their own library.
   explicit SEs2Host(const char* path);
+
+  // The ES 3.0 entry integer client arrays are pointed with by every draw,
+  // also an ES 2.0 one on an ES 3.0 context; looked up quietly, since an
+  // ES 2.0 library has none.
+  void(GL_APIENTRYP vertexAttribIPointer)(GLuint, GLint, GLenum, GLsizei, const void*) = nullptr;
 };
 
 // The Khronos name of a call id's core entry; null for an id without one.

@@ -23,6 +23,7 @@ struct SNameTables {
   std::deque<uintptr_t> unclaimedSyncs;  // oldest first
   ObjectNameMaps::ProgramLocationTables uniformLocations;
   ObjectNameMaps::ProgramLocationTables attribLocations;
+  ObjectNameMaps::ProgramNameTables uniformBlocks;
   std::unique_ptr<u8> extensionFlag;
   std::map<u32, std::vector<u8>> elementBytes;
   std::map<u32, u64> clientPointers;
@@ -81,6 +82,10 @@ i32 ObjectNameMaps::GetLiveUniformLocation(i32 recordedLocation) {
 i32 ObjectNameMaps::GetLiveAttribLocation(i32 recordedLocation) {
   return LookUpLocation(Tables().attribLocations, recordedLocation);
 }
+u32 ObjectNameMaps::GetLiveUniformBlockIndex(u32 liveProgram, u32 recordedIndex) {
+  const NameTable* blocks = Tables().uniformBlocks.Find(liveProgram);
+  return blocks ? LookUp(*blocks, recordedIndex, recordedIndex) : recordedIndex;
+}
 
 void ObjectNameMaps::SetSync(u64 recorded, uintptr_t live) { Tables().syncs.FindOrInsert(recorded) = live; }
 void ObjectNameMaps::SetProgram(u32 recorded, u32 live) {
@@ -95,6 +100,9 @@ void ObjectNameMaps::SetUniformLocation(u32 liveProgram, i32 recordedLocation, i
 }
 void ObjectNameMaps::SetAttribLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation) {
   Tables().attribLocations.FindOrInsert(liveProgram).FindOrInsert(recordedLocation) = liveLocation;
+}
+void ObjectNameMaps::SetUniformBlockIndex(u32 liveProgram, u32 recordedIndex, u32 liveIndex) {
+  Tables().uniformBlocks.FindOrInsert(liveProgram).FindOrInsert(recordedIndex) = liveIndex;
 }
 
 void ObjectNameMaps::RemoveShader(u32 recorded) { Tables().shaders.Erase(recorded); }
@@ -210,6 +218,7 @@ void ObjectNameMaps::ClearObjectNameMaps() {
   tables.shaders.Clear();
   tables.programs.Clear();
   tables.uniformLocations.Clear();
+  tables.uniformBlocks.Clear();
   tables.kinds.buffers.Clear();
   tables.elementBytes.clear();
   tables.clientPointers.clear();

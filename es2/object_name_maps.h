@@ -38,6 +38,7 @@ class ObjectNameMaps : public TNameTables<ObjectNameMaps> {
   // Recorded sync handles are 64-bit wide at most; live ones are pointers.
   using SyncTable = TKeyedTable<TKeyedNode<u64, uintptr_t>>;
   using ProgramLocationTables = TKeyedTable<TKeyedNode<u32, LocationTable>>;
+  using ProgramNameTables = TKeyedTable<TKeyedNode<u32, NameTable>>;
 
   static constexpr u32 kUnknownName = 0xFFFFFFFFu;
   static constexpr i32 kUnknownLocation = -1;
@@ -63,6 +64,9 @@ class ObjectNameMaps : public TNameTables<ObjectNameMaps> {
   // location.
   static i32 GetLiveUniformLocation(i32 recordedLocation);
   static i32 GetLiveAttribLocation(i32 recordedLocation);
+  // A uniform block of a live program by the index the recording gave its
+  // name; an index the trace never asked for is the recorded one.
+  static u32 GetLiveUniformBlockIndex(u32 liveProgram, u32 recordedIndex);
 
   // Setters insert or overwrite.
   static void SetSync(u64 recorded, uintptr_t live);
@@ -71,6 +75,7 @@ class ObjectNameMaps : public TNameTables<ObjectNameMaps> {
   static void SetShader(u32 recorded, u32 live, i32 attachCount, u8 deletePending, u32 shaderType);
   static void SetUniformLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation);
   static void SetAttribLocation(u32 liveProgram, i32 recordedLocation, i32 liveLocation);
+  static void SetUniformBlockIndex(u32 liveProgram, u32 recordedIndex, u32 liveIndex);
 
   // Absent names change nothing.
   static void RemoveShader(u32 recorded);

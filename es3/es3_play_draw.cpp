@@ -27,7 +27,7 @@ struct SIndexedDraw {
   GLenum type;
   bool negative;    // a negative count or instance count
   u64 instances;    // 1 for glDrawRangeElements
-  bool range;       // glDrawRangeElements: extra arrays disabled, [start, end] read
+  bool range;       // glDrawRangeElements: extra arrays disabled, [start, end] given
   GLuint start, end;
   const SDataPtr& indices;
   u64 offset;       // into the bound element buffer
@@ -49,9 +49,25 @@ bool ElementBufferVertices(SEs3Play& play, const SIndexedDraw& d, SDrawVertices&
     Need(play.host.core.glGetError, "glGetError")();  // the refused map is not the draw's error
     return false;
   }
-  vertices.count = IndexedVertices(play.host, static_cast<const u8*>(mapped), indexBytes, u64(d.count));
+  IndexedVertices(play.host, static_cast<const u8*>(mapped), indexBytes, u64(d.count), vertices);
   play.gl.glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
   return true;
+}
+
+// A driver may read a range draw's client arrays over all of [start, end]:
+// when end lies past the vertices the blocks hold, the range is narrowed to
+// the indices drawn, and never widened. False, printed, when no part of
+// [start, end] holds them.
+bool HeldRange(const char* apiName, const SIndexedDraw& d, const SDrawVertices& drawn, u64 held, GLuint& start,
+               GLuint& end) {
+  start = d.start;
+  end = d.end;
+  if (!d.range || d.end < d.start || u64(d.end) < held || drawn.count == 0) return true;
+  start = static_cast<GLuint>(std::max(u64(d.start), drawn.smallest));
+  end = static_cast<GLuint>(std::min(u64(d.end), drawn.count - 1));
+  if (start <= end) return true;
+  qv::LogMessage(text::kRangeOutsideIndices, apiName, d.start, d.end);
+  return false;
 }
 
 template <class Issue>
@@ -67,22 +83,21 @@ EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   vertices.negative = d.negative;
   SClientArrayOptions options;
   options.instances = d.instances;
-  options.integerPointer = LiveContextIsEs3(play.host) ? play.gl.glVertexAttribIPointer : nullptr;
   std::vector<GLuint> disabled;
   if (d.range) options.disabled = &disabled;
   options.unknownRangeText = text::kUnknownElementRange;
-  // The driver may read the arrays over the whole [start, end] range.
-  const auto withRange = [&](SDrawVertices& v) {
-    if (d.range && d.end >= d.start) v.count = std::max(v.count, u64(d.end) + 1);
-    return true;
-  };
+  u64 held = 0;
+  options.verticesHeld = &held;
   if (elementBuffer == 0) {
     if (!ClientIndexRange(play.host, play.ApiName(), d.indices, d.count, d.type, vertices)) return EPlay::kFailed;
     vertices.known = true;  // also for no indices read
-    withRange(vertices);
   } else {
     if (!ElementBufferHolds(play.host, play.ApiName(), d.count, d.type, d.offset)) return EPlay::kFailed;
-    options.findVertices = [&](SDrawVertices& v) { return ElementBufferVertices(play, d, v) && withRange(v); };
+    options.findVertices = [&](SDrawVertices& v) {
+      if (!ElementBufferVertices(play, d, v)) return false;
+      vertices = v;  // a range is narrowed by them
+      return true;
+    };
   }
 
   GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
@@ -95,7 +110,9 @@ EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   const auto reenable = [&] {
     for (GLuint index : disabled) GL(glEnableVertexAttribArray)(index);
   };
-  if (!pointed) {
+  GLuint start = 0, end = 0;
+  if (!pointed || !HeldRange(play.ApiName(), d, vertices, held, start, end)) {
+    ReleaseClientArrays(play.host);
     reenable();
     return EPlay::kFailed;
   }
@@ -103,7 +120,8 @@ EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   // printed; they decide the result only when checks are on.
   bool clean = CheckEs2Error(play.player) != 0;
   issue(elementBuffer == 0 ? static_cast<const void*>(d.indices.data.get())
-                           : reinterpret_cast<const void*>(static_cast<uintptr_t>(d.offset)));
+                           : reinterpret_cast<const void*>(static_cast<uintptr_t>(d.offset)),
+        start, end);
   ReleaseClientArrays(play.host);
   clean = (CheckEs2Error(play.player) != 0) && clean;
   reenable();
@@ -131,8 +149,8 @@ EPlay Play(SEs3Play& play, A::glDrawRangeElements) {
                        call->m_indices,
                        call->m_indicesOffset.value,
                        call->m_vertexData};
-  return PlayIndexedDraw(play, d, [&](const void* indices) {
-    play.gl.glDrawRangeElements(play.Value<Args::mode>(), d.start, d.end, count, d.type, indices);
+  return PlayIndexedDraw(play, d, [&](const void* indices, GLuint start, GLuint end) {
+    play.gl.glDrawRangeElements(play.Value<Args::mode>(), start, end, count, d.type, indices);
   });
 }
 
@@ -152,7 +170,7 @@ EPlay Play(SEs3Play& play, A::glDrawElementsInstanced) {
                        call->m_indices.indices,
                        call->m_indices.offset.value,
                        call->m_vertexData};
-  return PlayIndexedDraw(play, d, [&](const void* indices) {
+  return PlayIndexedDraw(play, d, [&](const void* indices, GLuint, GLuint) {
     play.gl.glDrawElementsInstanced(play.Value<Args::mode>(), count, d.type, indices, instanceCount);
   });
 }

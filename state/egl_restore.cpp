@@ -16,10 +16,6 @@ namespace text = qv::egl_restore_text;
 
 namespace {
 
-// Stand-in size for a live surface that reports 1 x 1.
-constexpr i32 kFallbackWidth = 640;
-constexpr i32 kFallbackHeight = 480;
-
 const EGLint* ListOrNull(const TEglAttribCopy& list) { return list.empty() ? nullptr : list.data(); }
 
 // Marks which records of one of the current tracker's tables a saved
@@ -156,7 +152,9 @@ class CEglRestore {
       return false;
     }
     m_host->core.eglGetError();
-    RememberSize(live, surface, static_cast<i32>(record.window.width), static_cast<i32>(record.window.height));
+    const i32 width = Query(live, surface, EGL_WIDTH);
+    EglObjectMaps::SetSurfaceSizes(live, record.surface, width, Query(live, surface, EGL_HEIGHT),
+                                   static_cast<i32>(record.window.width), static_cast<i32>(record.window.height));
     EglObjectMaps::SetSurface(live, record.surface, surface);
     return true;
   }
@@ -225,19 +223,6 @@ class CEglRestore {
     return value;
   }
 
-  // The live size the viewport rescale compares with the recorded window;
-  // -1 keeps the remembered recorded size.
-  void RememberSize(EGLDisplay live, EGLSurface surface, i32 recordedWidth, i32 recordedHeight) {
-    i32 width = Query(live, surface, EGL_WIDTH);
-    i32 height = Query(live, surface, EGL_HEIGHT);
-    // Some platforms report 1 x 1 for a window they have not sized yet.
-    if (width == 1 || height == 1) {
-      width = kFallbackWidth;
-      height = kFallbackHeight;
-    }
-    EglObjectMaps::SyncWindowGeometry(width, height, recordedWidth, recordedHeight, live);
-  }
-
   void MakeCurrent() {
     const SEglState& s = m_saved;
     const SEglState& c = m_current;
@@ -264,7 +249,9 @@ class CEglRestore {
       m_outcome.failed = true;
       return;
     }
-    if (draw != EGL_NO_SURFACE) RememberSize(live, draw, -1, -1);
+    if (draw == EGL_NO_SURFACE) return;
+    const i32 width = Query(live, draw, EGL_WIDTH);
+    EglObjectMaps::MakeSurfaceCurrent(live, s.m_drawSurface, width, Query(live, draw, EGL_HEIGHT));
   }
 
   void Teardown() {

@@ -215,6 +215,50 @@ TEST_F(EglFakeHostTest, MakeCurrentIsJudgedByItsOwnError) {
   EXPECT_TRUE(Play(m_egl.BindAPI(EGL_OPENGL_ES_API)));  // the refusal's error is not left behind
 }
 
+// Two windows drawn in turn: the rescale starts from the sizes of the
+// surface made current, not from the window created last.
+TEST_F(EglFakeHostTest, EachSurfaceMadeCurrentBringsItsOwnSizes) {
+  constexpr u32 kSecond = 0x21, kPbuffer = 0x22;
+  BringUp(320, 240);
+  ASSERT_TRUE(Play(m_egl.CreateWindowSurface(kSecond, kDpy, kConfig, {0x98, 160, 120}, {}, kRgba8WindowConfig)));
+  ASSERT_TRUE(Play(m_egl.CreatePbufferSurface(kPbuffer, kDpy, kConfig, {EGL_WIDTH, 64, EGL_HEIGHT, 32, EGL_NONE})));
+  // live: the fake's surface size while the step plays, and the live size
+  // the geometry holds after it.
+  struct SStep {
+    const char* what;
+    SEglRecord record;
+    i32 live[2];
+    i32 recorded[2];
+  };
+  const SStep steps[] = {
+      {"a window created while another is current changes nothing", m_egl.BindAPI(EGL_OPENGL_ES_API), {640, 480},
+       {320, 240}},
+      {"the second window", m_egl.MakeCurrent(kDpy, kSecond, kSecond, kContext), {800, 600}, {160, 120}},
+      {"a swap that records a size", m_egl.SwapBuffers(kDpy, kSecond, 1, EGL_TRUE, 200, 100), {800, 600},
+       {200, 100}},
+      {"a swap of a size of 0 records none", m_egl.SwapBuffers(kDpy, kSecond, 2), {800, 600}, {200, 100}},
+      {"the first window again", m_egl.MakeCurrent(kDpy, kSurface, kSurface, kContext), {800, 600}, {320, 240}},
+      {"a pbuffer was made at its live size", m_egl.MakeCurrent(kDpy, kPbuffer, kPbuffer, kContext), {64, 32},
+       {64, 32}},
+  };
+  for (const SStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    fake_set_surface_size(step.live[0], step.live[1]);
+    ASSERT_TRUE(Play(step.record));
+    i32 lw = -1, lh = -1, rw = -1, rh = -1;
+    EGLDisplay d = EGL_NO_DISPLAY;
+    SyncWindowGeometry(lw, lh, rw, rh, d);
+    EXPECT_EQ(lw, step.live[0]);
+    EXPECT_EQ(lh, step.live[1]);
+    EXPECT_EQ(rw, step.recorded[0]);
+    EXPECT_EQ(rh, step.recorded[1]);
+  }
+  // A destroyed surface takes its sizes with it.
+  ASSERT_TRUE(Play(m_egl.DestroySurface(kDpy, kSecond)));
+  EXPECT_EQ(EglObjectMaps::FindSurfaceSizes(FakeDisplay(), kSecond), nullptr);
+  EXPECT_NE(EglObjectMaps::FindSurfaceSizes(FakeDisplay(), kSurface), nullptr);
+}
+
 TEST_F(EglFakeHostTest, MakeCurrentWithAnUnmappedContextKeepsTheGeometry) {
   BringUp();
   fake_set_surface_size(1024, 768);
@@ -283,11 +327,10 @@ TEST_F(EglFakeHostTest, AWrongRecordedWindowSizeIsFixedByTheQueriedOne) {
   const std::string out = PlayPrinting(m_egl.QuerySurface(kDpy, kSurface, EGL_WIDTH, 1280));
   EXPECT_NE(out.find(egl_text::kInvalidScreenSize), std::string::npos);
   PlayPrinting(m_egl.QuerySurface(kDpy, kSurface, EGL_HEIGHT, 720));
-  i32 lw = -1, lh = -1, rw = -1, rh = -1;
-  EGLDisplay d = EGL_NO_DISPLAY;
-  SyncWindowGeometry(lw, lh, rw, rh, d);
-  EXPECT_EQ(rw, 1280);
-  EXPECT_EQ(rh, 720);
+  const SSurfaceSizes* sizes = EglObjectMaps::FindSurfaceSizes(FakeDisplay(), kSurface);
+  ASSERT_NE(sizes, nullptr);
+  EXPECT_EQ(sizes->recordedWidth, 1280);
+  EXPECT_EQ(sizes->recordedHeight, 720);
   EXPECT_EQ(CallsSinceClear(), Names{});  // queries are not replayed
 
   // A right size is left alone.

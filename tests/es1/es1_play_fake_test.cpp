@@ -10,6 +10,7 @@
 // The ES 2.0 extension names an ES 1.1 trace may hold too.
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -221,6 +222,73 @@ TEST_F(Es1PlayOnFake, DrawsWithoutUsableDataAreNotIssued) {
     EXPECT_NE(out.find(c.line), std::string::npos) << out;
     EXPECT_TRUE(fake::Calls(drawName).empty());
     EXPECT_TRUE(fake::Calls("glVertexPointer").empty()) << "nothing re-pointed";
+  }
+}
+
+// An application that enables an array and never points it: the array is
+// off for the draw (the fake, as a driver, faults reading through null) and
+// on again after it, and the rest of the geometry is drawn.
+TEST_F(Es1PlayOnFake, AnArrayNeverPointedIsOffForTheDrawOnly) {
+  const std::vector<u8> colour = Floats({1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1});  // 4 components, as never pointed
+  const std::vector<u8> vertex = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+  const std::vector<u8> indices012 = {0, 0, 1, 0, 2, 0};
+  // The array enabled and never pointed, its texture unit (-1: none), and
+  // whether a block of its kind was recorded, which is its data.
+  struct SCase {
+    const char* what;
+    u32 cap;
+    int unit;
+    bool hasBlock;
+    Es1Id id;
+    u32 version;
+    RecordWriter draw;
+  };
+  constexpr Es1Id kArrays = Es1Id::glDrawArrays, kElements = Es1Id::glDrawElements;
+  const SCase cases[] = {
+      {"a colour array", GL_COLOR_ARRAY, -1, false, kArrays, 14, DrawArrays(0, 3, {{0x7100, vertex, 2}}, true)},
+      {"a colour array, the layout without kinds", GL_COLOR_ARRAY, -1, false, kArrays, 13,
+       DrawArrays(0, 3, {{0x7100, vertex}}, false)},
+      {"a colour array, indexed", GL_COLOR_ARRAY, -1, false, kElements, 14,
+       DrawElements(indices012, 3, 0, {{0x7100, vertex, 2}})},
+      {"a texture unit's coordinates", GL_TEXTURE_COORD_ARRAY, 1, false, kArrays, 14,
+       DrawArrays(0, 3, {{0x7100, vertex, 2}}, true)},
+      {"a colour array with a block of its kind", GL_COLOR_ARRAY, -1, true, kArrays, 14,
+       DrawArrays(0, 3, {{0x7100, vertex, 2}, {0x7000, colour, 0}}, true)},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearEs1ObjectNameMaps();
+    fake_reset();
+    const u32 unit = GL_TEXTURE0 + u32(std::max(c.unit, 0));
+    ASSERT_EQ(Play(Es1Id::glClientActiveTexture, Enum(unit)), 1u);
+    ASSERT_EQ(Play(Es1Id::glEnableClientState, Enum(c.cap)), 1u);
+    ASSERT_EQ(Play(Es1Id::glClientActiveTexture, Enum(GL_TEXTURE0)), 1u);
+    ClientArray(GL_VERTEX_ARRAY, 0x7100);
+    fake_clear_log();
+    const char* drawName = c.id == kElements ? "glDrawElements" : "glDrawArrays";
+    u32 result = 9;
+    const std::string out = PlayPrinting(c.id, c.draw, &result, c.version);
+    EXPECT_EQ(result, 1u) << out;
+    const FakeCall* draw = OnlyDraw(drawName);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(fake::BlockBytes(draw, "array 0"), std::string(vertex.begin(), vertex.end()));
+    const size_t drawAt = fake::Find(drawName), offAt = fake::Find("glDisableClientState"),
+                 onAt = fake::Find("glEnableClientState");
+    if (c.hasBlock) {
+      EXPECT_EQ(offAt, fake_call_count());
+      EXPECT_EQ(fake::BlockBytes(draw, "array 2"), std::string(colour.begin(), colour.end()));
+      continue;
+    }
+    ASSERT_LT(offAt, drawAt);
+    ASSERT_LT(drawAt, onAt);
+    ASSERT_LT(onAt, fake_call_count());
+    EXPECT_EQ(fake_call(offAt)->args[0].u, c.cap);
+    EXPECT_EQ(fake_call(onAt)->args[0].u, c.cap);
+    if (c.unit >= 0) {
+      for (size_t at : {offAt, onAt})
+        EXPECT_EQ(fake_call(fake::LastBefore("glClientActiveTexture", at))->args[0].u, unit);
+      EXPECT_EQ(fake::Last("glClientActiveTexture")->args[0].u, static_cast<u64>(GL_TEXTURE0));
+    }
   }
 }
 

@@ -6,7 +6,9 @@
 #include <GLES3/gl32.h>
 
 #include <memory>
+#include <array>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "calls/api_call.h"
@@ -109,10 +111,10 @@ TEST_F(Es3PlayOnFake, RecordedErrorContextAndLiveErrorDecideBeforeAndAfterTheCal
 
 TEST_F(Es3PlayOnFake, NotReplayedCallsNeverBuildTheHolder) {
   Es3HostPointer().Reset(nullptr);
-  for (Es3Id id : {Es3Id::glIsQuery, Es3Id::glPauseTransformFeedback, Es3Id::glGetUniformBlockIndex}) {
-    RecordWriter w = id == Es3Id::glGetUniformBlockIndex
-                         ? Gl().Scalar(kEsGLuint, 1).Scalar(kEsGLuint, 3).String(0x100, "B")
-                         : id == Es3Id::glIsQuery ? Uint(3) : Gl();
+  for (Es3Id id : {Es3Id::glIsQuery, Es3Id::glPauseTransformFeedback, Es3Id::glGetFragDataLocation}) {
+    RecordWriter w = id == Es3Id::glGetFragDataLocation ? Gl().Scalar(kEsGLuint, 3).String(0x100, "B")
+                     : id == Es3Id::glIsQuery           ? Uint(3)
+                                                        : Gl();
     EXPECT_EQ(Play(id, w), 1u) << id;
   }
   EXPECT_TRUE(Es3HostPointer().IsEmpty());
@@ -255,6 +257,81 @@ TEST_F(Es3PlayOnFake, RecordedNamesBecomeLiveOnesAndUnknownProgramsAreRefused) {
   EXPECT_EQ(Last("glUniformBlockBinding")->args[0].u, ObjectNameMaps::FindProgram(5)->liveName);
 }
 
+// The recording driver numbered the blocks its own way: the block calls
+// reach the live block of the same name.
+TEST_F(Es3PlayOnFake, UniformBlocksGoByTheirNames) {
+  ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(5)), 1u);
+  ASSERT_EQ(Play(Es2Id::glCreateProgram, Uint(6)), 1u);
+  const u32 live5 = ObjectNameMaps::FindProgram(5)->liveName, live6 = ObjectNameMaps::FindProgram(6)->liveName;
+  const auto blockIndex = [](u32 recorded, u32 program, const char* name) {
+    return Gl().Scalar(kEsGLuint, recorded).Scalar(kEsGLuint, program).String(0x6000, name);
+  };
+  const auto askIndex = [&](u32 recorded, const char* name, u32 live) {
+    fake_set_location(name, static_cast<i32>(live));
+    ASSERT_EQ(Play(Es3Id::glGetUniformBlockIndex, blockIndex(recorded, 5, name)), 1u);
+    const FakeCall* asked = Last("glGetUniformBlockIndex");
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->args[0].u, live5);
+    EXPECT_EQ(fake::BlockBytes(asked, "name"), name);
+  };
+  askIndex(1, "First", 0);
+  askIndex(0, "Second", 1);
+  askIndex(GL_INVALID_INDEX, "Missing", 2);  // not found when recorded: nothing to stand for
+  askIndex(4, "Optimised", GL_INVALID_INDEX);  // found then, not now
+  const auto binding = [](u32 program, u32 index, u32 point) {
+    return Gl().Scalar(kEsGLuint, program).Scalar(kEsGLuint, index).Scalar(kEsGLuint, point);
+  };
+  struct SCase {
+    const char* what;
+    u32 program, recorded;
+    i64 live;  // -1: no call
+  };
+  const SCase cases[] = {
+      {"a block asked by name", 5, 1, 0},
+      {"the other", 5, 0, 1},
+      {"an index the trace never asked for", 5, 7, 7},
+      {"a block the live program lacks", 5, 4, -1},
+      {"another program's blocks are its own", 6, 1, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_clear_log();
+    ASSERT_EQ(Play(Es3Id::glUniformBlockBinding, binding(c.program, c.recorded, 3)), 1u);
+    ASSERT_EQ(Play(Es3Id::glGetActiveUniformBlockiv,
+                   Gl().Scalar(kEsGLuint, c.program).Scalar(kEsGLuint, c.recorded)
+                       .Scalar(kEsGLenum, GL_UNIFORM_BLOCK_DATA_SIZE).Array(0x6100, kEsGLint, 1, {16})),
+              1u);
+    ASSERT_EQ(Play(Es3Id::glGetActiveUniformBlockName,
+                   Gl().Scalar(kEsGLuint, c.program).Scalar(kEsGLuint, c.recorded).SignedScalar(kEsGLsizei, 1000)
+                       .Array(0x6200, kEsGLsizei, 1, {5}).String(0x6300, "First")),
+              1u);
+    for (const char* entry : {"glUniformBlockBinding", "glGetActiveUniformBlockiv", "glGetActiveUniformBlockName"}) {
+      SCOPED_TRACE(entry);
+      const FakeCall* call = Last(entry);
+      if (c.live < 0) {
+        EXPECT_EQ(call, nullptr);
+        continue;
+      }
+      ASSERT_NE(call, nullptr);
+      EXPECT_EQ(call->args[0].u, c.program == 5 ? live5 : live6);
+      EXPECT_EQ(call->args[1].u, static_cast<u64>(c.live));
+    }
+    if (c.live >= 0) {
+      EXPECT_EQ(Last("glUniformBlockBinding")->args[2].u, 3u);
+    }
+  }
+  // The index list is as long as the block's uniforms.
+  fake_clear_log();
+  ASSERT_EQ(Play(Es3Id::glGetActiveUniformBlockiv,
+                 Gl().Scalar(kEsGLuint, 5).Scalar(kEsGLuint, 1).Scalar(kEsGLenum, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES)
+                     .Array(0x6100, kEsGLint, 2, {0, 1})),
+            1u);
+  const auto asked = fake::Calls("glGetActiveUniformBlockiv");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0]->args[2].u, GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS);
+  EXPECT_EQ(asked[1]->args[2].u, GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES);
+}
+
 TEST_F(Es3PlayOnFake, FencesArePairedWithTheSyncsThatNameThem) {
   const auto sync = [](u64 handle) { return Gl().Pointer(handle); };
   const auto wait = [](u64 handle, u64 timeout) {
@@ -393,6 +470,7 @@ TEST_F(Es3PlayOnFake, TextureLevelsBeyondTheLibrarysLimitsAreNotMade) {
 
 TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
   const std::vector<u8> block3 = Floats({1, 1, 2, 2, 3, 3});  // 3 vertices of 2 floats
+  const std::vector<u8> block5 = Floats({1, 1, 2, 2, 3, 3, 4, 4, 5, 5});
   const std::vector<u8> indices = Shorts({0, 1, 2});
   struct SCase {
     const char* what;
@@ -400,6 +478,8 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     RecordWriter record;
     const char* refused;  // null: drawn
     bool restart = false;  // GL_PRIMITIVE_RESTART_FIXED_INDEX on (the fake's context is ES 3.0)
+    std::array<u32, 2> issued = {};  // a range draw's [start, end] as issued
+    std::vector<u8> read = {};       // the array's bytes the fake read, when not the whole block
   };
   const std::vector<u8> withRestart = Shorts({0, 1, 2, 0xFFFF});
   constexpr Es3Id kInstanced = Es3Id::glDrawElementsInstanced, kRange = Es3Id::glDrawRangeElements;
@@ -409,11 +489,20 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
        nullptr, true},
       {"restart off: the all-ones index is vertex 65535", kInstanced, Instanced(4, 1, withRestart, 0, {block3}),
        "the draw reads 524288"},
-      {"range, one block", kRange, Range(0, 2, 3, indices, {block3}), nullptr},
+      {"range, one block", kRange, Range(0, 2, 3, indices, {block3}), nullptr, false, {0, 2}},
       {"a block shorter than the indices read", kInstanced, Instanced(3, 1, Shorts({0, 1, 5}), 0, {block3}),
        "the draw reads 48"},
-      // The driver may read the whole range: end 4 needs 5 vertices.
-      {"range beyond the block", kRange, Range(0, 4, 3, indices, {block3}), "the draw reads 40"},
+      // The driver may read the whole range: past the block it is narrowed
+      // to the indices drawn, never widened.
+      {"range past the block", kRange, Range(0, 4, 3, indices, {block3}), nullptr, false, {0, 2}},
+      {"range past the block from a later start", kRange, Range(1, 40, 3, indices, {block3}), nullptr, false,
+       {1, 2}},
+      {"range past the block from both sides", kRange, Range(0, 40, 2, Shorts({1, 1}), {block3}), nullptr, false,
+       {1, 1}, Floats({1, 1, 2, 2})},
+      {"a loose end within the block is kept", kRange, Range(0, 4, 3, indices, {block5}), nullptr, false, {0, 4},
+       block5},
+      {"range past the block holding none of the indices", kRange, Range(3, 9, 3, indices, {block3}),
+       "[3, 9] holds none of the indices drawn"},
       {"no index block without an element buffer", kInstanced, Instanced(3, 1, {}, 0x40, {block3}),
        "no element buffer is bound and no indices were recorded"},
       {"index bytes fewer than count", kInstanced, Instanced(4, 1, indices, 0, {block3}),
@@ -440,7 +529,12 @@ TEST_F(Es3PlayOnFake, IndexedDrawsPointTheirBlocksOrAreNotIssued) {
     EXPECT_EQ(result, 1u) << out;
     const FakeCall* draw = Last(drawName);
     ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(fake::BlockBytes(draw, "array 1"), std::string(block3.begin(), block3.end()));
+    const std::vector<u8>& read = c.read.empty() ? block3 : c.read;
+    EXPECT_EQ(fake::BlockBytes(draw, "array 1"), std::string(read.begin(), read.end()));
+    if (c.id == kRange) {
+      EXPECT_EQ(draw->args[1].u, c.issued[0]);
+      EXPECT_EQ(draw->args[2].u, c.issued[1]);
+    }
   }
   // The array buffer binding is restored after a refused draw as well.
   EXPECT_EQ(Last("glBindBuffer")->args[1].u, 0u);
@@ -467,6 +561,58 @@ TEST_F(Es3PlayOnFake, IntegerAndInstancedAttributesAreSizedAndPointedAsTheyAre) 
   const std::string out = PlayPrinting(Es3Id::glDrawElementsInstanced, shortRows, &result);
   EXPECT_EQ(result, 0u);
   EXPECT_NE(out.find("holds 8 bytes, the draw reads 12"), std::string::npos) << out;
+}
+
+// An integer array re-pointed with glVertexAttribPointer becomes a float
+// one: every draw keeps its type, also an ES 2.0 draw on an ES 3.0 context.
+TEST_F(Es3PlayOnFake, EveryDrawPointsAnIntegerArrayAsAnIntegerOne) {
+  ClientArray(1, 0x7000);
+  ASSERT_EQ(Play(Es2Id::glEnableVertexAttribArray, Uint(2)), 1u);
+  ASSERT_EQ(Play(Es3Id::glVertexAttribIPointer, IntAttribPointer(2, 0x7100, 1)), 1u);
+  const std::vector<u8> vertices = Floats({1, 1, 2, 2, 3, 3});
+  const std::vector<u8> ints = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  const std::vector<u8> indices = Shorts({0, 1, 2});
+  const std::vector<SEs2DrawBlock> kinded = {{0x7000, vertices, 1}, {0x7100, ints, 2}};
+  struct SCase {
+    const char* what;
+    std::variant<Es2Id, Es3Id> id;
+    RecordWriter record;
+    const char* version;  // the live GL_VERSION
+    bool integer;         // attribute 2 pointed as an integer one
+  };
+  const SCase cases[] = {
+      {"ES 2.0 glDrawArrays", Es2Id::glDrawArrays, Es2DrawArrays(GL_TRIANGLES, 0, 3, kinded, true), "OpenGL ES 3.0 Fake",
+       true},
+      {"ES 2.0 glDrawElements", Es2Id::glDrawElements,
+       Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0x7300, indices, 0, kinded, true), "OpenGL ES 3.2 Fake",
+       true},
+      {"ES 3.0 glDrawRangeElements", Es3Id::glDrawRangeElements, Range(0, 2, 3, indices, {vertices, ints}),
+       "OpenGL ES 3.0 Fake", true},
+      // An ES 2.0 library has no integer arrays and refuses the query.
+      {"ES 2.0 glDrawArrays on an ES 2.0 context", Es2Id::glDrawArrays,
+       Es2DrawArrays(GL_TRIANGLES, 0, 3, kinded, true), "OpenGL ES 2.0 Fake", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_set_gl_string(GL_VERSION, c.version);
+    fake_clear_log();
+    ASSERT_EQ(std::visit([&](auto id) { return Play(id, c.record); }, c.id), 1u);
+    bool askedInteger = false;
+    for (const FakeCall* query : fake::Calls("glGetVertexAttribiv"))
+      askedInteger = askedInteger || query->args[1].u == GL_VERTEX_ATTRIB_ARRAY_INTEGER;
+    EXPECT_EQ(askedInteger, c.integer);
+    const auto integerPointers = fake::Calls("glVertexAttribIPointer");
+    const auto floatPointers = fake::Calls("glVertexAttribPointer");
+    // Pointed at its block for the draw, then at null again.
+    ASSERT_EQ(integerPointers.size(), c.integer ? 2u : 0u);
+    ASSERT_EQ(floatPointers.size(), c.integer ? 2u : 4u);
+    if (c.integer) {
+      EXPECT_EQ(integerPointers[0]->args[0].u, 2u);
+      EXPECT_NE(integerPointers[0]->args[4].u, 0u);
+      for (const FakeCall* pointer : floatPointers) EXPECT_EQ(pointer->args[0].u, 1u);
+    }
+  }
+  fake_set_gl_string(GL_VERSION, "OpenGL ES 3.0 Fake");
 }
 
 TEST_F(Es3PlayOnFake, RangeDrawDisablesArraysWithoutBlocksForTheDrawOnly) {

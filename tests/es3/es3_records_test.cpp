@@ -65,10 +65,10 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, kEs3LastCallId + 1);
-  // 66 replayed (19 from their rows alone), 38 answered after the check alone.
-  EXPECT_EQ(fromRow, 19);
-  EXPECT_EQ(custom, 47);
-  EXPECT_EQ(checked, 38);
+  // 69 replayed (18 from their rows alone), 35 answered after the check alone.
+  EXPECT_EQ(fromRow, 18);
+  EXPECT_EQ(custom, 51);
+  EXPECT_EQ(checked, 35);
   // The family's first number, and the numbers around its table.
   for (u32 number : {u32(FamilyBuilding(kEs3FirstCallId)->firstId), kEs3FirstCallId - 1, kEs3LastCallId + 1}) {
     Es2RecordFile file(Zeros());

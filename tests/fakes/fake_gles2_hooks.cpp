@@ -71,6 +71,24 @@ GLint glGetAttribLocation(fake::Rec& rec, GLuint program, const GLchar* name) {
 }
 void glBindAttribLocation(fake::Rec& rec, GLuint, GLuint, const GLchar* name) { fake::Text(rec, "name", name); }
 
+// Uniform blocks: indices handed out as locations are (fake_set_location
+// scripts one); every block has two uniforms and a long name, written as far
+// as a driver writes them.
+GLuint glGetUniformBlockIndex(fake::Rec& rec, GLuint program, const GLchar* name) {
+  fake::Text(rec, "name", name);
+  return static_cast<GLuint>(fake::Location(program, name));
+}
+void glGetActiveUniformBlockiv(fake::Rec&, GLuint, GLuint, GLenum pname, GLint* params) {
+  if (params == nullptr) return;
+  constexpr GLint kBlockUniforms = 2;
+  params[0] = pname == GL_UNIFORM_BLOCK_ACTIVE_UNIFORMS ? kBlockUniforms : 0;
+  if (pname == GL_UNIFORM_BLOCK_ACTIVE_UNIFORM_INDICES)
+    for (GLint i = 0; i < kBlockUniforms; ++i) params[i] = i;
+}
+void glGetActiveUniformBlockName(fake::Rec&, GLuint, GLuint, GLsizei size, GLsizei* length, GLchar* name) {
+  WriteText(std::string(1000, 'b'), size, length, name);
+}
+
 void glGetActiveUniform(fake::Rec&, GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
                         GLchar* name) {
   WriteText("", size, length, name);

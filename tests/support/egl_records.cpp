@@ -113,13 +113,14 @@ SEglRecord EglRecordBuilder::QuerySurface(u32 dpy, u32 surface, EGLint attribute
   return {EglId::eglQuerySurface, w.Payload()};
 }
 
-SEglRecord EglRecordBuilder::SwapBuffers(u32 dpy, u32 surface, u32 frame, EGLBoolean ret) const {
+SEglRecord EglRecordBuilder::SwapBuffers(u32 dpy, u32 surface, u32 frame, EGLBoolean ret, u32 width,
+                                         u32 height) const {
   RecordWriter w = Start();
   w.Scalar(kEsEGLBoolean, ret).Scalar(kEsEGLDisplay, dpy).Scalar(kEsEGLSurface, surface);
   if (m_version >= 9) w.Scalar(kEsGLuint, frame);
   if (m_version >= 10) {
-    w.Scalar(kEsGLuint, 0).Scalar(kEsGLuint, 0);  // no frame image recorded
-    w.DataBlock(0, {});
+    w.Scalar(kEsGLuint, width).Scalar(kEsGLuint, height);
+    w.DataBlock(0, {});  // no frame image recorded
   }
   return {EglId::eglSwapBuffers, w.Payload()};
 }

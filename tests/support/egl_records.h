@@ -58,8 +58,10 @@ class EglRecordBuilder {
   // Layout by trace version: the config and its list follow from version 9.
   SEglRecord MakeCurrent(u32 dpy, u32 draw, u32 read, u32 ctx, EGLBoolean ret = EGL_TRUE) const;
   SEglRecord QuerySurface(u32 dpy, u32 surface, EGLint attribute, EGLint value, EGLBoolean ret = EGL_TRUE) const;
-  // Layout by trace version: frame number from 9, frame size and image from 10.
-  SEglRecord SwapBuffers(u32 dpy, u32 surface, u32 frame = 0, EGLBoolean ret = EGL_TRUE) const;
+  // Layout by trace version: frame number from 9, frame size and image from
+  // 10 (a size of 0 x 0: none recorded).
+  SEglRecord SwapBuffers(u32 dpy, u32 surface, u32 frame = 0, EGLBoolean ret = EGL_TRUE, u32 width = 0,
+                         u32 height = 0) const;
   SEglRecord Terminate(u32 dpy, EGLBoolean ret = EGL_TRUE) const;
   SEglRecord WaitNative(EGLint engine, EGLBoolean ret = EGL_TRUE) const;
   SEglRecord SwapInterval(u32 dpy, EGLint interval, EGLBoolean ret = EGL_TRUE) const;
