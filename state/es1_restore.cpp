@@ -159,10 +159,13 @@ class CEs1Restore {
   }
 
   void Upload(const SEs1TextureLevelRecord& level) {
+    const char* api = level.m_compressed ? "glCompressedTexImage2D" : "glTexImage2D";
+    // The replay's limit: some drivers abort on a larger level, even
+    // without pixels.
+    if (!qv::client::TextureSizeAllowed(gl.glGetIntegerv, api, GL_TEXTURE_2D, level.m_width, level.m_height)) return;
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     if (level.m_compressed) {
-      const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
-                             qv::client::NeededBytes(level.m_size));
+      const SUploadData data(api, level.m_data, level.m_held, qv::client::NeededBytes(level.m_size));
       if (data.refused) return;
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
                                 level.m_border, static_cast<GLsizei>(level.m_size), data.data);
@@ -175,7 +178,7 @@ class CEs1Restore {
       const qv::client::SPixelUnpack live =
           qv::client::AlignmentOnly(qv::client::LiveAlignment(gl.glGetIntegerv, GL_UNPACK_ALIGNMENT));
       const u64 needed = qv::client::ImageBytes(level.m_width, level.m_height, 1, level.m_format, level.m_type, live);
-      const SUploadData data("glTexImage2D", level.m_data, level.m_held, qv::client::NeededBytes(needed));
+      const SUploadData data(api, level.m_data, level.m_held, qv::client::NeededBytes(needed));
       if (data.refused) return;
       gl.glTexImage2D(GL_TEXTURE_2D, level.m_level, static_cast<GLint>(level.m_internalFormat), level.m_width,
                       level.m_height, level.m_border, level.m_format, level.m_type, data.data);
