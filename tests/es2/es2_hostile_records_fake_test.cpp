@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_records.h"
 #include "tests/es2/es2_play_fixture.h"
 
 namespace {
@@ -68,16 +69,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
 
 TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
-  struct SCase {
-    const char* what;
-    std::function<void()> setUp;
-    GlesId id;
-    RecordWriter record;
-    u32 result;
-    const char* line;                 // in what is printed
-    const char* liveCall;             // the library call made, or refused when null
-    std::function<void(const FakeCall*)> read;  // what the library was asked to read
-  };
+  using SCase = SHostileRecord<GlesId>;
   const char* kRefused = nullptr;
   const SCase cases[] = {
       {"negative first", [&] { ClientArray(2); }, Es2Id::glDrawArrays,
@@ -252,17 +244,8 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
     if (c.setUp) c.setUp();
     u32 result = 7;
     const std::string out = PlayPrinting(c.id, c.record, &result);
-    EXPECT_EQ(result, c.result) << out;
-    EXPECT_NE(out.find(c.line), std::string::npos) << out;
-    for (const char* refused : {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"}) {
-      if (c.liveCall && std::string(refused) == c.liveCall) continue;
-      EXPECT_TRUE(fake::Calls(refused).empty()) << refused;
-    }
-    if (c.liveCall) {
-      const FakeCall* call = Last(c.liveCall);
-      ASSERT_NE(call, nullptr) << out;
-      if (c.read) c.read(call);
-    }
+    ExpectHostileOutcome(c, result, out,
+                         {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"});
     // Every case starts from a library without buffers, arrays or unpack
     // state, and recorded index 0 at live 0.
     ObjectNameMaps::SetAttribLocation(ObjectNameMaps::FindProgram(3)->liveName, 0, -1);
