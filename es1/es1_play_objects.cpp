@@ -1,7 +1,8 @@
 // Replay of the ES 1.1 buffer and texture calls: recorded names go through
 // Es1ObjectNameMaps (a name bound before it was generated gets a live object
-// on the spot), uploads shorter than what the library reads are padded, and
-// glReadPixels writes into a scratch buffer of its own. And glViewport.
+// on the spot), uploads shorter than what the library reads are padded, a
+// level larger than the live limit is refused, and glReadPixels writes into
+// a scratch buffer of its own. And glViewport.
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,14 @@ EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), Keep keep) {
   if (!UploadCall<Args::data>(play, size, entry, upload)) return EPlay::kFailed;
   keep(BoundBuffer(play.host.core, play.Value<Args::target>()), upload.bytes, size);
   return EPlay::kCheck;
+}
+
+// The level sizes of a glTexImage2D-like call, checked before the call: a
+// driver may abort on a level past its limit, even without pixels.
+template <class Args>
+bool LevelSizeAllowed(SEs1Play& play) {
+  return qv::client::TextureSizeAllowed(GL(glGetIntegerv), play.ApiName(), play.Value<Args::target>(),
+                                        play.Value<Args::width>(), play.Value<Args::height>());
 }
 
 // glCompressedTex(Sub)Image2D: imageSize bytes of the block.
@@ -162,6 +171,7 @@ EPlay Play(SEs1Play& play, Es1Args::glBufferSubData) {
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glCompressedTexImage2D) {
+  if (!LevelSizeAllowed<Es1Args::glCompressedTexImage2D>(play)) return EPlay::kFailed;
   return CompressedImage<Es1Args::glCompressedTexImage2D>(play, play.host.core.glCompressedTexImage2D);
 }
 
@@ -170,7 +180,14 @@ EPlay Play(SEs1Play& play, Es1Args::glCompressedTexSubImage2D) {
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glTexImage2D) {
+  if (!LevelSizeAllowed<Es1Args::glTexImage2D>(play)) return EPlay::kFailed;
   return TexImage<Es1Args::glTexImage2D>(play, play.host.core.glTexImage2D);
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glCopyTexImage2D) {
+  if (!LevelSizeAllowed<Es1Args::glCopyTexImage2D>(play)) return EPlay::kFailed;
+  qv::InvokeRecorded<Es1Args::glCopyTexImage2D>(GL(glCopyTexImage2D), play.info);
+  return EPlay::kCheck;
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glTexSubImage2D) {

@@ -1,0 +1,96 @@
+// ES 1.1 records built to make the library touch memory the player does not
+// own, or state it does not keep: each is refused or sized before the call,
+// with its line, and the fake shows what it was asked to read or make. One
+// table per rule.
+#include <gtest/gtest.h>
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "es1/es1_calls.h"
+#include "es1/es1_host.h"
+#include "es1/es1_object_name_maps.h"
+#include "playback/playback.h"
+#include "support/es1_fake_fixture.h"
+#include "support/es2_records.h"
+#include "support/hostile_records.h"
+#include "tests/fakes/fake_host.h"
+
+namespace {
+
+using namespace qv::test;
+
+constexpr i32 kHugeSide = 0x7FFFFFFF;  // the largest a record's size holds
+
+RecordWriter Gl() { return Es2Payload(); }
+
+using SCase = SHostileRecord<Es1Id>;
+constexpr const char* kRefused = nullptr;
+
+class Es1HostileRecords : public OneCallOnFake<Es1Id, CreateEs1Call> {
+ protected:
+  void SetUp() override {
+    fake_reset();
+    ClearEs1ObjectNameMaps();
+    m_player.m_checkErrors = 1;
+    GetEs1Host();
+    fake_reset();
+  }
+  void TearDown() override { ClearEs1ObjectNameMaps(); }
+
+  // Each case from a library and name tables without objects; none of
+  // `refusable` is made but the case's live call.
+  void Run(const std::vector<SCase>& cases, std::initializer_list<const char*> refusable) {
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      ClearEs1ObjectNameMaps();
+      fake_reset();
+      if (c.setUp) c.setUp();
+      fake_clear_log();
+      u32 result = 7;
+      const std::string out = PlayPrinting(c.id, c.record, &result);
+      ExpectHostileOutcome(c, result, out, refusable);
+    }
+  }
+};
+
+TEST_F(Es1HostileRecords, LevelsPastTheLiveLimitAreNotMade) {
+  const auto limit = [] {
+    const int32_t side = 1024;
+    fake_set_integers(GL_MAX_TEXTURE_SIZE, &side, 1);
+  };
+  const auto texImage = [](i32 width, i32 height, const std::vector<u8>& pixels) {
+    return Es2TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels.empty() ? 0 : 0x8000, pixels, 4);
+  };
+  const auto compressed = [](i32 width) {
+    return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0)
+        .Scalar(kEsGLenum, GL_PALETTE4_RGB8_OES).SignedScalar(kEsGLsizei, width).SignedScalar(kEsGLsizei, 4)
+        .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 8).DataBlock(0x8000, std::vector<u8>(8, 1));
+  };
+  const auto copy = [](i32 width) {
+    return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_RGBA)
+        .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, width)
+        .SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLint, 0);
+  };
+  Run({
+      {"a level past the live limit, without pixels", limit, Es1Id::glTexImage2D, texImage(2048, 1, {}), 0,
+       "glTexImage2D: 2048 x 1 is larger than the library's limit of 1024; not replayed", kRefused, nullptr},
+      {"a level of the largest side a record holds", nullptr, Es1Id::glTexImage2D, texImage(kHugeSide, 1, {}), 0,
+       "glTexImage2D: 2147483647 x 1 is larger than the library's limit of 32768; not replayed", kRefused, nullptr},
+      {"a level at the live limit", limit, Es1Id::glTexImage2D, texImage(1024, 1, {}), 1, "", "glTexImage2D",
+       [](const FakeCall* call) { EXPECT_EQ(call->args[3].i, 1024); }},
+      {"a compressed level past the live limit", limit, Es1Id::glCompressedTexImage2D, compressed(4096), 0,
+       "glCompressedTexImage2D: 4096 x 4 is larger than the library's limit of 1024; not replayed", kRefused,
+       nullptr},
+      {"a level copied from the framebuffer past the live limit", limit, Es1Id::glCopyTexImage2D, copy(4096), 0,
+       "glCopyTexImage2D: 4096 x 1 is larger than the library's limit of 1024; not replayed", kRefused, nullptr},
+      },
+      {"glTexImage2D", "glCompressedTexImage2D", "glCopyTexImage2D"});
+}
+
+}  // namespace
