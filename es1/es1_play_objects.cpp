@@ -82,7 +82,7 @@ EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
   const u64 needed = qv::client::ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
                                             play.Value<Args::format>(), play.Value<Args::type>(),
                                             LivePixelStore(play, GL_UNPACK_ALIGNMENT));
-  return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
+  return UploadOnly<Args::pixels>(play, qv::client::NeededBytes(needed), entry);
 }
 
 // glGenBuffers, glGenTextures: one live name per recorded one. A texture a

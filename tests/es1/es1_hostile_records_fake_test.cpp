@@ -58,7 +58,7 @@ class Es1HostileRecords : public OneCallOnFake<Es1Id, CreateEs1Call> {
   }
 };
 
-TEST_F(Es1HostileRecords, LevelsPastTheLiveLimitAreNotMade) {
+TEST_F(Es1HostileRecords, LevelsPastTheLiveLimitAreNotMadeAndPixelSizesDoNotWrap) {
   const auto limit = [] {
     const int32_t side = 1024;
     fake_set_integers(GL_MAX_TEXTURE_SIZE, &side, 1);
@@ -77,6 +77,12 @@ TEST_F(Es1HostileRecords, LevelsPastTheLiveLimitAreNotMade) {
         .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, width)
         .SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLint, 0);
   };
+  const auto subImage = [](i32 width, i32 height, const std::vector<u8>& pixels) {
+    return Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, 0)
+        .SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, width).SignedScalar(kEsGLsizei, height)
+        .Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0x8000, pixels)
+        .SignedScalar(kEsGLint, 4);
+  };
   Run({
       {"a level past the live limit, without pixels", limit, Es1Id::glTexImage2D, texImage(2048, 1, {}), 0,
        "glTexImage2D: 2048 x 1 is larger than the library's limit of 1024; not replayed", kRefused, nullptr},
@@ -89,8 +95,13 @@ TEST_F(Es1HostileRecords, LevelsPastTheLiveLimitAreNotMade) {
        nullptr},
       {"a level copied from the framebuffer past the live limit", limit, Es1Id::glCopyTexImage2D, copy(4096), 0,
        "glCopyTexImage2D: 4096 x 1 is larger than the library's limit of 1024; not replayed", kRefused, nullptr},
+      // A saturated size is refused, never taken for no bytes at all.
+      {"a sub-image whose bytes overflow a signed count", nullptr, Es1Id::glTexSubImage2D,
+       subImage(kHugeSide, kHugeSide, {1, 2, 3, 4}), 0,
+       "glTexSubImage2D: the recorded block holds 4 bytes, the library would read 9223372036854775807; not replayed",
+       kRefused, nullptr},
       },
-      {"glTexImage2D", "glCompressedTexImage2D", "glCopyTexImage2D"});
+      {"glTexImage2D", "glCompressedTexImage2D", "glCopyTexImage2D", "glTexSubImage2D"});
 }
 
 }  // namespace
