@@ -10,6 +10,8 @@ inline constexpr const char* kMissingEntryPoint = "Es1 Call: %s is missing from 
 inline constexpr const char* kTooFewValues =
     "%s: %llu recorded values, the library reads %u for pname 0x%x; not replayed";
 inline constexpr const char* kNoValues = "%s: no recorded values; not replayed";
+inline constexpr const char* kTextureUnitPastLimit =
+    "glActiveTexture: texture unit %u is past the last of the library's %d units; not replayed";
 inline constexpr const char* kReadPixelsRefused =
     "glReadPixels: a %dx%d read of format 0x%x, type 0x%x cannot be served; not replayed";
 inline constexpr const char* kNoVertexData =

@@ -1,8 +1,9 @@
 // Replay of the ES 1.1 buffer and texture calls: recorded names go through
 // Es1ObjectNameMaps (a name bound before it was generated gets a live object
 // on the spot), uploads shorter than what the library reads are padded, a
-// level larger than the live limit is refused, and glReadPixels writes into
-// a scratch buffer of its own. And glViewport.
+// level larger than the live limit or a texture unit past the live ones is
+// refused, and glReadPixels writes into a scratch buffer of its own. And
+// glViewport.
 #include <memory>
 #include <vector>
 
@@ -125,6 +126,21 @@ EPlay Play(SEs1Play& play, Es1Args::glBindTexture) {
     M::SetTexture(recorded, live);
   }
   GL(glBindTexture)(play.Value<A::target>(), live);
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glActiveTexture) {
+  const GLenum texture = play.Value<Es1Args::glActiveTexture::texture>();
+  // Mesa takes more units than it keeps texture matrix stacks and
+  // environments for: glPushMatrix on such a unit's stack crashes it.
+  GLint units = 0;
+  GL(glGetIntegerv)(GL_MAX_TEXTURE_UNITS, &units);
+  const GLuint unit = texture - GL_TEXTURE0;
+  if (texture >= GL_TEXTURE0 && static_cast<i64>(unit) >= units) {
+    qv::LogMessage(text::kTextureUnitPastLimit, unit, units);
+    return EPlay::kFailed;
+  }
+  GL(glActiveTexture)(texture);
   return EPlay::kCheck;
 }
 

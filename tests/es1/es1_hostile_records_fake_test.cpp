@@ -104,4 +104,23 @@ TEST_F(Es1HostileRecords, LevelsPastTheLiveLimitAreNotMadeAndPixelSizesDoNotWrap
       {"glTexImage2D", "glCompressedTexImage2D", "glCopyTexImage2D", "glTexSubImage2D"});
 }
 
+// Mesa takes units past GL_MAX_TEXTURE_UNITS (the fake has 2) but keeps no
+// texture matrix stack for them.
+TEST_F(Es1HostileRecords, TextureUnitsPastTheLiveOnesAreNotMadeActive) {
+  const auto active = [](u32 unit) { return Gl().Scalar(kEsGLenum, GL_TEXTURE0 + unit); };
+  const auto madeActive = [](u32 unit) {
+    return [unit](const FakeCall* call) { EXPECT_EQ(call->args[0].u, GL_TEXTURE0 + unit); };
+  };
+  Run({
+          {"unit 40", nullptr, Es1Id::glActiveTexture, active(40), 0,
+           "glActiveTexture: texture unit 40 is past the last of the library's 2 units; not replayed", kRefused,
+           nullptr},
+          {"the unit just past the last", nullptr, Es1Id::glActiveTexture, active(2), 0,
+           "glActiveTexture: texture unit 2 is past the last of the library's 2 units; not replayed", kRefused,
+           nullptr},
+          {"the last unit", nullptr, Es1Id::glActiveTexture, active(1), 1, "", "glActiveTexture", madeActive(1)},
+      },
+      {"glActiveTexture"});
+}
+
 }  // namespace
