@@ -116,11 +116,12 @@ EPlay Play(SEs3Play& play, A::glCopyBufferSubData) {
   qv::InvokeRecorded<Args>(play.gl.glCopyBufferSubData, play.info);
   const i64 readOffset = play.Value<Args::readOffset>(), writeOffset = play.Value<Args::writeOffset>();
   const i64 size = play.Value<Args::size>();
-  if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
-    M::CopyElementBytes(BoundBuffer(play.host.core, play.Value<Args::readTarget>()),
-                        BoundBuffer(play.host.core, play.Value<Args::writeTarget>()), u64(readOffset),
-                        u64(writeOffset), u64(size));
-  return EPlay::kCheck;
+  const u32 written = BoundBuffer(play.host.core, play.Value<Args::writeTarget>());
+  return FollowBufferWrite(play, written, false, [&] {
+    if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
+      M::CopyElementBytes(BoundBuffer(play.host.core, play.Value<Args::readTarget>()), written, u64(readOffset),
+                          u64(writeOffset), u64(size));
+  });
 }
 
 }  // namespace qv::es3play

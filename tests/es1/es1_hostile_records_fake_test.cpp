@@ -29,7 +29,6 @@ constexpr i32 kHugeSide = 0x7FFFFFFF;  // the largest a record's size holds
 RecordWriter Gl() { return Es2Payload(); }
 
 using SCase = SHostileRecord<Es1Id>;
-constexpr const char* kRefused = nullptr;
 
 class Es1HostileRecords : public OneCallOnFake<Es1Id, CreateEs1Call> {
  protected:

@@ -40,8 +40,33 @@ class Es2HostileRecords : public Es2PlayOnFake {
   // glBufferData of bytes to the buffer bound at target.
   void BufferWith(u32 target, const std::vector<u8>& bytes, u32 recordedName = 12) {
     Do(Es2Id::glBindBuffer, Bind(target, recordedName));
-    Do(Es2Id::glBufferData, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
-                 .DataBlock(0x9000, bytes).Scalar(kEsGLenum, GL_STATIC_DRAW));
+    Do(Es2Id::glBufferData, BufferData(target, bytes));
+  }
+  // A call the library refuses.
+  template <class Id>
+  void Refused(Id id, const RecordWriter& w) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Play(id, w), 0u) << id;
+    testing::internal::GetCapturedStdout();
+  }
+
+  // Each case after the calls of its setUp; none of `refusable` is made but
+  // the case's live call.
+  void Run(const std::vector<SHostileRecord<GlesId>>& cases, std::initializer_list<const char*> refusable) {
+    for (const SHostileRecord<GlesId>& c : cases) {
+      SCOPED_TRACE(c.what);
+      fake_clear_log();
+      if (c.setUp) c.setUp();
+      u32 result = 7;
+      const std::string out = PlayPrinting(c.id, c.record, &result);
+      ExpectHostileOutcome(c, result, out, refusable);
+      // Every case starts from a library without buffers, arrays or unpack
+      // state, and recorded index 0 at live 0.
+      ObjectNameMaps::SetAttribLocation(ObjectNameMaps::FindProgram(3)->liveName, 0, -1);
+      fake_reset();
+      const int32_t attribs = 8;
+      fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
+    }
   }
   // glCopyBufferSubData of size bytes from offset 0 to offset 0.
   static RecordWriter CopyBufferSubData(u32 readTarget, u32 writeTarget, i64 size) {
@@ -51,6 +76,14 @@ class Es2HostileRecords : public Es2PlayOnFake {
   static RecordWriter MapBufferRange(u32 target, i64 length, u32 access) {
     return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, length)
         .Scalar(kEsGLbitfield, access);
+  }
+  static RecordWriter BufferData(u32 target, const std::vector<u8>& bytes, u32 usage = GL_STATIC_DRAW) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
+        .DataBlock(0x9000, bytes).Scalar(kEsGLenum, usage);
+  }
+  static RecordWriter BufferSubData(u32 target, i64 offset, const std::vector<u8>& bytes) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, offset)
+        .SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size())).DataBlock(0x9000, bytes);
   }
   static RecordWriter PixelStore(u32 pname, i32 value) {
     return Gl().Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, value);
@@ -69,9 +102,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
 
 TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
-  using SCase = SHostileRecord<GlesId>;
-  const char* kRefused = nullptr;
-  const SCase cases[] = {
+  Run({
       {"negative first", [&] { ClientArray(2); }, Es2Id::glDrawArrays,
        Es2DrawArrays(GL_TRIANGLES, -4, 3, {{0x7000, three, 2}}, true),
        0, "glDrawArrays: first is -4; not drawn", kRefused, nullptr},
@@ -237,22 +268,71 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
       {"a query that writes three values", nullptr, Es2Id::glGetProgramiv,
        Gl().Scalar(kEsGLuint, 3).Scalar(kEsGLenum, GL_COMPUTE_WORK_GROUP_SIZE).Array(0x7000, kEsGLint, 1, {0}), 1, "",
        "glGetProgramiv", [](const FakeCall* call) { EXPECT_EQ(call->args[1].u, u64{GL_COMPUTE_WORK_GROUP_SIZE}); }},
+      },
+      {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"});
+}
+
+// The player's copy of an element buffer, which an ES 2.0 draw takes its
+// largest index from, follows only the writes the library took: the live
+// buffer holds index 9, and each case tries to leave the copy with 0, 1, 2
+// beside a block of three vertices.
+TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) {
+  const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});
+  const std::vector<u8> small = Shorts({0, 1, 2}), large = Shorts({0, 1, 9});
+  const RecordWriter draw =
+      Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true);
+  const char* kUnknown = "glDrawElements: the indices in the element buffer are not known";
+  const RecordWriter mapForWriting = MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT);
+  const RecordWriter unmap = Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER);
+  // The client array and the element buffer of recorded name, holding index 9.
+  const auto scene = [&](u32 name) {
+    ClientArray(2);
+    BufferWith(GL_ELEMENT_ARRAY_BUFFER, large, name);
   };
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    fake_clear_log();
-    if (c.setUp) c.setUp();
-    u32 result = 7;
-    const std::string out = PlayPrinting(c.id, c.record, &result);
-    ExpectHostileOutcome(c, result, out,
-                         {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"});
-    // Every case starts from a library without buffers, arrays or unpack
-    // state, and recorded index 0 at live 0.
-    ObjectNameMaps::SetAttribLocation(ObjectNameMaps::FindProgram(3)->liveName, 0, -1);
-    fake_reset();
-    const int32_t attribs = 8;
-    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
-  }
+  Run({
+          {"an upload of a usage the library does not know",
+           [&] {
+             scene(51);
+             Refused(Es2Id::glBufferData, BufferData(GL_ELEMENT_ARRAY_BUFFER, small, 0x1234));
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a write into the mapped buffer",
+           [&] {
+             scene(52);
+             Do(Es3Id::glMapBufferRange, mapForWriting);
+             Refused(Es2Id::glBufferSubData, BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+             Do(Es3Id::glUnmapBuffer, unmap);
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a copy into the mapped buffer",
+           [&] {
+             BufferWith(GL_ELEMENT_ARRAY_BUFFER, small, 53);
+             scene(54);
+             Do(Es2Id::glBindBuffer, Bind(GL_COPY_READ_BUFFER, 53));
+             Do(Es3Id::glMapBufferRange, mapForWriting);
+             Refused(Es3Id::glCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
+             Do(Es3Id::glUnmapBuffer, unmap);
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          // The library took this one, but the player cannot tell.
+          {"a write after an error an earlier call left pending",
+           [&] {
+             scene(55);
+             fake_push_gl_error(GL_INVALID_ENUM);
+             Refused(Es2Id::glBufferSubData, BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a write the library took",
+           [&] {
+             scene(56);
+             Do(Es2Id::glBufferSubData, BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 4, Shorts({2})));
+           },
+           Es2Id::glDrawElements, draw, 1, "", "glDrawElements",
+           [&](const FakeCall* made) {
+             EXPECT_EQ(fake::BlockBytes(made, "array 2"), std::string(three.begin(), three.end()));
+           }},
+      },
+      {"glDrawElements"});
 }
 
 TEST_F(Es2HostileRecords, NoRecordedAddressReachesTheLibraryAndNoBlockStaysPointedAtAfterADraw) {

@@ -28,6 +28,9 @@ struct SHostileRecord {
   std::function<void(const FakeCall*)> read;  // what the library was asked to read or make
 };
 
+// The live call of a row whose call the player refuses.
+inline constexpr const char* kRefused = nullptr;
+
 // After the row's record was played (result, and what it printed): none of
 // `refusable` reached the library but the row's live call, which gets `read`.
 template <class Id>
