@@ -52,14 +52,25 @@ EPlay UploadOnly(SEs1Play& play, i64 needed, R (*entry)(P...)) {
 
 // glBufferData, glBufferSubData: `size` bytes of the block, then
 // keep(live buffer bound, bytes, size) brings the player's copy of the
-// buffer, which the draws read their indices from, up to date.
+// buffer, which the draws read their indices from, up to date, when the call
+// left no live error; else the copy is forgotten (a refused write changed
+// nothing, and an error left pending hides the call's own outcome). The
+// error is asked here only when a copy is at stake (the buffer has one, or
+// makesCopy), in place of the after-call check, whose answer it keeps.
 template <class Args, class R, class... P, class Keep>
-EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), Keep keep) {
+EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), bool makesCopy, Keep keep) {
   SUpload upload;
   const i64 size = play.Value<Args::size>();
   if (!UploadCall<Args::data>(play, size, entry, upload)) return EPlay::kFailed;
-  keep(BoundBuffer(play.host.core, play.Value<Args::target>()), upload.bytes, size);
-  return EPlay::kCheck;
+  const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
+  if (buffer == 0 || (!makesCopy && !M::FindBufferBytes(buffer))) return EPlay::kCheck;
+  const bool clean = CheckEs1Error(play.player);
+  if (clean) {
+    keep(buffer, upload.bytes, size);
+  } else {
+    M::ForgetBufferBytes(buffer);
+  }
+  return clean || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
 }
 
 // The level sizes of a glTexImage2D-like call, checked before the call: a
@@ -176,13 +187,13 @@ EPlay Play(SEs1Play& play, Es1Args::glDeleteTextures) {
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glBufferData) {
-  return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, M::NoteBufferData);
+  return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, true, M::NoteBufferData);
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glBufferSubData) {
   const i64 offset = play.Value<Es1Args::glBufferSubData::offset>();
   return BufferUpload<Es1Args::glBufferSubData>(
-      play, play.host.core.glBufferSubData,
+      play, play.host.core.glBufferSubData, false,
       [offset](u32 buffer, const void* bytes, i64 size) { M::PatchBufferBytes(buffer, offset, bytes, size); });
 }
 

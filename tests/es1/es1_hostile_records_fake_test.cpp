@@ -6,6 +6,8 @@
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
+// GL_STREAM_DRAW, a usage ES 1.1 lacks.
+#include <GLES2/gl2.h>
 
 #include <functional>
 #include <string>
@@ -40,6 +42,22 @@ class Es1HostileRecords : public OneCallOnFake<Es1Id, CreateEs1Call> {
     fake_reset();
   }
   void TearDown() override { ClearEs1ObjectNameMaps(); }
+
+  void Do(Es1Id id, const RecordWriter& w) { ASSERT_EQ(Play(id, w), 1u) << id; }
+  // A call the library refuses.
+  void Refused(Es1Id id, const RecordWriter& w) {
+    u32 result = 7;
+    PlayPrinting(id, w, &result);
+    EXPECT_EQ(result, 0u) << id;
+  }
+  static RecordWriter Bind(u32 target, u32 name) { return Gl().Scalar(kEsGLenum, target).Scalar(kEsGLuint, name); }
+
+  // The vertex array enabled in client memory, three floats a vertex.
+  void VertexArray() {
+    Do(Es1Id::glEnableClientState, Gl().Scalar(kEsGLenum, GL_VERTEX_ARRAY));
+    Do(Es1Id::glVertexPointer,
+       Gl().SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, 0).Pointer(0x7100));
+  }
 
   // Each case from a library and name tables without objects; none of
   // `refusable` is made but the case's live call.
@@ -120,6 +138,49 @@ TEST_F(Es1HostileRecords, TextureUnitsPastTheLiveOnesAreNotMadeActive) {
           {"the last unit", nullptr, Es1Id::glActiveTexture, active(1), 1, "", "glActiveTexture", madeActive(1)},
       },
       {"glActiveTexture"});
+}
+
+// The player's copy of a buffer, which glDrawElements takes its largest index
+// from, follows only the writes the library took: the live buffer holds
+// index 9, and each case tries to leave the copy with 0, 1, 2 beside a block
+// of three vertices.
+TEST_F(Es1HostileRecords, BufferCopiesFollowOnlyTheWritesTheLibraryTook) {
+  const std::vector<u8> three = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+  const std::vector<u8> small = Shorts({0, 1, 2}), large = Shorts({0, 1, 9});
+  const RecordWriter draw = Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7100, three, 2}}, true);
+  const char* kUnknown = "glDrawElements: element buffer 1001 has no recorded bytes; not drawn";
+  const auto scene = [&] {
+    VertexArray();
+    Do(Es1Id::glBindBuffer, Bind(GL_ELEMENT_ARRAY_BUFFER, 4));
+    Do(Es1Id::glBufferData, Es2BufferData(GL_ELEMENT_ARRAY_BUFFER, large, GL_STATIC_DRAW));
+  };
+  Run(
+      {
+          {"an upload of a usage ES 1.1 does not know",
+           [&] {
+             scene();
+             Refused(Es1Id::glBufferData, Es2BufferData(GL_ELEMENT_ARRAY_BUFFER, small, GL_STREAM_DRAW));
+           },
+           Es1Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          // The library took this one, but the player cannot tell.
+          {"a write after an error an earlier call left pending",
+           [&] {
+             scene();
+             fake_push_gl_error(GL_INVALID_ENUM);
+             Refused(Es1Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+           },
+           Es1Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a write the library took",
+           [&] {
+             scene();
+             Do(Es1Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 4, Shorts({2})));
+           },
+           Es1Id::glDrawElements, draw, 1, "", "glDrawElements",
+           [&](const FakeCall* made) {
+             EXPECT_EQ(fake::BlockBytes(made, "array 0"), std::string(three.begin(), three.end()));
+           }},
+      },
+      {"glDrawElements"});
 }
 
 }  // namespace

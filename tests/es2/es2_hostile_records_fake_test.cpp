@@ -40,7 +40,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
   // glBufferData of bytes to the buffer bound at target.
   void BufferWith(u32 target, const std::vector<u8>& bytes, u32 recordedName = 12) {
     Do(Es2Id::glBindBuffer, Bind(target, recordedName));
-    Do(Es2Id::glBufferData, BufferData(target, bytes));
+    Do(Es2Id::glBufferData, Es2BufferData(target, bytes, GL_STATIC_DRAW));
   }
   // A call the library refuses.
   template <class Id>
@@ -77,14 +77,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
     return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, length)
         .Scalar(kEsGLbitfield, access);
   }
-  static RecordWriter BufferData(u32 target, const std::vector<u8>& bytes, u32 usage = GL_STATIC_DRAW) {
-    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
-        .DataBlock(0x9000, bytes).Scalar(kEsGLenum, usage);
-  }
-  static RecordWriter BufferSubData(u32 target, i64 offset, const std::vector<u8>& bytes) {
-    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, offset)
-        .SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size())).DataBlock(0x9000, bytes);
-  }
+
   static RecordWriter PixelStore(u32 pname, i32 value) {
     return Gl().Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, value);
   }
@@ -293,14 +286,14 @@ TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) 
           {"an upload of a usage the library does not know",
            [&] {
              scene(51);
-             Refused(Es2Id::glBufferData, BufferData(GL_ELEMENT_ARRAY_BUFFER, small, 0x1234));
+             Refused(Es2Id::glBufferData, Es2BufferData(GL_ELEMENT_ARRAY_BUFFER, small, 0x1234));
            },
            Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
           {"a write into the mapped buffer",
            [&] {
              scene(52);
              Do(Es3Id::glMapBufferRange, mapForWriting);
-             Refused(Es2Id::glBufferSubData, BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+             Refused(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
              Do(Es3Id::glUnmapBuffer, unmap);
            },
            Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
@@ -319,13 +312,13 @@ TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) 
            [&] {
              scene(55);
              fake_push_gl_error(GL_INVALID_ENUM);
-             Refused(Es2Id::glBufferSubData, BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+             Refused(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
            },
            Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
           {"a write the library took",
            [&] {
              scene(56);
-             Do(Es2Id::glBufferSubData, BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 4, Shorts({2})));
+             Do(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 4, Shorts({2})));
            },
            Es2Id::glDrawElements, draw, 1, "", "glDrawElements",
            [&](const FakeCall* made) {

@@ -50,6 +50,16 @@ RecordWriter Es2DrawElements(u32 mode, i32 count, u32 type, u64 indexPointer, co
   return w;
 }
 
+RecordWriter Es2BufferData(u32 target, const std::vector<u8>& bytes, u32 usage) {
+  return Es2Payload().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
+      .DataBlock(0x9000, bytes).Scalar(kEsGLenum, usage);
+}
+
+RecordWriter Es2BufferSubData(u32 target, i64 offset, const std::vector<u8>& bytes) {
+  return Es2Payload().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, offset)
+      .SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size())).DataBlock(0x9000, bytes);
+}
+
 RecordWriter Es3DrawElementsInstanced(i32 count, i32 instances, const std::vector<u8>& indices, u64 offset,
                                       const std::vector<std::vector<u8>>& blocks) {
   RecordWriter w = Es2Payload();
