@@ -97,6 +97,9 @@ EPlay Play(SEs3Play& play, A::glEndTransformFeedback) {
   Need(es2.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_TRANSFORM_FEEDBACK_BUFFER, GL_BUFFER_USAGE, &usage);
   Need(es2.glBufferData, "glBufferData")(GL_TRANSFORM_FEEDBACK_BUFFER, GLsizeiptr{result.size}, result.data.get(),
                                          static_cast<GLenum>(usage));
+  // The buffer holds what the recording's library wrote there: a draw that
+  // reads indices from it maps it or is refused, never trusts the copy.
+  M::ForgetElementBytes(BoundBuffer(es2, GL_TRANSFORM_FEEDBACK_BUFFER));
   return EPlay::kCheck;
 }
 

@@ -315,6 +315,14 @@ TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) 
              Refused(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
            },
            Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a transform feedback result the recording wrote into the buffer",
+           [&] {
+             ClientArray(2);
+             BufferWith(GL_ELEMENT_ARRAY_BUFFER, small, 57);
+             Do(Es2Id::glBindBuffer, Bind(GL_TRANSFORM_FEEDBACK_BUFFER, 57));
+             Do(Es3Id::glEndTransformFeedback, Gl().DataBlock(0x9000, large));
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
           {"a write the library took",
            [&] {
              scene(56);
