@@ -1,7 +1,7 @@
 // Replay of the ES 3.0 draws. The two indexed draws point every enabled
 // client-side array at the vertex data recorded with them, as the ES 2.0
 // draws do; glDrawArraysInstanced records none, so it is not issued while
-// an array reads client memory.
+// an array reads client memory. Every draw is held to its enabled buffers.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -158,13 +158,29 @@ EPlay Play(SEs3Play& play, A::glDrawElementsInstanced) {
 }
 
 // No vertex data is recorded with this draw: an enabled client-side array
-// would read an address of the recording or a block already released.
+// would read an address of the recording or a block already released. The
+// buffer-backed ones must hold first + count rows, and an instanced one a
+// row every divisor instances, as in glDrawArrays.
 EPlay Play(SEs3Play& play, A::glDrawArraysInstanced) {
+  using Args = A::glDrawArraysInstanced;
   static const SVertexBlockList kNoBlocks;
+  const GLint first = play.Value<Args::first>();
+  const GLsizei count = play.Value<Args::count>(), instances = play.Value<Args::primcount>();
+  SDrawVertices vertices;
+  if (!ArrayDrawVertices(play.ApiName(), first, count, vertices)) return EPlay::kFailed;
+  vertices.negative = vertices.negative || instances < 0;
   ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
-  if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName()))
-    return EPlay::kFailed;
-  qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play.info);
+  SClientArrayOptions options;
+  options.instances = instances > 0 ? u64(instances) : 0;
+  options.integerPointer = LiveContextIsEs3(play.host) ? play.gl.glVertexAttribIPointer : nullptr;
+  SEs2CoreTable& h = play.host.core;
+  GLint arrayBuffer = 0;
+  Need(h.glGetIntegerv, "glGetIntegerv")(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  Need(h.glBindBuffer, "glBindBuffer")(GL_ARRAY_BUFFER, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), kNoBlocks, vertices, play.ApiName(), options);
+  h.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return EPlay::kFailed;
+  play.gl.glDrawArraysInstanced(play.Value<Args::mode>(), first, count, instances);
   // Arrays turned off for the draw come back on.
   ReleaseClientArrays(play.host);
   return EPlay::kCheck;

@@ -336,6 +336,47 @@ TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) 
       {"glDrawElements"});
 }
 
+// The instanced draws read their enabled buffers as glDrawArrays does.
+TEST_F(Es2HostileRecords, InstancedDrawsAreHeldToTheirBuffers) {
+  // Attribute 1 from a buffer of three vertices of three floats.
+  const auto bufferArray = [&](u32 divisor) {
+    return [this, divisor] {
+      BufferWith(GL_ARRAY_BUFFER, std::vector<u8>(36, 0));
+      Do(Es2Id::glEnableVertexAttribArray, Uint(1));
+      Do(Es2Id::glVertexAttribPointer,
+         Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).Scalar(kEsGLboolean, 0)
+             .SignedScalar(kEsGLsizei, 0).Pointer(0));
+      if (divisor) Do(Es3Id::glVertexAttribDivisor, Pair(1, divisor));
+      Do(Es2Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0));
+    };
+  };
+  const auto drawn = [](i64 count, i64 instances, int countArg, int instancesArg) {
+    return [=](const FakeCall* draw) {
+      EXPECT_EQ(draw->args[countArg].i, count);
+      EXPECT_EQ(draw->args[instancesArg].i, instances);
+    };
+  };
+  Run({
+          {"a huge count from a 36-byte vertex buffer", bufferArray(0), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, kHugeCount, 2), 0,
+           "glDrawArraysInstanced: the buffer of attribute 1 holds 36 bytes, the draw reads 25769803764; not drawn",
+           kRefused, nullptr},
+          {"first + count one past the vertex buffer", bufferArray(0), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(1, 3, 2), 0,
+           "glDrawArraysInstanced: the buffer of attribute 1 holds 36 bytes, the draw reads 48; not drawn", kRefused,
+           nullptr},
+          {"first + count within the vertex buffer", bufferArray(0), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, 3, 2), 1, "", "glDrawArraysInstanced", drawn(3, 2, 2, 3)},
+          {"an instanced array of three rows drawn four times", bufferArray(1), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, 3, 4), 0,
+           "glDrawArraysInstanced: the buffer of attribute 1 holds 36 bytes, the draw reads 48; not drawn", kRefused,
+           nullptr},
+          {"a negative first", bufferArray(0), Es3Id::glDrawArraysInstanced, Es3DrawArraysInstanced(-4, 3, 2), 0,
+           "glDrawArraysInstanced: first is -4; not drawn", kRefused, nullptr},
+      },
+      {"glDrawArraysInstanced", "glDrawElementsInstanced"});
+}
+
 TEST_F(Es2HostileRecords, NoRecordedAddressReachesTheLibraryAndNoBlockStaysPointedAtAfterADraw) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});
   ClientArray(2, 0x7000);
