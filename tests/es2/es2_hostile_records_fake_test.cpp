@@ -336,8 +336,9 @@ TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) 
       {"glDrawElements"});
 }
 
-// The instanced draws read their enabled buffers as glDrawArrays does.
-TEST_F(Es2HostileRecords, InstancedDrawsAreHeldToTheirBuffers) {
+// The instanced draws read their enabled buffers as glDrawArrays does, and
+// without an enabled array draw no more vertices than it would.
+TEST_F(Es2HostileRecords, InstancedDrawsAreHeldToTheirBuffersAndCappedWithoutArrays) {
   // Attribute 1 from a buffer of three vertices of three floats.
   const auto bufferArray = [&](u32 divisor) {
     return [this, divisor] {
@@ -373,6 +374,19 @@ TEST_F(Es2HostileRecords, InstancedDrawsAreHeldToTheirBuffers) {
            nullptr},
           {"a negative first", bufferArray(0), Es3Id::glDrawArraysInstanced, Es3DrawArraysInstanced(-4, 3, 2), 0,
            "glDrawArraysInstanced: first is -4; not drawn", kRefused, nullptr},
+          {"huge counts without an enabled array", nullptr, Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, kHugeCount, kHugeCount), 1,
+           "glDrawArraysInstanced: 2147483647 vertices x 2147483647 instances without an enabled array; drawn as "
+           "65536 x 1",
+           "glDrawArraysInstanced", drawn(65536, 1, 2, 3)},
+          {"vertices times instances past the cap without an enabled array", nullptr, Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, 1000, 1000), 1,
+           "glDrawArraysInstanced: 1000 vertices x 1000 instances without an enabled array; drawn as 1000 x 65",
+           "glDrawArraysInstanced", drawn(1000, 65, 2, 3)},
+          {"huge instances of three indices without an enabled array", nullptr, Es3Id::glDrawElementsInstanced,
+           Es3DrawElementsInstanced(3, kHugeCount, Shorts({0, 1, 2}), 0, {}), 1,
+           "glDrawElementsInstanced: 3 vertices x 2147483647 instances without an enabled array; drawn as 3 x 21845",
+           "glDrawElementsInstanced", drawn(3, 21845, 1, 4)},
       },
       {"glDrawArraysInstanced", "glDrawElementsInstanced"});
 }
