@@ -18,6 +18,8 @@ inline constexpr const char* kNoVertexData =
     "%s: an enabled client-side array (kind %d) has no recorded vertex data; not drawn";
 inline constexpr const char* kShortVertexBlock =
     "%s: the recorded block for array kind %d holds %llu bytes, the draw reads %llu; not drawn";
+inline constexpr const char* kShortArrayBuffer =
+    "%s: the buffer of array kind %d holds %llu bytes, the draw reads %llu; not drawn";
 inline constexpr const char* kNegativeFirst =
     "glDrawArrays: first %d is negative while client arrays are re-pointed; not drawn";
 inline constexpr const char* kNoElementBytes = "glDrawElements: element buffer %u has no recorded bytes; not drawn";

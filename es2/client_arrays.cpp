@@ -280,9 +280,7 @@ bool CArrayWalk::BufferHolds(const SLiveArray& array) {
   void* offset = nullptr;
   GL(glGetVertexAttribiv)(array.attrib, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
   GL(glGetVertexAttribPointerv)(array.attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
-  const u64 step = stride > 0 ? static_cast<u64>(stride) : array.vertexBytes;
-  const u64 last = SaturatingAdd(reinterpret_cast<uintptr_t>(offset), SaturatingMul(rows - 1, step));
-  const u64 needed = SaturatingAdd(last, array.vertexBytes);
+  const u64 needed = ArrayReadEnd(reinterpret_cast<uintptr_t>(offset), rows, stride, array.vertexBytes);
   // Interleaved arrays share one buffer: it is asked its size once.
   const GLuint buffer = static_cast<GLuint>(array.buffer);
   if (buffer != m_sizedBuffer) {

@@ -183,4 +183,48 @@ TEST_F(Es1HostileRecords, BufferCopiesFollowOnlyTheWritesTheLibraryTook) {
       {"glDrawElements"});
 }
 
+// An array sourced from a buffer reads the draw's vertices from the buffer
+// at its offset, one every stride bytes: the buffer must hold them.
+TEST_F(Es1HostileRecords, DrawsAreHeldToTheirEnabledBuffers) {
+  const std::vector<u8> threeVertices(36, 0);  // three of three floats
+  // The array of cap in buffer 9 at offset, three floats a vertex.
+  const auto bufferArray = [&](u32 cap, u64 offset, i32 stride) {
+    return [=, this] {
+      Do(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 9));
+      Do(Es1Id::glBufferData, Es2BufferData(GL_ARRAY_BUFFER, threeVertices, GL_STATIC_DRAW));
+      Do(Es1Id::glEnableClientState, Gl().Scalar(kEsGLenum, cap));
+      const RecordWriter pointer =
+          Gl().SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).SignedScalar(kEsGLsizei, stride).Pointer(offset);
+      Do(cap == GL_VERTEX_ARRAY ? Es1Id::glVertexPointer : Es1Id::glTexCoordPointer, pointer);
+      Do(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0));
+    };
+  };
+  const auto arrays = [](i32 first, i32 count) { return Es2DrawArrays(GL_TRIANGLES, first, count, {}, true); };
+  Run(
+      {
+          {"one vertex past the buffer", bufferArray(GL_VERTEX_ARRAY, 0, 0), Es1Id::glDrawArrays, arrays(1, 3), 0,
+           "glDrawArrays: the buffer of array kind 2 holds 36 bytes, the draw reads 48; not drawn", kRefused,
+           nullptr},
+          {"a huge count", bufferArray(GL_VERTEX_ARRAY, 0, 0), Es1Id::glDrawArrays, arrays(0, 0x7FFFFFFF), 0,
+           "glDrawArrays: the buffer of array kind 2 holds 36 bytes, the draw reads 25769803764; not drawn",
+           kRefused, nullptr},
+          {"an offset into the buffer", bufferArray(GL_VERTEX_ARRAY, 12, 0), Es1Id::glDrawArrays, arrays(0, 3), 0,
+           "glDrawArrays: the buffer of array kind 2 holds 36 bytes, the draw reads 48; not drawn", kRefused,
+           nullptr},
+          {"a stride past the buffer", bufferArray(GL_VERTEX_ARRAY, 0, 16), Es1Id::glDrawArrays, arrays(0, 3), 0,
+           "glDrawArrays: the buffer of array kind 2 holds 36 bytes, the draw reads 44; not drawn", kRefused,
+           nullptr},
+          {"texture coordinates past their buffer", bufferArray(GL_TEXTURE_COORD_ARRAY, 0, 0), Es1Id::glDrawArrays,
+           arrays(0, 4), 0, "glDrawArrays: the buffer of array kind 6 holds 36 bytes, the draw reads 48; not drawn",
+           kRefused, nullptr},
+          {"an index past the buffer", bufferArray(GL_VERTEX_ARRAY, 0, 0), Es1Id::glDrawElements,
+           Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0x5000, Shorts({0, 1, 5}), 0, {}, true), 0,
+           "glDrawElements: the buffer of array kind 2 holds 36 bytes, the draw reads 72; not drawn", kRefused,
+           nullptr},
+          {"the vertices the buffer holds", bufferArray(GL_VERTEX_ARRAY, 0, 0), Es1Id::glDrawArrays, arrays(0, 3), 1,
+           "", "glDrawArrays", [](const FakeCall* draw) { EXPECT_EQ(draw->args[2].i, 3); }},
+      },
+      {"glDrawArrays", "glDrawElements"});
+}
+
 }  // namespace
