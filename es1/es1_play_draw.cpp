@@ -276,7 +276,7 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
     return true;
   }
   if (read == 0) return true;
-  const std::vector<u8>* copy = M::FindBufferBytes(static_cast<u32>(elementBuffer));
+  const qv::CZeroedBytes* copy = M::FindBufferBytes(static_cast<u32>(elementBuffer));
   if (!copy) {
     qv::LogMessage(text::kNoElementBytes, static_cast<unsigned>(elementBuffer));
     return false;

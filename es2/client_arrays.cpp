@@ -90,7 +90,7 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   }
   if (!ElementBufferHolds(host, apiName, count, type, offset)) return false;
   const u64 needed = offset + static_cast<u64>(count) * indexBytes;
-  const std::vector<u8>* copy = M::GetElementBytes(elementBuffer);
+  const qv::CZeroedBytes* copy = M::GetElementBytes(elementBuffer);
   if (copy && needed <= copy->size()) {
     vertices.count = IndexedVertices(host, copy->data() + offset, indexBytes, static_cast<u64>(count));
     vertices.known = true;

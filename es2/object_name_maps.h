@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "base/keyed_table.h"
+#include "base/zeroed_bytes.h"
 
 // A shader's lifetime bookkeeping: a shader deleted while attached lives on
 // until its last detach.
@@ -132,7 +133,7 @@ class ObjectNameMaps {
   // glCopyBufferSubData between two live buffers.
   static void CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readOffset, u64 writeOffset, u64 size);
   static void ForgetElementBytes(u32 liveBuffer);
-  static const std::vector<u8>* GetElementBytes(u32 liveBuffer);
+  static const qv::CZeroedBytes* GetElementBytes(u32 liveBuffer);
 
   // The client address a replayed glVertexAttribPointer recorded for a live
   // attribute (the library itself is handed null); false when none is known.

@@ -452,8 +452,9 @@ TEST_F(ExtPlayOnFake, UnmapWritesNoMoreThanTheMappedRange) {
             1u);
   std::vector<u8> want(64, 0);
   std::fill(want.begin() + 16, want.begin() + 20, 0x11);
-  ASSERT_NE(ObjectNameMaps::GetElementBytes(kLive), nullptr);
-  EXPECT_EQ(*ObjectNameMaps::GetElementBytes(kLive), want);
+  const qv::CZeroedBytes* copy = ObjectNameMaps::GetElementBytes(kLive);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), want);
 }
 
 // Draws from an element buffer take their largest index from the player's
@@ -503,14 +504,14 @@ TEST_F(ExtPlayOnFake, UnmapPatchesThePlayersCopyOfTheBufferOnlyWhenTheLibraryToo
       EXPECT_EQ(Play(ExtId::glUnmapBufferOES, Ext(api).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
                                                   .DataBlock(0x9000, written)),
                 c.result);
-      const std::vector<u8>* copy =
+      const qv::CZeroedBytes* copy =
           api == kEs1 ? Es1ObjectNameMaps::FindBufferBytes(kLive) : ObjectNameMaps::GetElementBytes(kLive);
       if (!c.copyKept) {
         EXPECT_EQ(copy, nullptr);
         continue;
       }
       ASSERT_NE(copy, nullptr);
-      EXPECT_EQ(*copy, written);
+      EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), written);
     }
   }
 }
