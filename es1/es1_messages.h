@@ -10,12 +10,16 @@ inline constexpr const char* kMissingEntryPoint = "Es1 Call: %s is missing from 
 inline constexpr const char* kTooFewValues =
     "%s: %llu recorded values, the library reads %u for pname 0x%x; not replayed";
 inline constexpr const char* kNoValues = "%s: no recorded values; not replayed";
+inline constexpr const char* kTextureUnitPastLimit =
+    "glActiveTexture: texture unit %u is past the last of the library's %d units; not replayed";
 inline constexpr const char* kReadPixelsRefused =
     "glReadPixels: a %dx%d read of format 0x%x, type 0x%x cannot be served; not replayed";
 inline constexpr const char* kNoVertexData =
     "%s: an enabled client-side array (kind %d) has no recorded vertex data; not drawn";
 inline constexpr const char* kShortVertexBlock =
     "%s: the recorded block for array kind %d holds %llu bytes, the draw reads %llu; not drawn";
+inline constexpr const char* kShortArrayBuffer =
+    "%s: the buffer of array kind %d holds %llu bytes, the draw reads %llu; not drawn";
 inline constexpr const char* kNegativeFirst =
     "glDrawArrays: first %d is negative while client arrays are re-pointed; not drawn";
 inline constexpr const char* kNoElementBytes = "glDrawElements: element buffer %u has no recorded bytes; not drawn";

@@ -1,7 +1,6 @@
 #include "es1/es1_object_name_maps.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "es1/es1_host.h"
@@ -43,9 +42,7 @@ Es1ObjectNameMaps::Es1ObjectNameMaps() {
 TKindTables<Es1ObjectNameMaps::NameTable>& Es1ObjectNameMaps::Kinds() { return Tables().kinds; }
 
 void Es1ObjectNameMaps::SetBufferBytes(u32 live, const void* bytes, u64 size) {
-  std::vector<u8>& copy = Tables().bufferBytes.FindOrInsert(live);
-  copy.assign(size, 0);
-  if (bytes && size) std::memcpy(copy.data(), bytes, size);
+  Tables().bufferBytes.FindOrInsert(live) = qv::CZeroedBytes(size, static_cast<const u8*>(bytes), bytes ? size : 0);
 }
 
 void Es1ObjectNameMaps::NoteBufferData(u32 live, const void* bytes, i64 size) {
@@ -57,15 +54,13 @@ void Es1ObjectNameMaps::NoteBufferData(u32 live, const void* bytes, i64 size) {
 }
 
 void Es1ObjectNameMaps::PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size) {
-  std::vector<u8>* copy = Tables().bufferBytes.Find(live);
+  qv::CZeroedBytes* copy = Tables().bufferBytes.Find(live);
   // Outside the copy the library raised GL_INVALID_VALUE and wrote nothing.
   if (!copy || !bytes || offset < 0 || size < 0) return;
-  if (static_cast<u64>(offset) > copy->size() || static_cast<u64>(size) > copy->size() - static_cast<u64>(offset))
-    return;
-  std::memcpy(copy->data() + offset, bytes, static_cast<size_t>(size));
+  copy->Write(static_cast<u64>(offset), static_cast<const u8*>(bytes), static_cast<u64>(size));
 }
 
-const std::vector<u8>* Es1ObjectNameMaps::FindBufferBytes(u32 live) { return Tables().bufferBytes.Find(live); }
+const qv::CZeroedBytes* Es1ObjectNameMaps::FindBufferBytes(u32 live) { return Tables().bufferBytes.Find(live); }
 void Es1ObjectNameMaps::ForgetBufferBytes(u32 live) { Tables().bufferBytes.Erase(live); }
 
 void Es1ObjectNameMaps::EnsureExtensionEntryPoints() {

@@ -8,12 +8,13 @@
 
 #include "base/types.h"
 #include "base/keyed_table.h"
+#include "base/zeroed_bytes.h"
 #include "calls/name_tables.h"
 
 class Es1ObjectNameMaps : public TNameTables<Es1ObjectNameMaps> {
  public:
   using NameTable = TKeyedTable<SKeyedNode32>;
-  using BufferBytesTable = TKeyedTable<TKeyedNode<u32, std::vector<u8>>>;
+  using BufferBytesTable = TKeyedTable<TKeyedNode<u32, qv::CZeroedBytes>>;
 
   static constexpr u32 kUnknownName = 0xFFFFFFFFu;
 
@@ -41,7 +42,7 @@ class Es1ObjectNameMaps : public TNameTables<Es1ObjectNameMaps> {
   // kept of (negative or beyond the scratch limit).
   static void NoteBufferData(u32 live, const void* bytes, i64 size);
   static void PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size);
-  static const std::vector<u8>* FindBufferBytes(u32 live);
+  static const qv::CZeroedBytes* FindBufferBytes(u32 live);
   static void ForgetBufferBytes(u32 live);
 
   // Fetches the live extension entry points once per clear (a failed fetch

@@ -1,6 +1,7 @@
 // Replay of the ES 1.1 draws: every enabled client-side array is pointed at
 // the vertex data recorded with the draw, and a draw that would read past
-// that data, or from an address of the recording, is not issued. Then the
+// that data, past an enabled buffer, or from an address of the recording, is
+// not issued. Then the
 // viewport is rescaled to the live window when a glViewport asked for it.
 #include <array>
 #include <vector>
@@ -28,23 +29,23 @@ namespace {
 // recorded blocks carry. sizeQuery 0: a fixed number of components.
 struct SSlot {
   int kind;
-  GLenum cap, sizeQuery, typeQuery, bindingQuery, pointerQuery;
+  GLenum cap, sizeQuery, typeQuery, strideQuery, bindingQuery, pointerQuery;
   GLint fixedSize;
 };
 constexpr int kColorKind = 0, kNormalKind = 1, kPointSizeKind = 3, kMatrixIndexKind = 4, kWeightKind = 5,
               kTextureKind = 6;
 constexpr std::array<SSlot, 6> kSlots{{
-    {kColorKind, GL_COLOR_ARRAY, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_BUFFER_BINDING,
-     GL_COLOR_ARRAY_POINTER, 0},
-    {kNormalKind, GL_NORMAL_ARRAY, 0, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER,
-     3},
-    {2, GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_BUFFER_BINDING,
-     GL_VERTEX_ARRAY_POINTER, 0},
-    {kPointSizeKind, GL_POINT_SIZE_ARRAY_OES, 0, GL_POINT_SIZE_ARRAY_TYPE_OES, GL_POINT_SIZE_ARRAY_BUFFER_BINDING_OES,
-     GL_POINT_SIZE_ARRAY_POINTER_OES, 1},
+    {kColorKind, GL_COLOR_ARRAY, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_STRIDE,
+     GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, 0},
+    {kNormalKind, GL_NORMAL_ARRAY, 0, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_STRIDE, GL_NORMAL_ARRAY_BUFFER_BINDING,
+     GL_NORMAL_ARRAY_POINTER, 3},
+    {2, GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE,
+     GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER, 0},
+    {kPointSizeKind, GL_POINT_SIZE_ARRAY_OES, 0, GL_POINT_SIZE_ARRAY_TYPE_OES, GL_POINT_SIZE_ARRAY_STRIDE_OES,
+     GL_POINT_SIZE_ARRAY_BUFFER_BINDING_OES, GL_POINT_SIZE_ARRAY_POINTER_OES, 1},
     {kMatrixIndexKind, GL_MATRIX_INDEX_ARRAY_OES, GL_MATRIX_INDEX_ARRAY_SIZE_OES, GL_MATRIX_INDEX_ARRAY_TYPE_OES,
-     GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_POINTER_OES, 0},
-    {kWeightKind, GL_WEIGHT_ARRAY_OES, GL_WEIGHT_ARRAY_SIZE_OES, GL_WEIGHT_ARRAY_TYPE_OES,
+     GL_MATRIX_INDEX_ARRAY_STRIDE_OES, GL_MATRIX_INDEX_ARRAY_BUFFER_BINDING_OES, GL_MATRIX_INDEX_ARRAY_POINTER_OES, 0},
+    {kWeightKind, GL_WEIGHT_ARRAY_OES, GL_WEIGHT_ARRAY_SIZE_OES, GL_WEIGHT_ARRAY_TYPE_OES, GL_WEIGHT_ARRAY_STRIDE_OES,
      GL_WEIGHT_ARRAY_BUFFER_BINDING_OES, GL_WEIGHT_ARRAY_POINTER_OES, 0},
 }};
 constexpr int kMostUnits = 8;
@@ -84,6 +85,8 @@ struct SDraw {
   size_t plannedCount = 0;
   std::array<SSwitchedOff, kSlots.size() + kMostUnits> off{};
   size_t offCount = 0;
+  GLuint sizedBuffer = 0;  // the buffer sizedBytes is the size of; 0: none yet
+  u64 sizedBytes = 0;
 
   size_t BlockCount() const { return blocks ? blocks->size() : 0; }
   bool KindsRecorded() const { return kinds && !kinds->empty() && (*kinds)[0] != -1; }
@@ -130,6 +133,32 @@ struct SDraw {
     planned[plannedCount++] = {kind, size, type, block};
     return true;
   }
+
+  // An array sourced from a buffer: the library reads the vertices from the
+  // buffer at the array's offset, which must hold them. Expects
+  // GL_ARRAY_BUFFER bound to 0 and leaves it so.
+  bool BufferHolds(int kind, GLint buffer, GLint size, GLenum type, GLenum strideQuery, GLenum pointerQuery) {
+    if (!verticesKnown || vertices == 0) return true;
+    GLint stride = 0;
+    void* offset = nullptr;
+    GL(glGetIntegerv)(strideQuery, &stride);
+    GL(glGetPointerv)(pointerQuery, &offset);
+    // Interleaved arrays share one buffer: it is asked its size once.
+    if (static_cast<GLuint>(buffer) != sizedBuffer) {
+      sizedBuffer = static_cast<GLuint>(buffer);
+      GLint held = 0;
+      GL(glBindBuffer)(GL_ARRAY_BUFFER, sizedBuffer);
+      GL(glGetBufferParameteriv)(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &held);
+      GL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+      sizedBytes = held > 0 ? static_cast<u64>(held) : 0;
+    }
+    const u64 needed =
+        qv::client::ArrayReadEnd(reinterpret_cast<uintptr_t>(offset), vertices, stride, ElementBytes(size, type));
+    if (needed <= sizedBytes) return true;
+    qv::LogMessage(text::kShortArrayBuffer, play.ApiName(), kind, static_cast<unsigned long long>(sizedBytes),
+                   static_cast<unsigned long long>(needed));
+    return false;
+  }
 };
 
 // Queries every array afresh; re-points nothing.
@@ -150,7 +179,11 @@ bool PlanSlots(SDraw& d) {
     GL(glGetIntegerv)(s.typeQuery, &type);
     GL(glGetIntegerv)(s.bindingQuery, &binding);
     GL(glGetPointerv)(s.pointerQuery, &pointer);
-    if (binding != 0) continue;  // sourced from a buffer object: no block
+    if (binding != 0) {  // sourced from a buffer object: no block
+      if (!d.BufferHolds(s.kind, binding, size, static_cast<GLenum>(type), s.strideQuery, s.pointerQuery))
+        return false;
+      continue;
+    }
     if (!pointer && !(d.elements && s.kind == kNormalKind) && d.SwitchedOff(s.cap, -1, s.kind)) continue;
     if (!d.Plan(s.kind, size, static_cast<GLenum>(type))) return false;
   }
@@ -165,9 +198,13 @@ bool PlanSlots(SDraw& d) {
     GLint size = 0, type = 0, binding = 0;
     void* pointer = nullptr;
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &binding);
-    if (binding != 0) continue;
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
     GL(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_TYPE, &type);
+    if (binding != 0) {
+      planned = d.BufferHolds(kTextureKind + u, binding, size, static_cast<GLenum>(type),
+                              GL_TEXTURE_COORD_ARRAY_STRIDE, GL_TEXTURE_COORD_ARRAY_POINTER);
+      continue;
+    }
     GL(glGetPointerv)(GL_TEXTURE_COORD_ARRAY_POINTER, &pointer);
     if (!pointer && d.SwitchedOff(GL_TEXTURE_COORD_ARRAY, u, kTextureKind + u)) continue;
     planned = d.Plan(kTextureKind + u, size, static_cast<GLenum>(type));
@@ -277,7 +314,7 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
     return true;
   }
   if (read == 0) return true;
-  const std::vector<u8>* copy = M::FindBufferBytes(static_cast<u32>(elementBuffer));
+  const qv::CZeroedBytes* copy = M::FindBufferBytes(static_cast<u32>(elementBuffer));
   if (!copy) {
     qv::LogMessage(text::kNoElementBytes, static_cast<unsigned>(elementBuffer));
     return false;

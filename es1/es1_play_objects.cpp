@@ -1,6 +1,7 @@
 // Replay of the ES 1.1 buffer and texture uploads: uploads shorter than what
-// the library reads are padded, and glReadPixels writes into a scratch
-// buffer of its own. And glViewport.
+// the library reads are padded, a level larger than the live limit or a
+// texture unit past the live ones is refused, and glReadPixels writes into a
+// scratch buffer of its own. And glViewport.
 #include <vector>
 
 #include "base/log.h"
@@ -47,14 +48,33 @@ EPlay UploadOnly(SEs1Play& play, i64 needed, R (*entry)(P...)) {
 
 // glBufferData, glBufferSubData: `size` bytes of the block, then
 // keep(live buffer bound, bytes, size) brings the player's copy of the
-// buffer, which the draws read their indices from, up to date.
+// buffer, which the draws read their indices from, up to date, when the call
+// left no live error; else the copy is forgotten (a refused write changed
+// nothing, and an error left pending hides the call's own outcome). The
+// error is asked here only when a copy is at stake (the buffer has one, or
+// makesCopy), in place of the after-call check, whose answer it keeps.
 template <class Args, class R, class... P, class Keep>
-EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), Keep keep) {
+EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), bool makesCopy, Keep keep) {
   SUpload upload;
   const i64 size = play.Value<Args::size>();
   if (!UploadCall<Args::data>(play, size, entry, upload)) return EPlay::kFailed;
-  keep(BoundBuffer(play.host.core, play.Value<Args::target>()), upload.bytes, size);
-  return EPlay::kCheck;
+  const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
+  if (buffer == 0 || (!makesCopy && !M::FindBufferBytes(buffer))) return EPlay::kCheck;
+  const bool clean = CheckEs1Error(play.player);
+  if (clean) {
+    keep(buffer, upload.bytes, size);
+  } else {
+    M::ForgetBufferBytes(buffer);
+  }
+  return clean || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
+}
+
+// The level sizes of a glTexImage2D-like call, checked before the call: a
+// driver may abort on a level past its limit, even without pixels.
+template <class Args>
+bool LevelSizeAllowed(SEs1Play& play) {
+  return qv::client::TextureSizeAllowed(GL(glGetIntegerv), play.ApiName(), play.Value<Args::target>(),
+                                        play.Value<Args::width>(), play.Value<Args::height>());
 }
 
 // glCompressedTex(Sub)Image2D: imageSize bytes of the block.
@@ -70,25 +90,41 @@ EPlay TexImage(SEs1Play& play, R (*entry)(P...)) {
   const u64 needed = qv::client::ImageBytes(play.Value<Args::width>(), play.Value<Args::height>(), 1,
                                             play.Value<Args::format>(), play.Value<Args::type>(),
                                             LivePixelStore(play, GL_UNPACK_ALIGNMENT));
-  return UploadOnly<Args::pixels>(play, static_cast<i64>(needed), entry);
+  return UploadOnly<Args::pixels>(play, qv::client::NeededBytes(needed), entry);
 }
 
 }  // namespace
 
 namespace qv::es1play {
 
+EPlay Play(SEs1Play& play, Es1Args::glActiveTexture) {
+  const GLenum texture = play.Value<Es1Args::glActiveTexture::texture>();
+  // Mesa takes more units than it keeps texture matrix stacks and
+  // environments for: glPushMatrix on such a unit's stack crashes it.
+  GLint units = 0;
+  GL(glGetIntegerv)(GL_MAX_TEXTURE_UNITS, &units);
+  const GLuint unit = texture - GL_TEXTURE0;
+  if (texture >= GL_TEXTURE0 && static_cast<i64>(unit) >= units) {
+    qv::LogMessage(text::kTextureUnitPastLimit, unit, units);
+    return EPlay::kFailed;
+  }
+  GL(glActiveTexture)(texture);
+  return EPlay::kCheck;
+}
+
 EPlay Play(SEs1Play& play, Es1Args::glBufferData) {
-  return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, M::NoteBufferData);
+  return BufferUpload<Es1Args::glBufferData>(play, play.host.core.glBufferData, true, M::NoteBufferData);
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glBufferSubData) {
   const i64 offset = play.Value<Es1Args::glBufferSubData::offset>();
   return BufferUpload<Es1Args::glBufferSubData>(
-      play, play.host.core.glBufferSubData,
+      play, play.host.core.glBufferSubData, false,
       [offset](u32 buffer, const void* bytes, i64 size) { M::PatchBufferBytes(buffer, offset, bytes, size); });
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glCompressedTexImage2D) {
+  if (!LevelSizeAllowed<Es1Args::glCompressedTexImage2D>(play)) return EPlay::kFailed;
   return CompressedImage<Es1Args::glCompressedTexImage2D>(play, play.host.core.glCompressedTexImage2D);
 }
 
@@ -97,7 +133,13 @@ EPlay Play(SEs1Play& play, Es1Args::glCompressedTexSubImage2D) {
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glTexImage2D) {
+  if (!LevelSizeAllowed<Es1Args::glTexImage2D>(play)) return EPlay::kFailed;
   return TexImage<Es1Args::glTexImage2D>(play, play.host.core.glTexImage2D);
+}
+
+EPlay Play(SEs1Play& play, Es1Args::glCopyTexImage2D) {
+  if (!LevelSizeAllowed<Es1Args::glCopyTexImage2D>(play)) return EPlay::kFailed;
+  return qv::PlayRecorded<Es1Args::glCopyTexImage2D>(play, play.host.core.glCopyTexImage2D);
 }
 
 EPlay Play(SEs1Play& play, Es1Args::glTexSubImage2D) {

@@ -93,7 +93,7 @@ bool ElementDrawIndices(SEs2Host& host, const char* apiName, GLsizei count, GLen
   }
   if (!ElementBufferHolds(host, apiName, count, type, offset)) return false;
   const u64 needed = offset + static_cast<u64>(count) * indexBytes;
-  const std::vector<u8>* copy = M::GetElementBytes(elementBuffer);
+  const qv::CZeroedBytes* copy = M::GetElementBytes(elementBuffer);
   if (copy && needed <= copy->size()) {
     IndexedVertices(host, copy->data() + offset, indexBytes, static_cast<u64>(count), vertices);
     vertices.known = true;
@@ -287,9 +287,7 @@ bool CArrayWalk::BufferHolds(const SLiveArray& array) {
   void* offset = nullptr;
   GL(glGetVertexAttribiv)(array.attrib, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
   GL(glGetVertexAttribPointerv)(array.attrib, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
-  const u64 step = stride > 0 ? static_cast<u64>(stride) : array.vertexBytes;
-  const u64 last = SaturatingAdd(reinterpret_cast<uintptr_t>(offset), SaturatingMul(rows - 1, step));
-  const u64 needed = SaturatingAdd(last, array.vertexBytes);
+  const u64 needed = ArrayReadEnd(reinterpret_cast<uintptr_t>(offset), rows, stride, array.vertexBytes);
   // Interleaved arrays share one buffer: it is asked its size once.
   const GLuint buffer = static_cast<GLuint>(array.buffer);
   if (buffer != m_sizedBuffer) {

@@ -221,6 +221,12 @@ u64 VertexBytes(GLint size, GLenum type) {
   }
 }
 
+u64 ArrayReadEnd(u64 offset, u64 rows, GLint stride, u64 vertexBytes) {
+  if (rows == 0) return 0;
+  const u64 step = stride > 0 ? static_cast<u64>(stride) : vertexBytes;
+  return SaturatingAdd(SaturatingAdd(offset, SaturatingMul(rows - 1, step)), vertexBytes);
+}
+
 u32 IndexBytes(GLenum type) {
   switch (type) {
     case GL_UNSIGNED_BYTE: return 1;

@@ -152,6 +152,9 @@ struct SUpload {
 
 // Bytes of one vertex of a tightly packed array of size components of type.
 u64 VertexBytes(GLint size, GLenum type);
+// The end of what an array reads of rows vertices of vertexBytes each from
+// offset on, one every stride bytes (0: tightly packed); 0 for no rows.
+u64 ArrayReadEnd(u64 offset, u64 rows, GLint stride, u64 vertexBytes);
 // Bytes of one index of type; 0 for a type that is not an index type.
 u32 IndexBytes(GLenum type);
 // Smallest and largest index among the first count indices of indexBytes

@@ -59,6 +59,24 @@ i32 LiveFramebufferBinding() {
 
 bool CheckEs2Call(CPlayback& player, const CApiCall&) { return CheckEs2Error(player) != 0; }
 
+EPlay FollowBufferWrite(SEs2Play& play, u32 buffer, bool makesCopy, const std::function<void()>& update) {
+  if (buffer == 0 || (!makesCopy && !ObjectNameMaps::GetElementBytes(buffer))) return EPlay::kCheck;
+  CPlayback& player = play.player;
+  bool clean = true;
+  if (player.m_checkErrors) {
+    clean = CheckEs2Error(player) != 0;
+  } else {
+    player.m_lastGlError = Need(play.host.core.glGetError, "glGetError")();
+    clean = player.m_lastGlError == GL_NO_ERROR;
+  }
+  if (clean) {
+    update();
+  } else {
+    ObjectNameMaps::ForgetElementBytes(buffer);
+  }
+  return clean || !player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
+}
+
 }  // namespace qv::es2play
 
 // A call recorded with an error is skipped while skip-call-on-error is on.

@@ -78,8 +78,10 @@ EPlay Play(SEs2Play& play, A::glBufferData) {
   InvokeWithLive<Args, Args::data>(GL(glBufferData), upload.bytes, play.info);
   // Indices drawn from the buffer are read from the player's copy.
   const GLenum target = play.Value<Args::target>();
-  ObjectNameMaps::NoteBufferData(BoundBuffer(play.host.core, target), target, upload.bytes, play.Value<Args::size>());
-  return EPlay::kCheck;
+  const u32 buffer = BoundBuffer(play.host.core, target);
+  return FollowBufferWrite(play, buffer, target == GL_ELEMENT_ARRAY_BUFFER, [&] {
+    ObjectNameMaps::NoteBufferData(buffer, target, upload.bytes, play.Value<Args::size>());
+  });
 }
 
 EPlay Play(SEs2Play& play, A::glBufferSubData) {
@@ -89,10 +91,11 @@ EPlay Play(SEs2Play& play, A::glBufferSubData) {
   InvokeWithLive<Args, Args::data>(GL(glBufferSubData), upload.bytes, play.info);
   const i64 offset = play.Value<Args::offset>(), size = play.Value<Args::size>();
   const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
-  if (buffer && upload.bytes && offset >= 0 && size >= 0)
-    ObjectNameMaps::UpdateElementBytes(buffer, static_cast<u64>(offset), static_cast<const u8*>(upload.bytes),
-                                       static_cast<u64>(size));
-  return EPlay::kCheck;
+  return FollowBufferWrite(play, buffer, false, [&] {
+    if (upload.bytes && offset >= 0 && size >= 0)
+      ObjectNameMaps::UpdateElementBytes(buffer, static_cast<u64>(offset), static_cast<const u8*>(upload.bytes),
+                                         static_cast<u64>(size));
+  });
 }
 
 EPlay Play(SEs2Play& play, A::glTexImage2D) {

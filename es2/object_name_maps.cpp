@@ -25,7 +25,7 @@ struct SNameTables {
   ObjectNameMaps::ProgramLocationTables attribLocations;
   ObjectNameMaps::ProgramNameTables uniformBlocks;
   std::unique_ptr<u8> extensionFlag;
-  std::map<u32, std::vector<u8>> elementBytes;
+  std::map<u32, qv::CZeroedBytes> elementBytes;
   std::map<u32, u64> clientPointers;
 };
 
@@ -238,16 +238,14 @@ void ObjectNameMaps::ClearObjectNameMaps() {
 }
 
 void ObjectNameMaps::SetElementBytes(u32 liveBuffer, const u8* data, u64 size) {
-  std::vector<u8>& bytes = Tables().elementBytes[liveBuffer];
-  bytes.assign(data, data + size);
+  Tables().elementBytes[liveBuffer] = qv::CZeroedBytes(size, data, size);
 }
 
 void ObjectNameMaps::UpdateElementBytes(u32 liveBuffer, u64 offset, const u8* data, u64 size) {
   auto it = Tables().elementBytes.find(liveBuffer);
   if (it == Tables().elementBytes.end()) return;
   // The library refuses a write past the end and changes nothing.
-  if (offset > it->second.size() || size > it->second.size() - offset) return;
-  std::copy(data, data + size, it->second.begin() + static_cast<std::ptrdiff_t>(offset));
+  it->second.Write(offset, data, size);
 }
 
 void ObjectNameMaps::NoteBufferData(u32 liveBuffer, u32 target, const void* bytes, i64 size) {
@@ -272,13 +270,12 @@ void ObjectNameMaps::CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readO
     copies.erase(to);
     return;
   }
-  std::copy_n(from->second.begin() + static_cast<std::ptrdiff_t>(readOffset), size,
-              to->second.begin() + static_cast<std::ptrdiff_t>(writeOffset));
+  to->second.Write(writeOffset, from->second.data() + readOffset, size);
 }
 
 void ObjectNameMaps::ForgetElementBytes(u32 liveBuffer) { Tables().elementBytes.erase(liveBuffer); }
 
-const std::vector<u8>* ObjectNameMaps::GetElementBytes(u32 liveBuffer) {
+const qv::CZeroedBytes* ObjectNameMaps::GetElementBytes(u32 liveBuffer) {
   auto it = Tables().elementBytes.find(liveBuffer);
   return it == Tables().elementBytes.end() ? nullptr : &it->second;
 }

@@ -9,6 +9,7 @@
 
 #include "base/types.h"
 #include "base/keyed_table.h"
+#include "base/zeroed_bytes.h"
 #include "calls/name_tables.h"
 
 // A shader's lifetime bookkeeping: a shader deleted while attached lives on
@@ -129,7 +130,7 @@ class ObjectNameMaps : public TNameTables<ObjectNameMaps> {
   // glCopyBufferSubData between two live buffers.
   static void CopyElementBytes(u32 readBuffer, u32 writeBuffer, u64 readOffset, u64 writeOffset, u64 size);
   static void ForgetElementBytes(u32 liveBuffer);
-  static const std::vector<u8>* GetElementBytes(u32 liveBuffer);
+  static const qv::CZeroedBytes* GetElementBytes(u32 liveBuffer);
 
   // The client address a replayed glVertexAttribPointer recorded for a live
   // attribute (the library itself is handed null); false when none is known.

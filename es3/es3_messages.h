@@ -14,6 +14,8 @@ inline constexpr const char* kSamplesClamped =
     "glRenderbufferStorageMultisample:  Requested samples is not supported (%d), set to %d\n";
 inline constexpr const char* kRangeOutsideIndices =
     "%s: [%u, %u] holds none of the indices drawn and ends past the vertex data; not drawn";
+inline constexpr const char* kInstancedVertexCap =
+    "%s: %d vertices x %d instances without an enabled array; drawn as %d x %d";
 inline constexpr const char* kUnknownElementRange =
     "%s: the indices in the bound element buffer cannot be read; client arrays not pointed, not drawn";
 

@@ -1,7 +1,8 @@
 // Replay of the ES 3.0 draws. The two indexed draws point every enabled
 // client-side array at the vertex data recorded with them, as the ES 2.0
 // draws do; glDrawArraysInstanced records none, so it is not issued while
-// an array reads client memory.
+// an array reads client memory. Every draw is held to its enabled buffers,
+// and one without an enabled array to a number of vertices.
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -33,6 +34,20 @@ struct SIndexedDraw {
   u64 offset;       // into the bound element buffer
   const SVertexBlockList& blocks;
 };
+
+// A draw without an enabled array draws vertices that are all alike: more
+// of them only cost time. count (when cutCount: an array draw's) and then
+// instances are cut so that count x instances stays within
+// kMostVerticesWithoutArrays, with one instance at least; printed when cut.
+void CapWithoutArrays(const char* apiName, bool cutCount, GLsizei& count, GLsizei& instances) {
+  if (count <= 0 || instances <= 0 || u64(count) * u64(instances) <= u64(kMostVerticesWithoutArrays)) return;
+  const GLsizei drawnCount = cutCount ? std::min(count, kMostVerticesWithoutArrays) : count;
+  const GLsizei drawnInstances = std::max<GLsizei>(1, std::min(instances, kMostVerticesWithoutArrays / drawnCount));
+  if (drawnCount == count && drawnInstances == instances) return;
+  qv::LogMessage(text::kInstancedVertexCap, apiName, count, instances, drawnCount, drawnInstances);
+  count = drawnCount;
+  instances = drawnInstances;
+}
 
 // The largest index of count indices at offset in the bound element buffer,
 // read from the live buffer; false when it cannot be mapped there.
@@ -70,6 +85,8 @@ bool HeldRange(const char* apiName, const SIndexedDraw& d, const SDrawVertices& 
   return false;
 }
 
+// issue(indices, start, end, withArrays) makes the draw; withArrays: an array
+// is enabled.
 template <class Issue>
 EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   SEs2CoreTable& h = play.host.core;
@@ -85,6 +102,8 @@ EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   options.instances = d.instances;
   std::vector<GLuint> disabled;
   if (d.range) options.disabled = &disabled;
+  u32 enabled = 0;
+  options.enabledArrays = &enabled;
   options.unknownRangeText = text::kUnknownElementRange;
   u64 held = 0;
   options.verticesHeld = &held;
@@ -121,7 +140,7 @@ EPlay PlayIndexedDraw(SEs3Play& play, const SIndexedDraw& d, Issue&& issue) {
   bool clean = CheckEs2Error(play.player) != 0;
   issue(elementBuffer == 0 ? static_cast<const void*>(d.indices.data.get())
                            : reinterpret_cast<const void*>(static_cast<uintptr_t>(d.offset)),
-        start, end);
+        start, end, enabled != 0);
   ReleaseClientArrays(play.host);
   clean = (CheckEs2Error(play.player) != 0) && clean;
   reenable();
@@ -149,7 +168,7 @@ EPlay Play(SEs3Play& play, A::glDrawRangeElements) {
                        call->m_indices,
                        call->m_indicesOffset.value,
                        call->m_vertexData};
-  return PlayIndexedDraw(play, d, [&](const void* indices, GLuint start, GLuint end) {
+  return PlayIndexedDraw(play, d, [&](const void* indices, GLuint start, GLuint end, bool) {
     play.gl.glDrawRangeElements(play.Value<Args::mode>(), start, end, count, d.type, indices);
   });
 }
@@ -170,19 +189,39 @@ EPlay Play(SEs3Play& play, A::glDrawElementsInstanced) {
                        call->m_indices.indices,
                        call->m_indices.offset.value,
                        call->m_vertexData};
-  return PlayIndexedDraw(play, d, [&](const void* indices, GLuint, GLuint) {
-    play.gl.glDrawElementsInstanced(play.Value<Args::mode>(), count, d.type, indices, instanceCount);
+  return PlayIndexedDraw(play, d, [&](const void* indices, GLuint, GLuint, bool withArrays) {
+    GLsizei drawn = count, instances = instanceCount;
+    if (!withArrays) CapWithoutArrays(play.ApiName(), false, drawn, instances);
+    play.gl.glDrawElementsInstanced(play.Value<Args::mode>(), count, d.type, indices, instances);
   });
 }
 
 // No vertex data is recorded with this draw: an enabled client-side array
-// would read an address of the recording or a block already released.
+// would read an address of the recording or a block already released. The
+// buffer-backed ones must hold first + count rows, and an instanced one a
+// row every divisor instances, as in glDrawArrays.
 EPlay Play(SEs3Play& play, A::glDrawArraysInstanced) {
+  using Args = A::glDrawArraysInstanced;
   static const SVertexBlockList kNoBlocks;
+  const GLint first = play.Value<Args::first>();
+  GLsizei count = play.Value<Args::count>(), instances = play.Value<Args::primcount>();
+  SDrawVertices vertices;
+  if (!ArrayDrawVertices(play.ApiName(), first, count, vertices)) return EPlay::kFailed;
+  vertices.negative = vertices.negative || instances < 0;
   ApplyPendingViewportRescale(play.host, play.player.m_defaultFramebuffer);
-  if (!PointClientArrays(play.host, play.ApiName(), kNoBlocks, SDrawVertices{}, play.ApiName()))
-    return EPlay::kFailed;
-  qv::InvokeRecorded<A::glDrawArraysInstanced>(play.gl.glDrawArraysInstanced, play);
+  SClientArrayOptions options;
+  options.instances = instances > 0 ? u64(instances) : 0;
+  u32 enabled = 0;
+  options.enabledArrays = &enabled;
+  SEs2CoreTable& h = play.host.core;
+  GLint arrayBuffer = 0;
+  Need(h.glGetIntegerv, "glGetIntegerv")(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  Need(h.glBindBuffer, "glBindBuffer")(GL_ARRAY_BUFFER, 0);
+  const bool pointed = PointClientArrays(play.host, play.ApiName(), kNoBlocks, vertices, play.ApiName(), options);
+  h.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+  if (!pointed) return EPlay::kFailed;
+  if (enabled == 0) CapWithoutArrays(play.ApiName(), true, count, instances);
+  play.gl.glDrawArraysInstanced(play.Value<Args::mode>(), first, count, instances);
   // Arrays turned off for the draw come back on.
   ReleaseClientArrays(play.host);
   return EPlay::kCheck;

@@ -97,6 +97,9 @@ EPlay Play(SEs3Play& play, A::glEndTransformFeedback) {
   Need(es2.glGetBufferParameteriv, "glGetBufferParameteriv")(GL_TRANSFORM_FEEDBACK_BUFFER, GL_BUFFER_USAGE, &usage);
   Need(es2.glBufferData, "glBufferData")(GL_TRANSFORM_FEEDBACK_BUFFER, GLsizeiptr{result.size}, result.data.get(),
                                          static_cast<GLenum>(usage));
+  // The buffer holds what the recording's library wrote there: a draw that
+  // reads indices from it maps it or is refused, never trusts the copy.
+  M::ForgetElementBytes(BoundBuffer(es2, GL_TRANSFORM_FEEDBACK_BUFFER));
   return EPlay::kCheck;
 }
 
@@ -116,11 +119,12 @@ EPlay Play(SEs3Play& play, A::glCopyBufferSubData) {
   qv::InvokeRecorded<Args>(play.gl.glCopyBufferSubData, play);
   const i64 readOffset = play.Value<Args::readOffset>(), writeOffset = play.Value<Args::writeOffset>();
   const i64 size = play.Value<Args::size>();
-  if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
-    M::CopyElementBytes(BoundBuffer(play.host.core, play.Value<Args::readTarget>()),
-                        BoundBuffer(play.host.core, play.Value<Args::writeTarget>()), u64(readOffset),
-                        u64(writeOffset), u64(size));
-  return EPlay::kCheck;
+  const u32 written = BoundBuffer(play.host.core, play.Value<Args::writeTarget>());
+  return FollowBufferWrite(play, written, false, [&] {
+    if (readOffset >= 0 && writeOffset >= 0 && size >= 0)
+      M::CopyElementBytes(BoundBuffer(play.host.core, play.Value<Args::readTarget>()), written, u64(readOffset),
+                          u64(writeOffset), u64(size));
+  });
 }
 
 }  // namespace qv::es3play

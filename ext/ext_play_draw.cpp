@@ -14,6 +14,7 @@
 #include "es2/es2_host.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
+#include "ext/ext_dispatch.h"
 
 using namespace qv::extplay;
 
@@ -56,40 +57,55 @@ EPlay Play(SExtPlay& play, A::glUnmapBufferOES) {
   using Args = A::glUnmapBufferOES;
   auto unmap = QV_EXT_FN(play, glUnmapBufferOES);
   if (!unmap) return EPlay::kCheck;
-  auto getParameter = play.api == CExtCall::kEs1Api ? GetEs1Host()->core.glGetBufferParameteriv
-                                                    : GetEs2Host()->core.glGetBufferParameteriv;
+  const bool es1 = play.api == CExtCall::kEs1Api;
+  auto getParameter = es1 ? GetEs1Host()->core.glGetBufferParameteriv : GetEs2Host()->core.glGetBufferParameteriv;
   auto getPointer = QV_EXT_FN(play, glGetBufferPointervOES);
   const GLenum target = play.V<Args::target>();
   SDataPtr& data = play.A<Args::data>();
   GLint mapped = 0;
   if (getParameter) getParameter(target, GL_BUFFER_MAPPED_OES, &mapped);
+  u64 written = 0;
+  GLint at = 0;
   if (mapped && data.data && data.size > 0 && getPointer) {
     void* memory = nullptr;
     getPointer(target, GL_BUFFER_MAP_POINTER_OES, &memory);
     // Never past the mapping, whatever the recorded block holds. On an ES 3.x
     // context the buffer may be mapped by a range, whose start the pointer is.
-    GLint size = 0, at = 0;
+    GLint size = 0;
     getParameter(target, GL_BUFFER_SIZE, &size);
-    if (play.api == CExtCall::kEs2Api && qv::client::LiveContextIsEs3(*GetEs2Host())) {
+    if (!es1 && qv::client::LiveContextIsEs3(*GetEs2Host())) {
       getParameter(target, GL_BUFFER_MAP_LENGTH, &size);
       getParameter(target, GL_BUFFER_MAP_OFFSET, &at);
     }
     if (memory && size > 0 && at >= 0) {
-      const u64 written = std::min<u64>(data.size, u64(size));
+      written = std::min<u64>(data.size, u64(size));
       std::memcpy(memory, data.data.get(), written);
-      // Draws from the buffer take their largest index from the player's
-      // copy of its bytes.
-      if (play.api == CExtCall::kEs1Api) {
-        Es1ObjectNameMaps::PatchBufferBytes(qv::es2play::BoundBuffer(GetEs1Host()->core, target), at,
-                                            data.data.get(), static_cast<i64>(written));
-      } else {
-        ObjectNameMaps::UpdateElementBytes(qv::es2play::BoundBuffer(GetEs2Host()->core, target), u64(at),
-                                           data.data.get(), written);
-      }
     }
   }
-  unmap(target);
-  return EPlay::kCheck;
+  const GLboolean kept = unmap(target);
+  if (written == 0) return EPlay::kCheck;
+  // Draws from the buffer take their largest index from the player's copy
+  // of its bytes, which takes the write only once the library has: an unmap
+  // that failed or left an error leaves the contents unknown.
+  const u32 buffer = es1 ? qv::es2play::BoundBuffer(GetEs1Host()->core, target)
+                         : qv::es2play::BoundBuffer(GetEs2Host()->core, target);
+  const bool copied = es1 ? Es1ObjectNameMaps::FindBufferBytes(buffer) != nullptr
+                          : ObjectNameMaps::GetElementBytes(buffer) != nullptr;
+  if (!copied) return EPlay::kCheck;
+  // Asked here in place of the after-call check, whose answer it keeps.
+  const bool clean = CheckExtError(play.player, play.api) != 0;
+  if (clean && kept) {
+    if (es1) {
+      Es1ObjectNameMaps::PatchBufferBytes(buffer, at, data.data.get(), static_cast<i64>(written));
+    } else {
+      ObjectNameMaps::UpdateElementBytes(buffer, u64(at), data.data.get(), written);
+    }
+  } else if (es1) {
+    Es1ObjectNameMaps::ForgetBufferBytes(buffer);
+  } else {
+    ObjectNameMaps::ForgetElementBytes(buffer);
+  }
+  return clean ? EPlay::kPlayed : EPlay::kFailed;
 }
 
 }  // namespace qv::extplay

@@ -167,17 +167,20 @@ class CEs1Restore {
   }
 
   void Upload(const SEs1TextureLevelRecord& level) {
+    const char* api = level.m_compressed ? "glCompressedTexImage2D" : "glTexImage2D";
+    // The replay's limit: some drivers abort on a larger level, even
+    // without pixels.
+    if (!qv::client::TextureSizeAllowed(gl.glGetIntegerv, api, GL_TEXTURE_2D, level.m_width, level.m_height)) return;
     gl.glBindTexture(GL_TEXTURE_2D, LiveTexture(level.m_texture));
     // The image makes the levels above as it made them when given.
     if (level.m_level == 0 && level.m_mipmapsGenerated) gl.glTexParameterf(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1.0f);
     if (level.m_compressed) {
-      const SUploadData data("glCompressedTexImage2D", level.m_data, level.m_held,
-                             qv::client::NeededBytes(level.m_size));
+      const SUploadData data(api, level.m_data, level.m_held, qv::client::NeededBytes(level.m_size));
       if (data.refused) return;
       gl.glCompressedTexImage2D(GL_TEXTURE_2D, level.m_level, level.m_format, level.m_width, level.m_height,
                                 level.m_border, static_cast<GLsizei>(level.m_size), data.data);
     } else {
-      const bool made = Pixels("glTexImage2D", level.m_unpackAlignment, level.m_width, level.m_height, level.m_format,
+      const bool made = Pixels(api, level.m_unpackAlignment, level.m_width, level.m_height, level.m_format,
                                level.m_type, level.m_data, level.m_held, [&](const void* pixels) {
                                  gl.glTexImage2D(GL_TEXTURE_2D, level.m_level,
                                                  static_cast<GLint>(level.m_internalFormat), level.m_width,

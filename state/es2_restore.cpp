@@ -142,6 +142,14 @@ void UploadSubImages(const STextureLevelRecord& L, bool volume) {
 
 void UploadLevel(const STextureLevelRecord& L) {
   if (L.m_width <= 0 || L.m_height <= 0) return;
+  const bool volume = L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY;
+  const char* api = L.m_compressed ? "glCompressedTexImage2D" : volume ? "glTexImage3D" : "glTexImage2D";
+  // The replay's limits: some drivers abort on a larger level, even without
+  // pixels.
+  const qv::client::TGetIntegerv get = qv::client::LiveGetIntegerv(RestoreHost());
+  if (volume ? !qv::client::VolumeSizeAllowed(get, api, L.m_target, L.m_width, L.m_height, L.m_depth)
+             : !qv::client::TextureSizeAllowed(get, api, L.m_target, L.m_width, L.m_height))
+    return;
   const i32 alignment = L.m_unpackAlignment > 0 ? L.m_unpackAlignment : 4;
   GL(glPixelStorei)(GL_UNPACK_ALIGNMENT, alignment);
   // The library reads by the whole live unpack state, which replayed calls
@@ -149,7 +157,7 @@ void UploadLevel(const STextureLevelRecord& L) {
   const qv::client::SPixelUnpack unpack = qv::client::LiveUnpack(RestoreHost());
   qv::client::SUpload upload;
   bool refused = false;
-  auto bytes = [&](const char* api, u64 needed) -> const void* {
+  auto bytes = [&](u64 needed) -> const void* {
     refused = !upload.Take(api, L.m_data, L.m_held, qv::client::NeededBytes(needed));
     return upload.bytes;
   };
@@ -158,22 +166,22 @@ void UploadLevel(const STextureLevelRecord& L) {
   };
   if (L.m_compressed) {
     if (!L.m_data) return;
-    const void* data = bytes("glCompressedTexImage2D", L.m_size);
+    const void* data = bytes(L.m_size);
     if (refused) return;
     GL(glCompressedTexImage2D)(L.m_target, L.m_level, L.m_format, L.m_width, L.m_height, L.m_border,
                                GLsizei(L.m_size), data);
     ReportRestoreErrors();
   } else if (L.m_target == GL_TEXTURE_2D ||
              (L.m_target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && L.m_target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z)) {
-    const void* data = bytes("glTexImage2D", image(1));
+    const void* data = bytes(image(1));
     if (refused) return;
     const GLint internal = GLint(L.m_internalFormat ? L.m_internalFormat : L.m_format);
     GL(glTexImage2D)(L.m_target, L.m_level, internal, L.m_width, L.m_height, L.m_border, L.m_format, L.m_type,
                      data);
     UploadSubImages(L, false);
-  } else if (L.m_target == GL_TEXTURE_3D || L.m_target == GL_TEXTURE_2D_ARRAY) {
+  } else if (volume) {
     if (L.m_depth <= 0) return;
-    const void* data = bytes("glTexImage3D", image(L.m_depth));
+    const void* data = bytes(image(L.m_depth));
     if (refused) return;
     Es3Entries().glTexImage3D(L.m_target, L.m_level, GLint(L.m_internalFormat), L.m_width, L.m_height, L.m_depth,
                               L.m_border, L.m_format, L.m_type, data);

@@ -117,9 +117,11 @@ TEST_F(Es1PlayOnFake, ClientArraysGetTheirBlocksInBothLayouts) {
 TEST_F(Es1PlayOnFake, BufferArraysTakeNoBlockAndTextureUnitsKeepTheClientUnit) {
   const std::vector<u8> coords = Floats({0, 0, 1, 0, 0, 1});
   const std::vector<u8> vertex = Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
-  // The colour array is sourced from a buffer: no block, and the running
-  // position does not move.
+  // The colour array is sourced from a buffer, which holds the three colours
+  // at its offset: no block, and the running position does not move.
   ASSERT_EQ(Play(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 9)), 1u);
+  ASSERT_EQ(Play(Es1Id::glBufferData, Es2BufferData(GL_ARRAY_BUFFER, std::vector<u8>(0x10 + 48, 0), GL_STATIC_DRAW)),
+            1u);
   ClientArray(GL_COLOR_ARRAY, 0x10, 4);
   ASSERT_EQ(Play(Es1Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0)), 1u);
   ClientArray(GL_VERTEX_ARRAY, 0x7100);

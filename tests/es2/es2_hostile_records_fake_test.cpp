@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_records.h"
 #include "tests/es2/es2_play_fixture.h"
 
 namespace {
@@ -39,8 +40,33 @@ class Es2HostileRecords : public Es2PlayOnFake {
   // glBufferData of bytes to the buffer bound at target.
   void BufferWith(u32 target, const std::vector<u8>& bytes, u32 recordedName = 12) {
     Do(Es2Id::glBindBuffer, Bind(target, recordedName));
-    Do(Es2Id::glBufferData, Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
-                 .DataBlock(0x9000, bytes).Scalar(kEsGLenum, GL_STATIC_DRAW));
+    Do(Es2Id::glBufferData, Es2BufferData(target, bytes, GL_STATIC_DRAW));
+  }
+  // A call the library refuses.
+  template <class Id>
+  void Refused(Id id, const RecordWriter& w) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Play(id, w), 0u) << id;
+    testing::internal::GetCapturedStdout();
+  }
+
+  // Each case after the calls of its setUp; none of `refusable` is made but
+  // the case's live call.
+  void Run(const std::vector<SHostileRecord<GlesId>>& cases, std::initializer_list<const char*> refusable) {
+    for (const SHostileRecord<GlesId>& c : cases) {
+      SCOPED_TRACE(c.what);
+      fake_clear_log();
+      if (c.setUp) c.setUp();
+      u32 result = 7;
+      const std::string out = PlayPrinting(c.id, c.record, &result);
+      ExpectHostileOutcome(c, result, out, refusable);
+      // Every case starts from a library without buffers, arrays or unpack
+      // state, and recorded index 0 at live 0.
+      ObjectNameMaps::SetAttribLocation(ObjectNameMaps::FindProgram(3)->liveName, 0, -1);
+      fake_reset();
+      const int32_t attribs = 8;
+      fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
+    }
   }
   // glCopyBufferSubData of size bytes from offset 0 to offset 0.
   static RecordWriter CopyBufferSubData(u32 readTarget, u32 writeTarget, i64 size) {
@@ -51,6 +77,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
     return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, 0).SignedScalar(kEsGLsizeiptr, length)
         .Scalar(kEsGLbitfield, access);
   }
+
   static RecordWriter PixelStore(u32 pname, i32 value) {
     return Gl().Scalar(kEsGLenum, pname).SignedScalar(kEsGLint, value);
   }
@@ -68,18 +95,7 @@ class Es2HostileRecords : public Es2PlayOnFake {
 
 TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnlyWhatThePlayerOwns) {
   const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});  // three vertices of a size-2 array
-  struct SCase {
-    const char* what;
-    std::function<void()> setUp;
-    GlesId id;
-    RecordWriter record;
-    u32 result;
-    const char* line;                 // in what is printed
-    const char* liveCall;             // the library call made, or refused when null
-    std::function<void(const FakeCall*)> read;  // what the library was asked to read
-  };
-  const char* kRefused = nullptr;
-  const SCase cases[] = {
+  Run({
       {"negative first", [&] { ClientArray(2); }, Es2Id::glDrawArrays,
        Es2DrawArrays(GL_TRIANGLES, -4, 3, {{0x7000, three, 2}}, true),
        0, "glDrawArrays: first is -4; not drawn", kRefused, nullptr},
@@ -245,31 +261,134 @@ TEST_F(Es2HostileRecords, EachIsRefusedOrPaddedWithItsLineAndTheLibraryReadsOnly
       {"a query that writes three values", nullptr, Es2Id::glGetProgramiv,
        Gl().Scalar(kEsGLuint, 3).Scalar(kEsGLenum, GL_COMPUTE_WORK_GROUP_SIZE).Array(0x7000, kEsGLint, 1, {0}), 1, "",
        "glGetProgramiv", [](const FakeCall* call) { EXPECT_EQ(call->args[1].u, u64{GL_COMPUTE_WORK_GROUP_SIZE}); }},
+      },
+      {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"});
+}
+
+// The player's copy of an element buffer, which an ES 2.0 draw takes its
+// largest index from, follows only the writes the library took: the live
+// buffer holds index 9, and each case tries to leave the copy with 0, 1, 2
+// beside a block of three vertices.
+TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) {
+  const std::vector<u8> three = Floats({1, 1, 2, 2, 3, 3});
+  const std::vector<u8> small = Shorts({0, 1, 2}), large = Shorts({0, 1, 9});
+  const RecordWriter draw =
+      Es2DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0, {}, 0, {{0x7000, three, 2}}, true);
+  const char* kUnknown = "glDrawElements: the indices in the element buffer are not known";
+  const RecordWriter mapForWriting = MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_WRITE_BIT);
+  const RecordWriter unmap = Gl().Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER);
+  // The client array and the element buffer of recorded name, holding index 9.
+  const auto scene = [&](u32 name) {
+    ClientArray(2);
+    BufferWith(GL_ELEMENT_ARRAY_BUFFER, large, name);
   };
-  for (const SCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    fake_clear_log();
-    if (c.setUp) c.setUp();
-    u32 result = 7;
-    const std::string out = PlayPrinting(c.id, c.record, &result);
-    EXPECT_EQ(result, c.result) << out;
-    EXPECT_NE(out.find(c.line), std::string::npos) << out;
-    for (const char* refused : {"glDrawArrays", "glDrawElements", "glTexImage2D", "glTexSubImage2D", "glTexParameterfv"}) {
-      if (c.liveCall && std::string(refused) == c.liveCall) continue;
-      EXPECT_TRUE(fake::Calls(refused).empty()) << refused;
-    }
-    if (c.liveCall) {
-      const FakeCall* call = Last(c.liveCall);
-      ASSERT_NE(call, nullptr) << out;
-      if (c.read) c.read(call);
-    }
-    // Every case starts from a library without buffers, arrays or unpack
-    // state, and recorded index 0 at live 0.
-    ObjectNameMaps::SetAttribLocation(ObjectNameMaps::FindProgram(3)->liveName, 0, -1);
-    fake_reset();
-    const int32_t attribs = 8;
-    fake_set_integers(GL_MAX_VERTEX_ATTRIBS, &attribs, 1);
-  }
+  Run({
+          {"an upload of a usage the library does not know",
+           [&] {
+             scene(51);
+             Refused(Es2Id::glBufferData, Es2BufferData(GL_ELEMENT_ARRAY_BUFFER, small, 0x1234));
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a write into the mapped buffer",
+           [&] {
+             scene(52);
+             Do(Es3Id::glMapBufferRange, mapForWriting);
+             Refused(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+             Do(Es3Id::glUnmapBuffer, unmap);
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a copy into the mapped buffer",
+           [&] {
+             BufferWith(GL_ELEMENT_ARRAY_BUFFER, small, 53);
+             scene(54);
+             Do(Es2Id::glBindBuffer, Bind(GL_COPY_READ_BUFFER, 53));
+             Do(Es3Id::glMapBufferRange, mapForWriting);
+             Refused(Es3Id::glCopyBufferSubData, CopyBufferSubData(GL_COPY_READ_BUFFER, GL_ELEMENT_ARRAY_BUFFER, 6));
+             Do(Es3Id::glUnmapBuffer, unmap);
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          // The library took this one, but the player cannot tell.
+          {"a write after an error an earlier call left pending",
+           [&] {
+             scene(55);
+             fake_push_gl_error(GL_INVALID_ENUM);
+             Refused(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, small));
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a transform feedback result the recording wrote into the buffer",
+           [&] {
+             ClientArray(2);
+             BufferWith(GL_ELEMENT_ARRAY_BUFFER, small, 57);
+             Do(Es2Id::glBindBuffer, Bind(GL_TRANSFORM_FEEDBACK_BUFFER, 57));
+             Do(Es3Id::glEndTransformFeedback, Gl().DataBlock(0x9000, large));
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"a write the library took",
+           [&] {
+             scene(56);
+             Do(Es2Id::glBufferSubData, Es2BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 4, Shorts({2})));
+           },
+           Es2Id::glDrawElements, draw, 1, "", "glDrawElements",
+           [&](const FakeCall* made) {
+             EXPECT_EQ(fake::BlockBytes(made, "array 2"), std::string(three.begin(), three.end()));
+           }},
+      },
+      {"glDrawElements"});
+}
+
+// The instanced draws read their enabled buffers as glDrawArrays does, and
+// without an enabled array draw no more vertices than it would.
+TEST_F(Es2HostileRecords, InstancedDrawsAreHeldToTheirBuffersAndCappedWithoutArrays) {
+  // Attribute 1 from a buffer of three vertices of three floats.
+  const auto bufferArray = [&](u32 divisor) {
+    return [this, divisor] {
+      BufferWith(GL_ARRAY_BUFFER, std::vector<u8>(36, 0));
+      Do(Es2Id::glEnableVertexAttribArray, Uint(1));
+      Do(Es2Id::glVertexAttribPointer,
+         Gl().Scalar(kEsGLuint, 1).SignedScalar(kEsGLint, 3).Scalar(kEsGLenum, GL_FLOAT).Scalar(kEsGLboolean, 0)
+             .SignedScalar(kEsGLsizei, 0).Pointer(0));
+      if (divisor) Do(Es3Id::glVertexAttribDivisor, Pair(1, divisor));
+      Do(Es2Id::glBindBuffer, Bind(GL_ARRAY_BUFFER, 0));
+    };
+  };
+  const auto drawn = [](i64 count, i64 instances, int countArg, int instancesArg) {
+    return [=](const FakeCall* draw) {
+      EXPECT_EQ(draw->args[countArg].i, count);
+      EXPECT_EQ(draw->args[instancesArg].i, instances);
+    };
+  };
+  Run({
+          {"a huge count from a 36-byte vertex buffer", bufferArray(0), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, kHugeCount, 2), 0,
+           "glDrawArraysInstanced: the buffer of attribute 1 holds 36 bytes, the draw reads 25769803764; not drawn",
+           kRefused, nullptr},
+          {"first + count one past the vertex buffer", bufferArray(0), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(1, 3, 2), 0,
+           "glDrawArraysInstanced: the buffer of attribute 1 holds 36 bytes, the draw reads 48; not drawn", kRefused,
+           nullptr},
+          {"first + count within the vertex buffer", bufferArray(0), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, 3, 2), 1, "", "glDrawArraysInstanced", drawn(3, 2, 2, 3)},
+          {"an instanced array of three rows drawn four times", bufferArray(1), Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, 3, 4), 0,
+           "glDrawArraysInstanced: the buffer of attribute 1 holds 36 bytes, the draw reads 48; not drawn", kRefused,
+           nullptr},
+          {"a negative first", bufferArray(0), Es3Id::glDrawArraysInstanced, Es3DrawArraysInstanced(-4, 3, 2), 0,
+           "glDrawArraysInstanced: first is -4; not drawn", kRefused, nullptr},
+          {"huge counts without an enabled array", nullptr, Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, kHugeCount, kHugeCount), 1,
+           "glDrawArraysInstanced: 2147483647 vertices x 2147483647 instances without an enabled array; drawn as "
+           "65536 x 1",
+           "glDrawArraysInstanced", drawn(65536, 1, 2, 3)},
+          {"vertices times instances past the cap without an enabled array", nullptr, Es3Id::glDrawArraysInstanced,
+           Es3DrawArraysInstanced(0, 1000, 1000), 1,
+           "glDrawArraysInstanced: 1000 vertices x 1000 instances without an enabled array; drawn as 1000 x 65",
+           "glDrawArraysInstanced", drawn(1000, 65, 2, 3)},
+          {"huge instances of three indices without an enabled array", nullptr, Es3Id::glDrawElementsInstanced,
+           Es3DrawElementsInstanced(3, kHugeCount, Shorts({0, 1, 2}), 0, {}), 1,
+           "glDrawElementsInstanced: 3 vertices x 2147483647 instances without an enabled array; drawn as 3 x 21845",
+           "glDrawElementsInstanced", drawn(3, 21845, 1, 4)},
+      },
+      {"glDrawArraysInstanced", "glDrawElementsInstanced"});
 }
 
 TEST_F(Es2HostileRecords, NoRecordedAddressReachesTheLibraryAndNoBlockStaysPointedAtAfterADraw) {

@@ -411,12 +411,12 @@ TEST_F(Es2PlayOnFake, StringsAreTerminatedAndPointersZeroExtended) {
       .Pointer(0x80000000u);
   ASSERT_EQ(Play(Es2Id::glVertexAttribPointer, w), 1u);
   EXPECT_EQ(Last("glVertexAttribPointer")->args[5].u, 0x80000000u);
-  // GLintptr keeps its sign.
+  // GLintptr keeps its sign, and the library refuses the offset.
   ASSERT_EQ(Play(Es2Id::glBufferSubData, Gl().Scalar(kEsGLenum, GL_ARRAY_BUFFER)
                                              .SignedScalar(kEsGLintptr, -4)
                                              .SignedScalar(kEsGLsizeiptr, 2)
                                              .DataBlock(0x9000, {1, 2})),
-            1u);
+            0u);
   EXPECT_EQ(Last("glBufferSubData")->args[1].i, -4);
 }
 

@@ -52,11 +52,7 @@ class Es3PlayOnFake : public Es2PlayOnFake {
   // glDrawElementsInstanced with its blocks.
   static RecordWriter Instanced(i32 count, i32 instances, const std::vector<u8>& indices, u64 offset,
                                 const std::vector<std::vector<u8>>& blocks) {
-    RecordWriter w = Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, count)
-        .Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
-    w.SignedScalar(kEsGLsizei, instances).DataBlock(indices.empty() ? 0 : 0x7300, indices).Pointer(offset);
-    for (const auto& b : blocks) w.DataBlock(0x7000, b);
-    return w;
+    return Es3DrawElementsInstanced(count, instances, indices, offset, blocks);
   }
   static RecordWriter Range(u32 start, u32 end, i32 count, const std::vector<u8>& indices,
                             const std::vector<std::vector<u8>>& blocks) {
@@ -69,8 +65,7 @@ class Es3PlayOnFake : public Es2PlayOnFake {
         .Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
   }
   static RecordWriter ArraysInstanced(i32 first, i32 count, i32 instances) {
-    return Gl().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLint, first).SignedScalar(kEsGLsizei, count)
-        .SignedScalar(kEsGLsizei, instances);
+    return Es3DrawArraysInstanced(first, count, instances);
   }
 };
 

@@ -484,46 +484,67 @@ TEST_F(ExtPlayOnFake, UnmapWritesNoMoreThanTheMappedRange) {
             1u);
   std::vector<u8> want(64, 0);
   std::fill(want.begin() + 16, want.begin() + 20, 0x11);
-  ASSERT_NE(ObjectNameMaps::GetElementBytes(kLive), nullptr);
-  EXPECT_EQ(*ObjectNameMaps::GetElementBytes(kLive), want);
+  const qv::CZeroedBytes* copy = ObjectNameMaps::GetElementBytes(kLive);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), want);
 }
 
 // Draws from an element buffer take their largest index from the player's
-// copy of its bytes: what an unmap writes must reach that copy too.
-TEST_F(ExtPlayOnFake, UnmapPatchesThePlayersCopyOfTheBuffer) {
-  const std::vector<u8> before = {0, 0, 1, 0, 2, 0}, written = {0, 0, 1, 0, 9, 0};
+// copy of its bytes: what an unmap writes must reach that copy too, once the
+// library took it. An unmap that reports the contents lost, or leaves an
+// error, leaves them unknown: the copy is forgotten.
+TEST_F(ExtPlayOnFake, UnmapPatchesThePlayersCopyOfTheBufferOnlyWhenTheLibraryTookIt) {
+  const std::vector<u8> before = {0, 0, 1, 0, 9, 0}, written = {0, 0, 1, 0, 2, 0};
   constexpr GLuint kLive = 5;
+  struct SCase {
+    const char* what;
+    void (*script)();
+    u32 result;
+    bool copyKept;
+  };
+  const SCase cases[] = {
+      {"an unmap the library took", [] {}, 1, true},
+      {"an unmap that reports the contents lost", [] { fake_push_result("glUnmapBufferOES", GL_FALSE); }, 1, false},
+      {"an unmap that leaves an error", [] { fake_push_gl_error(GL_INVALID_OPERATION); }, 0, false},
+  };
   for (const auto api : {kEs1, kEs2}) {
-    SCOPED_TRACE(api == kEs1 ? "ES 1.1" : "ES 2.0");
-    // The entry points come from the library of the current context.
-    SEglHost* egl = GetEglHost();
-    const EGLDisplay display = egl->core.eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, api == kEs1 ? 1 : 2, EGL_NONE};
-    const EGLContext context = egl->core.eglCreateContext(display, nullptr, EGL_NO_CONTEXT, version);
-    egl->core.eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
-    fake_set_gl_string(GL_EXTENSIONS, "GL_OES_mapbuffer");
-    ForgetSlots();
-    u8 loaded = static_cast<u8>(api);
-    ASSERT_TRUE(LoadExtensionEntryPoints(&loaded));
-    if (api == kEs1) {
-      GetEs1Host()->core.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kLive);
-      GetEs1Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 6, before.data(), GL_STATIC_DRAW);
-      Es1ObjectNameMaps::SetBufferBytes(kLive, before.data(), before.size());
-    } else {
-      GetEs2Host()->core.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kLive);
-      GetEs2Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 6, before.data(), GL_STATIC_DRAW);
-      ObjectNameMaps::SetElementBytes(kLive, before.data(), before.size());
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << (api == kEs1 ? "ES 1.1: " : "ES 2.0: ") << c.what);
+      // The entry points come from the library of the current context.
+      SEglHost* egl = GetEglHost();
+      const EGLDisplay display = egl->core.eglGetDisplay(EGL_DEFAULT_DISPLAY);
+      const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, api == kEs1 ? 1 : 2, EGL_NONE};
+      const EGLContext context = egl->core.eglCreateContext(display, nullptr, EGL_NO_CONTEXT, version);
+      egl->core.eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+      fake_set_gl_string(GL_EXTENSIONS, "GL_OES_mapbuffer");
+      ForgetSlots();
+      u8 loaded = static_cast<u8>(api);
+      ASSERT_TRUE(LoadExtensionEntryPoints(&loaded));
+      if (api == kEs1) {
+        GetEs1Host()->core.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kLive);
+        GetEs1Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 6, before.data(), GL_STATIC_DRAW);
+        Es1ObjectNameMaps::SetBufferBytes(kLive, before.data(), before.size());
+      } else {
+        GetEs2Host()->core.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kLive);
+        GetEs2Host()->core.glBufferData(GL_ELEMENT_ARRAY_BUFFER, 6, before.data(), GL_STATIC_DRAW);
+        ObjectNameMaps::SetElementBytes(kLive, before.data(), before.size());
+      }
+      ASSERT_EQ(Play(ExtId::glMapBufferOES, Ext(api).Pointer(0x1234).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
+                                                .Scalar(kEsGLenum, GL_WRITE_ONLY_OES)),
+                1u);
+      c.script();
+      EXPECT_EQ(Play(ExtId::glUnmapBufferOES, Ext(api).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
+                                                  .DataBlock(0x9000, written)),
+                c.result);
+      const qv::CZeroedBytes* copy =
+          api == kEs1 ? Es1ObjectNameMaps::FindBufferBytes(kLive) : ObjectNameMaps::GetElementBytes(kLive);
+      if (!c.copyKept) {
+        EXPECT_EQ(copy, nullptr);
+        continue;
+      }
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), written);
     }
-    ASSERT_EQ(Play(ExtId::glMapBufferOES, Ext(api).Pointer(0x1234).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
-                                              .Scalar(kEsGLenum, GL_WRITE_ONLY_OES)),
-              1u);
-    ASSERT_EQ(Play(ExtId::glUnmapBufferOES, Ext(api).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
-                                                .DataBlock(0x9000, written)),
-              1u);
-    const std::vector<u8>* copy =
-        api == kEs1 ? Es1ObjectNameMaps::FindBufferBytes(kLive) : ObjectNameMaps::GetElementBytes(kLive);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(*copy, written);
   }
 }
 

@@ -219,10 +219,16 @@ void glCopyBufferSubData(fake::Rec&, GLenum readTarget, GLenum writeTarget, GLin
                          GLintptr writeOffset, GLsizeiptr size) {
   const fake::Storage& from = State().bufferBytes[State().boundBuffers[readTarget]];
   fake::Storage& to = State().bufferBytes[State().boundBuffers[writeTarget]];
+  if (State().mapped.count(readTarget) != 0 || State().mapped.count(writeTarget) != 0) {
+    fake_push_gl_error(GL_INVALID_OPERATION);
+    return;
+  }
   if (readOffset < 0 || writeOffset < 0 || size < 0 || size_t(readOffset) > from.size() ||
       size_t(size) > from.size() - size_t(readOffset) || size_t(writeOffset) > to.size() ||
-      size_t(size) > to.size() - size_t(writeOffset))
-    return;  // GL_INVALID_VALUE
+      size_t(size) > to.size() - size_t(writeOffset)) {
+    fake_push_gl_error(GL_INVALID_VALUE);
+    return;
+  }
   to.Write(size_t(writeOffset), from.data() + readOffset, size_t(size));
 }
 

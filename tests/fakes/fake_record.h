@@ -166,6 +166,7 @@ class Storage {
 struct GlState {
   std::map<uint32_t, uint32_t> boundBuffers;  // target -> name
   std::map<uint32_t, int64_t> bufferSizes;    // name -> size
+  std::map<uint32_t, uint32_t> bufferUsages;  // name -> usage
   std::map<uint32_t, Storage> mapped;  // target -> storage
   std::map<uint32_t, int64_t> mappedOffsets;              // target -> offset in the buffer
   std::map<uint32_t, ClientArray> arrays;     // array index -> state

@@ -140,9 +140,9 @@ TEST_F(Es2RestoreOnFake, AnElementBufferLeavesTheCopyItsDrawsReadIndicesFrom) {
   ContextState saved, current;
   auto data = BufferData(saved, GL_ELEMENT_ARRAY_BUFFER, 3, 8, {0, 0, 1, 0, 9, 0});  // recorded short
   RestoreEs2ContextState(&saved, 1, &current);
-  const std::vector<u8>* copy = M::GetElementBytes(M::Live<EObjectKind::kBuffer>(3));
+  const qv::CZeroedBytes* copy = M::GetElementBytes(M::Live<EObjectKind::kBuffer>(3));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(*copy, (std::vector<u8>{0, 0, 1, 0, 9, 0, 0, 0}));
+  EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), (std::vector<u8>{0, 0, 1, 0, 9, 0, 0, 0}));
 }
 
 // Program 1 with shaders 10 and 11, linked and used; its uniform "tint"

@@ -120,6 +120,20 @@ class TrackerHostileRecords : public testing::Test {
     m_path = trace.Write("tracker_hostile_records.qvt");
     return LoadForAnalysis(m_frontEnd, m_path, {OpenDisplay, CreateWindow, DestroyWindow, ProcessEvents});
   }
+  // Frame 1 as given, then a frame of one glClear.
+  static WindowTrace TwoFrames(i32 clientVersion, const std::function<void(WindowTrace&)>& frame1) {
+    WindowTrace trace(clientVersion);
+    frame1(trace);
+    trace.Swap();
+    const RecordWriter clear = Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT);
+    if (clientVersion == 1) {
+      trace.Gl(Es1Id::glClear, clear);
+    } else {
+      trace.Gl(Es2Id::glClear, clear);
+    }
+    trace.Swap();
+    return trace;
+  }
   // Analyses the frame; what it printed. A frame with a refused call is not
   // presented: only the frame after it must be.
   static std::string Analyse(CAnalysisPlayback& player, i32 frame, bool presents) {
@@ -291,16 +305,7 @@ TEST_F(TrackerHostileRecords, EachRestoreHandsOverOnlyRecordedBytesAndNothingThe
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    WindowTrace trace(c.clientVersion);
-    c.frame1(trace);
-    trace.Swap();
-    const RecordWriter clear = Gl().Scalar(kEsGLbitfield, GL_COLOR_BUFFER_BIT);
-    if (c.clientVersion == 1) {
-      trace.Gl(Es1Id::glClear, clear);
-    } else {
-      trace.Gl(Es2Id::glClear, clear);
-    }
-    trace.Swap();
+    const WindowTrace trace = TwoFrames(c.clientVersion, c.frame1);
     CAnalysisPlayback& player = Load(trace);
     const std::string played = Analyse(player, 1, false);
     if (c.line) {
@@ -316,6 +321,75 @@ TEST_F(TrackerHostileRecords, EachRestoreHandsOverOnlyRecordedBytesAndNothingThe
     const std::string restoring = Analyse(fresh, 2, true);
     EXPECT_EQ(restoring.find("not replayed"), std::string::npos) << "the trackers hold nothing refused: " << restoring;
     c.restored(from);
+    TearDown();
+  }
+}
+
+// Levels the loader tracks (they are within every driver's limits) but the
+// live library's limits refuse: the replay refuses them, and so does the
+// restore, which asks the library for no such level.
+TEST_F(TrackerHostileRecords, RestoresHoldLevelsToTheLiveLimits) {
+  struct SCase {
+    const char* what;
+    i32 clientVersion;
+    u32 limit;  // the live limit scripted to 1024
+    std::function<void(WindowTrace&)> frame1;
+    const char* line;   // printed by the replay of frame 1 and by the restore of frame 2
+    const char* image;  // the call that must make no such level
+    int sizeArg;        // its argument that holds the side past the limit
+    i64 side;
+  };
+  const auto level = [](u32 bindTarget, auto bind, auto image, const RecordWriter& record) {
+    return [=](WindowTrace& t) {
+      t.Gl(bind, Bind(bindTarget, kName));
+      t.Gl(image, record);
+    };
+  };
+  const auto volume = [](u32 target, i32 width, i32 depth) {
+    return Gl().Scalar(kEsGLenum, target).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLint, GL_RGBA)
+        .SignedScalar(kEsGLsizei, width).SignedScalar(kEsGLsizei, 1).SignedScalar(kEsGLsizei, depth)
+        .SignedScalar(kEsGLint, 0).Scalar(kEsGLenum, GL_RGBA).Scalar(kEsGLenum, GL_UNSIGNED_BYTE).DataBlock(0, {});
+  };
+  const SCase cases[] = {
+      {"a 2D level", 2, GL_MAX_TEXTURE_SIZE,
+       level(GL_TEXTURE_2D, Es2Id::glBindTexture, Es2Id::glTexImage2D, TexImage2D(2048, 1, {})),
+       "glTexImage2D: 2048 x 1 is larger than the library's limit of 1024; not replayed", "glTexImage2D", 3, 2048},
+      {"a cube face", 2, GL_MAX_CUBE_MAP_TEXTURE_SIZE,
+       level(GL_TEXTURE_CUBE_MAP, Es2Id::glBindTexture, Es2Id::glTexImage2D,
+             Es2TexImage2D(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0, GL_RGBA, 2048, 2048, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {},
+                           4)),
+       "glTexImage2D: 2048 x 2048 is larger than the library's limit of 1024; not replayed", "glTexImage2D", 3, 2048},
+      {"a compressed level", 2, GL_MAX_TEXTURE_SIZE,
+       level(GL_TEXTURE_2D, Es2Id::glBindTexture, Es2Id::glCompressedTexImage2D,
+             Gl().Scalar(kEsGLenum, GL_TEXTURE_2D).SignedScalar(kEsGLint, 0)
+                 .Scalar(kEsGLenum, GL_COMPRESSED_RGB8_ETC2).SignedScalar(kEsGLsizei, 4096)
+                 .SignedScalar(kEsGLsizei, 4).SignedScalar(kEsGLint, 0).SignedScalar(kEsGLsizei, 8)
+                 .DataBlock(0x8000, std::vector<u8>(8, 1))),
+       "glCompressedTexImage2D: 4096 x 4 is larger than the library's limit of 1024; not replayed",
+       "glCompressedTexImage2D", 3, 4096},
+      {"a volume", 3, GL_MAX_3D_TEXTURE_SIZE,
+       level(GL_TEXTURE_3D, Es2Id::glBindTexture, Es3Id::glTexImage3D, volume(GL_TEXTURE_3D, 1, 2048)),
+       "glTexImage3D: 1 x 1 x 2048 is larger than the library's limits of 1024 and 1024 layers; not replayed",
+       "glTexImage3D", 5, 2048},
+      {"a 2D array's layers", 3, GL_MAX_ARRAY_TEXTURE_LAYERS,
+       level(GL_TEXTURE_2D_ARRAY, Es2Id::glBindTexture, Es3Id::glTexImage3D, volume(GL_TEXTURE_2D_ARRAY, 4, 2048)),
+       "glTexImage3D: 4 x 1 x 2048 is larger than the library's limits of 32768 and 1024 layers; not replayed",
+       "glTexImage3D", 5, 2048},
+      {"an ES 1.1 level", 1, GL_MAX_TEXTURE_SIZE,
+       level(GL_TEXTURE_2D, Es1Id::glBindTexture, Es1Id::glTexImage2D, TexImage2D(1, 2048, {})),
+       "glTexImage2D: 1 x 2048 is larger than the library's limit of 1024; not replayed", "glTexImage2D", 4, 2048},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const WindowTrace trace = TwoFrames(c.clientVersion, c.frame1);
+    const i32 limit = 1024;
+    fake_set_integers(c.limit, &limit, 1);
+    CAnalysisPlayback& fresh = Load(trace);
+    const size_t from = fake_call_count();
+    const std::string restoring = Analyse(fresh, 2, true);
+    EXPECT_NE(restoring.find(c.line), std::string::npos) << restoring;
+    for (const FakeCall* made : Made(c.image, from)) EXPECT_NE(made->args[c.sizeArg].i, c.side);
     TearDown();
   }
 }

@@ -1,5 +1,6 @@
 #include "support/es2_records.h"
 
+#include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,6 +48,30 @@ RecordWriter Es2DrawElements(u32 mode, i32 count, u32 type, u64 indexPointer, co
   w.DataBlock(indexPointer, indexBytes).Pointer(indicesOffset);
   WriteBlocks(w, blocks, withKinds);
   return w;
+}
+
+RecordWriter Es2BufferData(u32 target, const std::vector<u8>& bytes, u32 usage) {
+  return Es2Payload().Scalar(kEsGLenum, target).SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size()))
+      .DataBlock(0x9000, bytes).Scalar(kEsGLenum, usage);
+}
+
+RecordWriter Es2BufferSubData(u32 target, i64 offset, const std::vector<u8>& bytes) {
+  return Es2Payload().Scalar(kEsGLenum, target).SignedScalar(kEsGLintptr, offset)
+      .SignedScalar(kEsGLsizeiptr, static_cast<i64>(bytes.size())).DataBlock(0x9000, bytes);
+}
+
+RecordWriter Es3DrawElementsInstanced(i32 count, i32 instances, const std::vector<u8>& indices, u64 offset,
+                                      const std::vector<std::vector<u8>>& blocks) {
+  RecordWriter w = Es2Payload();
+  w.Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLsizei, count).Scalar(kEsGLenum, GL_UNSIGNED_SHORT);
+  w.SignedScalar(kEsGLsizei, instances).DataBlock(indices.empty() ? 0 : 0x7300, indices).Pointer(offset);
+  for (const auto& b : blocks) w.DataBlock(0x7000, b);
+  return w;
+}
+
+RecordWriter Es3DrawArraysInstanced(i32 first, i32 count, i32 instances) {
+  return Es2Payload().Scalar(kEsGLenum, GL_TRIANGLES).SignedScalar(kEsGLint, first).SignedScalar(kEsGLsizei, count)
+      .SignedScalar(kEsGLsizei, instances);
 }
 
 RecordWriter Es2ShaderSource(u32 shader, i32 count, u64 arrayPointer, const std::vector<SEs2SourceString>& strings,

@@ -44,6 +44,18 @@ RecordWriter Es2DrawElements(u32 mode, i32 count, u32 type, u64 indexPointer, co
                              u64 indicesOffset, const std::vector<SEs2DrawBlock>& blocks, bool withKinds,
                              std::vector<i8> typeSizes = Host64TypeSizes());
 
+// glBufferData of bytes (their count is the size) with usage, and
+// glBufferSubData of bytes at offset; ES 1.1 records them alike.
+RecordWriter Es2BufferData(u32 target, const std::vector<u8>& bytes, u32 usage);
+RecordWriter Es2BufferSubData(u32 target, i64 offset, const std::vector<u8>& bytes);
+
+// glDrawElementsInstanced: mode, count, type (unsigned short), instances,
+// the index block (none when empty), the indices offset, then the blocks.
+RecordWriter Es3DrawElementsInstanced(i32 count, i32 instances, const std::vector<u8>& indices, u64 offset,
+                                      const std::vector<std::vector<u8>>& blocks);
+// glDrawArraysInstanced: mode, first, count, instances; no blocks.
+RecordWriter Es3DrawArraysInstanced(i32 first, i32 count, i32 instances);
+
 // One string of glShaderSource's array; a null pointer writes no characters.
 struct SEs2SourceString {
   u64 pointer = 0x2000;
