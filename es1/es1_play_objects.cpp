@@ -8,6 +8,7 @@
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
+#include "es1/es1_texture_units.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;
@@ -99,13 +100,9 @@ namespace qv::es1play {
 
 EPlay Play(SEs1Play& play, Es1Args::glActiveTexture) {
   const GLenum texture = play.Value<Es1Args::glActiveTexture::texture>();
-  // Mesa takes more units than it keeps texture matrix stacks and
-  // environments for: glPushMatrix on such a unit's stack crashes it.
-  GLint units = 0;
-  GL(glGetIntegerv)(GL_MAX_TEXTURE_UNITS, &units);
-  const GLuint unit = texture - GL_TEXTURE0;
-  if (texture >= GL_TEXTURE0 && static_cast<i64>(unit) >= units) {
-    qv::LogMessage(text::kTextureUnitPastLimit, unit, units);
+  const GLint units = qv::es1::LiveTextureUnits(GL(glGetIntegerv));
+  if (qv::es1::PastLiveUnits(texture, units)) {
+    qv::LogMessage(text::kTextureUnitPastLimit, texture - GL_TEXTURE0, units);
     return EPlay::kFailed;
   }
   GL(glActiveTexture)(texture);

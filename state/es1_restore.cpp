@@ -7,6 +7,7 @@
 #include "es1/es1_host.h"
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
+#include "es1/es1_texture_units.h"
 #include "es2/client_memory.h"
 #include "ext/ext_slots.h"
 #include "ext/has_extension.h"
@@ -100,7 +101,11 @@ class CEs1Restore {
     m_pointSizeArray = names.HasPointSizeArray();
     const auto* extensions = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
     m_pointSprite = extensions != nullptr && HasExtension(extensions, "GL_OES_point_sprite");
-    m_units = std::min(F.m_textureUnitCount, kEs1MaxTextureUnits);
+    // The tracker keeps units the replay refused: the loader knows no
+    // live library.
+    m_liveUnits = qv::es1::LiveTextureUnits(gl.glGetIntegerv);
+    m_units = std::min({F.m_textureUnitCount, kEs1MaxTextureUnits,
+                        static_cast<u32>(std::max<GLint>(m_liveUnits, 0))});
     m_paletteMatrices = m_matrixPalette ? std::min(F.m_paletteMatrixCount, kEs1MaxPaletteMatrices) : 0;
     Textures();
     TextureUnits();
@@ -113,7 +118,7 @@ class CEs1Restore {
     Stacks();
     gl.glMatrixMode(F.m_matrixMode);
     CurrentPaletteMatrix(F.m_currentPaletteMatrix);
-    gl.glActiveTexture(F.m_activeTexture);
+    ActiveTexture(F.m_activeTexture);
     ClientArrays();
     if (gl.glGenFramebuffersOES != nullptr) {
       Renderbuffers();
@@ -140,6 +145,10 @@ class CEs1Restore {
     gl.glGenTextures(1, &live);
     names.SetTexture(recorded, live);
     return live;
+  }
+
+  void ActiveTexture(GLenum texture) {
+    if (!qv::es1::PastLiveUnits(texture, m_liveUnits)) gl.glActiveTexture(texture);
   }
 
   void Enable(GLenum cap, bool on) { on ? gl.glEnable(cap) : gl.glDisable(cap); }
@@ -242,7 +251,7 @@ class CEs1Restore {
   }
 
   void Capabilities() {
-    gl.glActiveTexture(F.m_activeTexture);
+    ActiveTexture(F.m_activeTexture);
     for (u32 k = 0; k < kEs1CapabilityCount; ++k) Enable(kEs1Capabilities[k], F.m_capabilities[k] != 0);
   }
 
@@ -305,7 +314,7 @@ class CEs1Restore {
     gl.glLogicOp(F.m_logicOp);
     for (size_t k = 0; k < std::size(kEs1MaterialParams); ++k)
       gl.glMaterialfv(GL_FRONT_AND_BACK, kEs1MaterialParams[k], F.m_material[k]);
-    gl.glActiveTexture(F.m_activeTexture);
+    ActiveTexture(F.m_activeTexture);
     CurrentPaletteMatrix(F.m_currentPaletteMatrix);
     gl.glNormal3f(F.m_normal[0], F.m_normal[1], F.m_normal[2]);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, F.m_packAlignment);
@@ -405,7 +414,8 @@ class CEs1Restore {
     const SEs1VertexArrayRecord& bound = single ? S.SingleVertexArray() : S.CurrentVertexArray();
     gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(bound.m_elementArrayBufferBinding));
-    gl.glClientActiveTexture(F.m_clientActiveTexture);
+    if (!qv::es1::PastLiveUnits(F.m_clientActiveTexture, m_liveUnits))
+      gl.glClientActiveTexture(F.m_clientActiveTexture);
   }
 
   void ClientArrays(const SEs1VertexArrayRecord& v) {
@@ -519,6 +529,7 @@ class CEs1Restore {
   bool m_matrixPalette = false;
   bool m_pointSizeArray = false;
   bool m_pointSprite = false;
+  GLint m_liveUnits = 0;
   u32 m_units = 1;
   u32 m_paletteMatrices = 0;
 };
