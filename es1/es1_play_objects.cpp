@@ -2,6 +2,7 @@
 // the library reads are padded, a level larger than the live limit or a
 // texture unit past the live ones is refused, and glReadPixels writes into a
 // scratch buffer of its own. And glViewport.
+#include <optional>
 #include <vector>
 
 #include "base/log.h"
@@ -9,6 +10,7 @@
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
 #include "es1/es1_texture_units.h"
+#include "es2/buffer_copies.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;
@@ -49,25 +51,21 @@ EPlay UploadOnly(SEs1Play& play, i64 needed, R (*entry)(P...)) {
 
 // glBufferData, glBufferSubData: `size` bytes of the block, then
 // keep(live buffer bound, bytes, size) brings the player's copy of the
-// buffer, which the draws read their indices from, up to date, when the call
-// left no live error; else the copy is forgotten (a refused write changed
-// nothing, and an error left pending hides the call's own outcome). The
-// error is asked here only when a copy is at stake (the buffer has one, or
-// makesCopy), in place of the after-call check, whose answer it keeps.
+// buffer up to date by the rule of es2/buffer_copies.h. The error is asked
+// only when a copy is at stake (the buffer has one, or makesCopy), in place
+// of the after-call check, whose answer it keeps.
 template <class Args, class R, class... P, class Keep>
 EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), bool makesCopy, Keep keep) {
   SUpload upload;
   const i64 size = play.Value<Args::size>();
   if (!UploadCall<Args::data>(play, size, entry, upload)) return EPlay::kFailed;
   const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
-  if (buffer == 0 || (!makesCopy && !M::FindBufferBytes(buffer))) return EPlay::kCheck;
-  const bool clean = CheckEs1Error(play.player);
-  if (clean) {
-    keep(buffer, upload.bytes, size);
-  } else {
-    M::ForgetBufferBytes(buffer);
-  }
-  return clean || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
+  if (buffer == 0) return EPlay::kCheck;
+  const std::optional<bool> clean = qv::es2play::FollowBufferWrite(
+      M::FindBufferBytes(buffer) != nullptr, makesCopy, [&] { return CheckEs1Error(play.player); },
+      [&] { keep(buffer, upload.bytes, size); }, [&] { M::ForgetBufferBytes(buffer); });
+  if (!clean) return EPlay::kCheck;
+  return *clean || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
 }
 
 // The level sizes of a glTexImage2D-like call, checked before the call: a

@@ -8,6 +8,7 @@
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_texture_units.h"
+#include "es2/buffer_copies.h"
 #include "es2/client_memory.h"
 #include "ext/ext_slots.h"
 #include "ext/has_extension.h"
@@ -35,6 +36,8 @@ class CLiveNames final : public IEs1RestoreNames {
   void PatchBufferBytes(u32 l, i64 offset, const void* bytes, i64 size) override {
     M::PatchBufferBytes(l, offset, bytes, size);
   }
+  bool HasBufferBytes(u32 l) override { return M::FindBufferBytes(l) != nullptr; }
+  void ForgetBufferBytes(u32 l) override { M::ForgetBufferBytes(l); }
   bool HasMatrixPalette() override { return M::HasMatrixPalette(); }
   bool HasPointSizeArray() override { return M::HasPointSizeArray(); }
 };
@@ -256,6 +259,8 @@ class CEs1Restore {
   }
 
   void Buffers() {
+    // An error an earlier step left would hide what the uploads did.
+    ReportErrors();
     const TEs1BufferTable& saved = S.Buffers();
     const TEs1BufferTable& current = C.Buffers();
     for (size_t i = 0; i < saved.Count(); ++i) {
@@ -266,11 +271,16 @@ class CEs1Restore {
       gl.glBindBuffer(record.m_target, live);
       const SUploadData data("glBufferData", record.m_bytes.Base(), record.m_bytes.BaseHeld(), record.m_size);
       if (data.refused) continue;
+      const auto follow = [&](bool makesCopy, auto&& update) {
+        qv::es2play::FollowBufferWrite(
+            names.HasBufferBytes(live), makesCopy, [this] { return ReportErrors(); }, update,
+            [&] { names.ForgetBufferBytes(live); });
+      };
       gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.data, record.m_usage);
-      names.NoteBufferData(live, data.data, record.m_size);
+      follow(true, [&] { names.NoteBufferData(live, data.data, record.m_size); });
       qv::state::ForEachWrittenBlock(record.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
         gl.glBufferSubData(record.m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), bytes);
-        names.PatchBufferBytes(live, static_cast<i64>(offset), bytes, static_cast<i64>(size));
+        follow(false, [&] { names.PatchBufferBytes(live, static_cast<i64>(offset), bytes, static_cast<i64>(size)); });
       });
     }
   }
@@ -512,13 +522,14 @@ class CEs1Restore {
   }
 
   // The restore's own errors are printed here and cleared, so the frame's
-  // first checked call is not blamed for them.
-  void ReportErrors() {
+  // first checked call is not blamed for them. True when none was pending.
+  bool ReportErrors() {
     for (int pass = 0; pass < 2; ++pass) {
       const GLenum error = gl.glGetError();
-      if (error == GL_NO_ERROR) return;
+      if (error == GL_NO_ERROR) return pass == 0;
       qv::LogMessage(qv::es1_play_text::kRestoreError, static_cast<unsigned long>(error));
     }
+    return false;
   }
 
   const Es1ContextState& S;
