@@ -1,7 +1,8 @@
 #pragma once
 // How the player's copy of a buffer (the ES 2.0 element copies, the ES 1.1
 // buffer copies), which indexed draws read their largest index from,
-// follows a write the library was handed, on replay and in the restores.
+// follows a write the library was handed, on replay and in the restores,
+// and an unmap.
 #include <optional>
 
 namespace qv::es2play {
@@ -25,6 +26,15 @@ std::optional<bool> FollowBufferWrite(bool held, bool makesCopy, NoError&& noErr
     forget();
   }
   return clean;
+}
+
+// After an unmap, which answers false when the buffer's store was lost while
+// mapped (or the buffer was not mapped): its contents are then unknown and
+// the copy is forgotten. Gives what the unmap answered.
+template <class Forget>
+bool FollowUnmap(bool kept, Forget&& forget) {
+  if (!kept) forget();
+  return kept;
 }
 
 }  // namespace qv::es2play
