@@ -2,12 +2,15 @@
 // the library reads are padded, a level larger than the live limit or a
 // texture unit past the live ones is refused, and glReadPixels writes into a
 // scratch buffer of its own. And glViewport.
+#include <optional>
 #include <vector>
 
 #include "base/log.h"
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
+#include "es1/es1_texture_units.h"
+#include "es2/buffer_copies.h"
 #include "playback/playback.h"
 
 using namespace qv::es1play;
@@ -48,25 +51,21 @@ EPlay UploadOnly(SEs1Play& play, i64 needed, R (*entry)(P...)) {
 
 // glBufferData, glBufferSubData: `size` bytes of the block, then
 // keep(live buffer bound, bytes, size) brings the player's copy of the
-// buffer, which the draws read their indices from, up to date, when the call
-// left no live error; else the copy is forgotten (a refused write changed
-// nothing, and an error left pending hides the call's own outcome). The
-// error is asked here only when a copy is at stake (the buffer has one, or
-// makesCopy), in place of the after-call check, whose answer it keeps.
+// buffer up to date by the rule of es2/buffer_copies.h. The error is asked
+// only when a copy is at stake (the buffer has one, or makesCopy), in place
+// of the after-call check, whose answer it keeps.
 template <class Args, class R, class... P, class Keep>
 EPlay BufferUpload(SEs1Play& play, R (*entry)(P...), bool makesCopy, Keep keep) {
   SUpload upload;
   const i64 size = play.Value<Args::size>();
   if (!UploadCall<Args::data>(play, size, entry, upload)) return EPlay::kFailed;
   const u32 buffer = BoundBuffer(play.host.core, play.Value<Args::target>());
-  if (buffer == 0 || (!makesCopy && !M::FindBufferBytes(buffer))) return EPlay::kCheck;
-  const bool clean = CheckEs1Error(play.player);
-  if (clean) {
-    keep(buffer, upload.bytes, size);
-  } else {
-    M::ForgetBufferBytes(buffer);
-  }
-  return clean || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
+  if (buffer == 0) return EPlay::kCheck;
+  const std::optional<bool> clean = qv::es2play::FollowBufferWrite(
+      M::FindBufferBytes(buffer) != nullptr, makesCopy, [&] { return CheckEs1Error(play.player); },
+      [&] { keep(buffer, upload.bytes, size); }, [&] { M::ForgetBufferBytes(buffer); });
+  if (!clean) return EPlay::kCheck;
+  return *clean || !play.player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
 }
 
 // The level sizes of a glTexImage2D-like call, checked before the call: a
@@ -99,13 +98,9 @@ namespace qv::es1play {
 
 EPlay Play(SEs1Play& play, Es1Args::glActiveTexture) {
   const GLenum texture = play.Value<Es1Args::glActiveTexture::texture>();
-  // Mesa takes more units than it keeps texture matrix stacks and
-  // environments for: glPushMatrix on such a unit's stack crashes it.
-  GLint units = 0;
-  GL(glGetIntegerv)(GL_MAX_TEXTURE_UNITS, &units);
-  const GLuint unit = texture - GL_TEXTURE0;
-  if (texture >= GL_TEXTURE0 && static_cast<i64>(unit) >= units) {
-    qv::LogMessage(text::kTextureUnitPastLimit, unit, units);
+  const GLint units = qv::es1::LiveTextureUnits(GL(glGetIntegerv));
+  if (qv::es1::PastLiveUnits(texture, units)) {
+    qv::LogMessage(text::kTextureUnitPastLimit, texture - GL_TEXTURE0, units);
     return EPlay::kFailed;
   }
   GL(glActiveTexture)(texture);

@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "es2/buffer_copies.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "es2/es2_messages.h"
@@ -60,21 +61,18 @@ i32 LiveFramebufferBinding() {
 bool CheckEs2Call(CPlayback& player, const CApiCall&) { return CheckEs2Error(player) != 0; }
 
 EPlay FollowBufferWrite(SEs2Play& play, u32 buffer, bool makesCopy, const std::function<void()>& update) {
-  if (buffer == 0 || (!makesCopy && !ObjectNameMaps::GetElementBytes(buffer))) return EPlay::kCheck;
+  if (buffer == 0) return EPlay::kCheck;
   CPlayback& player = play.player;
-  bool clean = true;
-  if (player.m_checkErrors) {
-    clean = CheckEs2Error(player) != 0;
-  } else {
-    player.m_lastGlError = Need(play.host.core.glGetError, "glGetError")();
-    clean = player.m_lastGlError == GL_NO_ERROR;
-  }
-  if (clean) {
-    update();
-  } else {
-    ObjectNameMaps::ForgetElementBytes(buffer);
-  }
-  return clean || !player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
+  const std::optional<bool> clean = FollowBufferWrite(
+      ObjectNameMaps::GetElementBytes(buffer) != nullptr, makesCopy,
+      [&] {
+        if (player.m_checkErrors) return CheckEs2Error(player) != 0;
+        player.m_lastGlError = Need(play.host.core.glGetError, "glGetError")();
+        return player.m_lastGlError == GL_NO_ERROR;
+      },
+      update, [&] { ObjectNameMaps::ForgetElementBytes(buffer); });
+  if (!clean) return EPlay::kCheck;
+  return *clean || !player.m_checkErrors ? EPlay::kPlayed : EPlay::kFailed;
 }
 
 }  // namespace qv::es2play

@@ -221,16 +221,11 @@ u32 BoundBuffer(Core& core, GLenum target) {
 }
 
 // After a call that wrote into live buffer `buffer` (0: none bound): the
-// player's copy of the buffer, which indexed draws read their largest index
-// from, takes the write (`update`) only when the call left no live error. A
-// write the library refused (a usage it does not know, a mapped buffer, a
-// range past the end) changed nothing there, and an error an earlier call
-// left pending hides the call's own outcome: either way the copy is
-// forgotten, and a draw from the buffer maps it or is refused. The error is
-// asked here only when a copy is at stake (the buffer has one, or makesCopy),
-// in place of the after-call check: its line is printed and its answer kept
-// as that check does, the line only with checks on. Gives what the play
-// returns.
+// player's copy of the buffer follows the write by the rule of
+// es2/buffer_copies.h. The error is asked only when a copy is at stake (the
+// buffer has one, or makesCopy), in place of the after-call check: its line
+// is printed and its answer kept as that check does, the line only with
+// checks on. Gives what the play returns.
 EPlay FollowBufferWrite(SEs2Play& play, u32 buffer, bool makesCopy, const std::function<void()>& update);
 
 // The recorded values of a named vector (qv::client::PadNamedValues); false,

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "es2/buffer_copies.h"
 #include "es2/object_name_maps.h"
 #include "es3/es3_play.h"
 
@@ -111,6 +112,14 @@ EPlay Play(SEs3Play& play, A::glMapBufferRange) {
   // invalidating one leaves the contents undefined.
   if (play.Value<Args::access>() & (GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
     M::ForgetElementBytes(BoundBuffer(play.host.core, play.Value<Args::target>()));
+  return EPlay::kCheck;
+}
+
+EPlay Play(SEs3Play& play, A::glUnmapBuffer) {
+  if (!play.gl.glUnmapBuffer) return qv::NoEntry(play);
+  const GLenum target = play.Value<A::glUnmapBuffer::target>();
+  FollowUnmap(play.gl.glUnmapBuffer(target) != GL_FALSE,
+              [&] { M::ForgetElementBytes(BoundBuffer(play.host.core, target)); });
   return EPlay::kCheck;
 }
 

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "es1/es1_host.h"
 #include "es1/es1_object_name_maps.h"
+#include "es2/buffer_copies.h"
 #include "es2/es2_host.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
@@ -82,30 +84,31 @@ EPlay Play(SExtPlay& play, A::glUnmapBufferOES) {
       std::memcpy(memory, data.data.get(), written);
     }
   }
-  const GLboolean kept = unmap(target);
-  if (written == 0) return EPlay::kCheck;
+  const bool kept = unmap(target) != GL_FALSE;
+  if (written == 0 && kept) return EPlay::kCheck;
   // Draws from the buffer take their largest index from the player's copy
-  // of its bytes, which takes the write only once the library has: an unmap
-  // that failed or left an error leaves the contents unknown.
+  // of its bytes, which an unmap that failed leaves unknown, and which takes
+  // the write only once the library has.
   const u32 buffer = es1 ? qv::es2play::BoundBuffer(GetEs1Host()->core, target)
                          : qv::es2play::BoundBuffer(GetEs2Host()->core, target);
   const bool copied = es1 ? Es1ObjectNameMaps::FindBufferBytes(buffer) != nullptr
                           : ObjectNameMaps::GetElementBytes(buffer) != nullptr;
-  if (!copied) return EPlay::kCheck;
+  const auto forget = [&] {
+    es1 ? Es1ObjectNameMaps::ForgetBufferBytes(buffer) : ObjectNameMaps::ForgetElementBytes(buffer);
+  };
+  if (!copied || !qv::es2play::FollowUnmap(kept, forget)) return EPlay::kCheck;
   // Asked here in place of the after-call check, whose answer it keeps.
-  const bool clean = CheckExtError(play.player, play.api) != 0;
-  if (clean && kept) {
-    if (es1) {
-      Es1ObjectNameMaps::PatchBufferBytes(buffer, at, data.data.get(), static_cast<i64>(written));
-    } else {
-      ObjectNameMaps::UpdateElementBytes(buffer, u64(at), data.data.get(), written);
-    }
-  } else if (es1) {
-    Es1ObjectNameMaps::ForgetBufferBytes(buffer);
-  } else {
-    ObjectNameMaps::ForgetElementBytes(buffer);
-  }
-  return clean ? EPlay::kPlayed : EPlay::kFailed;
+  const std::optional<bool> clean = qv::es2play::FollowBufferWrite(
+      true, false, [&] { return CheckExtError(play.player, play.api) != 0; },
+      [&] {
+        if (es1) {
+          Es1ObjectNameMaps::PatchBufferBytes(buffer, at, data.data.get(), static_cast<i64>(written));
+        } else {
+          ObjectNameMaps::UpdateElementBytes(buffer, u64(at), data.data.get(), written);
+        }
+      },
+      forget);
+  return *clean ? EPlay::kPlayed : EPlay::kFailed;
 }
 
 }  // namespace qv::extplay

@@ -7,6 +7,8 @@
 #include "es1/es1_host.h"
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
+#include "es1/es1_texture_units.h"
+#include "es2/buffer_copies.h"
 #include "es2/client_memory.h"
 #include "ext/ext_slots.h"
 #include "ext/has_extension.h"
@@ -34,6 +36,8 @@ class CLiveNames final : public IEs1RestoreNames {
   void PatchBufferBytes(u32 l, i64 offset, const void* bytes, i64 size) override {
     M::PatchBufferBytes(l, offset, bytes, size);
   }
+  bool HasBufferBytes(u32 l) override { return M::FindBufferBytes(l) != nullptr; }
+  void ForgetBufferBytes(u32 l) override { M::ForgetBufferBytes(l); }
   bool HasMatrixPalette() override { return M::HasMatrixPalette(); }
   bool HasPointSizeArray() override { return M::HasPointSizeArray(); }
 };
@@ -100,7 +104,11 @@ class CEs1Restore {
     m_pointSizeArray = names.HasPointSizeArray();
     const auto* extensions = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
     m_pointSprite = extensions != nullptr && HasExtension(extensions, "GL_OES_point_sprite");
-    m_units = std::min(F.m_textureUnitCount, kEs1MaxTextureUnits);
+    // The tracker keeps units the replay refused: the loader knows no
+    // live library.
+    m_liveUnits = qv::es1::LiveTextureUnits(gl.glGetIntegerv);
+    m_units = std::min({F.m_textureUnitCount, kEs1MaxTextureUnits,
+                        static_cast<u32>(std::max<GLint>(m_liveUnits, 0))});
     m_paletteMatrices = m_matrixPalette ? std::min(F.m_paletteMatrixCount, kEs1MaxPaletteMatrices) : 0;
     Textures();
     TextureUnits();
@@ -113,7 +121,7 @@ class CEs1Restore {
     Stacks();
     gl.glMatrixMode(F.m_matrixMode);
     CurrentPaletteMatrix(F.m_currentPaletteMatrix);
-    gl.glActiveTexture(F.m_activeTexture);
+    ActiveTexture(F.m_activeTexture);
     ClientArrays();
     if (gl.glGenFramebuffersOES != nullptr) {
       Renderbuffers();
@@ -140,6 +148,10 @@ class CEs1Restore {
     gl.glGenTextures(1, &live);
     names.SetTexture(recorded, live);
     return live;
+  }
+
+  void ActiveTexture(GLenum texture) {
+    if (!qv::es1::PastLiveUnits(texture, m_liveUnits)) gl.glActiveTexture(texture);
   }
 
   void Enable(GLenum cap, bool on) { on ? gl.glEnable(cap) : gl.glDisable(cap); }
@@ -242,11 +254,13 @@ class CEs1Restore {
   }
 
   void Capabilities() {
-    gl.glActiveTexture(F.m_activeTexture);
+    ActiveTexture(F.m_activeTexture);
     for (u32 k = 0; k < kEs1CapabilityCount; ++k) Enable(kEs1Capabilities[k], F.m_capabilities[k] != 0);
   }
 
   void Buffers() {
+    // An error an earlier step left would hide what the uploads did.
+    ReportErrors();
     const TEs1BufferTable& saved = S.Buffers();
     const TEs1BufferTable& current = C.Buffers();
     for (size_t i = 0; i < saved.Count(); ++i) {
@@ -257,11 +271,16 @@ class CEs1Restore {
       gl.glBindBuffer(record.m_target, live);
       const SUploadData data("glBufferData", record.m_bytes.Base(), record.m_bytes.BaseHeld(), record.m_size);
       if (data.refused) continue;
+      const auto follow = [&](bool makesCopy, auto&& update) {
+        qv::es2play::FollowBufferWrite(
+            names.HasBufferBytes(live), makesCopy, [this] { return ReportErrors(); }, update,
+            [&] { names.ForgetBufferBytes(live); });
+      };
       gl.glBufferData(record.m_target, static_cast<GLsizeiptr>(record.m_size), data.data, record.m_usage);
-      names.NoteBufferData(live, data.data, record.m_size);
+      follow(true, [&] { names.NoteBufferData(live, data.data, record.m_size); });
       qv::state::ForEachWrittenBlock(record.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
         gl.glBufferSubData(record.m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), bytes);
-        names.PatchBufferBytes(live, static_cast<i64>(offset), bytes, static_cast<i64>(size));
+        follow(false, [&] { names.PatchBufferBytes(live, static_cast<i64>(offset), bytes, static_cast<i64>(size)); });
       });
     }
   }
@@ -305,7 +324,7 @@ class CEs1Restore {
     gl.glLogicOp(F.m_logicOp);
     for (size_t k = 0; k < std::size(kEs1MaterialParams); ++k)
       gl.glMaterialfv(GL_FRONT_AND_BACK, kEs1MaterialParams[k], F.m_material[k]);
-    gl.glActiveTexture(F.m_activeTexture);
+    ActiveTexture(F.m_activeTexture);
     CurrentPaletteMatrix(F.m_currentPaletteMatrix);
     gl.glNormal3f(F.m_normal[0], F.m_normal[1], F.m_normal[2]);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, F.m_packAlignment);
@@ -405,7 +424,8 @@ class CEs1Restore {
     const SEs1VertexArrayRecord& bound = single ? S.SingleVertexArray() : S.CurrentVertexArray();
     gl.glBindBuffer(GL_ARRAY_BUFFER, LiveBuffer(F.m_arrayBufferBinding));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, LiveBuffer(bound.m_elementArrayBufferBinding));
-    gl.glClientActiveTexture(F.m_clientActiveTexture);
+    if (!qv::es1::PastLiveUnits(F.m_clientActiveTexture, m_liveUnits))
+      gl.glClientActiveTexture(F.m_clientActiveTexture);
   }
 
   void ClientArrays(const SEs1VertexArrayRecord& v) {
@@ -502,13 +522,14 @@ class CEs1Restore {
   }
 
   // The restore's own errors are printed here and cleared, so the frame's
-  // first checked call is not blamed for them.
-  void ReportErrors() {
+  // first checked call is not blamed for them. True when none was pending.
+  bool ReportErrors() {
     for (int pass = 0; pass < 2; ++pass) {
       const GLenum error = gl.glGetError();
-      if (error == GL_NO_ERROR) return;
+      if (error == GL_NO_ERROR) return pass == 0;
       qv::LogMessage(qv::es1_play_text::kRestoreError, static_cast<unsigned long>(error));
     }
+    return false;
   }
 
   const Es1ContextState& S;
@@ -519,6 +540,7 @@ class CEs1Restore {
   bool m_matrixPalette = false;
   bool m_pointSizeArray = false;
   bool m_pointSprite = false;
+  GLint m_liveUnits = 0;
   u32 m_units = 1;
   u32 m_paletteMatrices = 0;
 };

@@ -80,9 +80,12 @@ class IEs1RestoreNames {
   // The next replayed draw rescales the viewport.
   virtual void SetViewportChanged() = 0;
   // After the restore's glBufferData into live, and each glBufferSubData
-  // after it: the copy draws read their indices from.
+  // after it: the copy draws read their indices from, which follows them
+  // by replay's rule (es2/buffer_copies.h).
   virtual void NoteBufferData(u32 live, const void* bytes, i64 size) = 0;
   virtual void PatchBufferBytes(u32 live, i64 offset, const void* bytes, i64 size) = 0;
+  virtual bool HasBufferBytes(u32 live) = 0;
+  virtual void ForgetBufferBytes(u32 live) = 0;
   // Whether the live library has the optional client arrays: without them
   // their enums would raise the frame's first error.
   virtual bool HasMatrixPalette() = 0;

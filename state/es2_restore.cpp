@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "es2/buffer_copies.h"
 #include "es2/es2_host.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
@@ -29,14 +30,17 @@ SEs3CoreTable& Es3Entries() { return GetEs3Host()->core; }
 
 }  // namespace qv::state
 
-void ReportRestoreErrors() {
+bool ReportRestoreErrors() {
   SEs2Host& host = RestoreHost();
-  if (!host.core.glGetError) return;
+  if (!host.core.glGetError) return true;
+  bool none = true;
   for (int i = 0; i < 2; ++i) {
     const GLenum error = host.core.glGetError();
-    if (error != GL_NO_ERROR)
-      qv::LogMessage("OGLES2 Error Code  0x%lx, Setting ContextState\n", static_cast<unsigned long>(error));
+    if (error == GL_NO_ERROR) continue;
+    none = false;
+    qv::LogMessage("OGLES2 Error Code  0x%lx, Setting ContextState\n", static_cast<unsigned long>(error));
   }
+  return none;
 }
 
 namespace {
@@ -390,12 +394,17 @@ void RestoreBuffers(ContextState& saved, ContextState& current) {
     qv::client::SUpload upload;
     if (!upload.Take("glBufferData", B.m_bytes.Base(), B.m_bytes.BaseHeld(), B.m_size)) continue;
     const void* data = upload.bytes;
+    // Draws from it read their indices from the player's copy, which follows
+    // the uploads by replay's rule.
+    const auto follow = [live](bool makesCopy, auto&& update) {
+      qv::es2play::FollowBufferWrite(M::GetElementBytes(live) != nullptr, makesCopy, ReportRestoreErrors, update,
+                        [live] { M::ForgetElementBytes(live); });
+    };
     GL(glBufferData)(B.m_target, GLsizeiptr(std::max<i64>(B.m_size, 0)), data, B.m_usage);
-    // Draws from it read their indices from the player's copy, as on replay.
-    M::NoteBufferData(live, B.m_target, data, B.m_size);
+    follow(B.m_target == GL_ELEMENT_ARRAY_BUFFER, [&] { M::NoteBufferData(live, B.m_target, data, B.m_size); });
     ForEachWrittenBlock(B.m_bytes, [&](u64 offset, u64 size, const u8* bytes) {
       GL(glBufferSubData)(B.m_target, GLintptr(offset), GLsizeiptr(size), bytes);
-      M::UpdateElementBytes(live, offset, bytes, size);
+      follow(false, [&] { M::UpdateElementBytes(live, offset, bytes, size); });
     });
     if (B.m_mapped) {
       if (auto map = Ext<PFNGLMAPBUFFEROESPROC>(kEs2Ext_glMapBufferOES)) map(B.m_target, GL_WRITE_ONLY_OES);

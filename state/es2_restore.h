@@ -26,7 +26,8 @@ void RestoreEs2ContextState(ContextState* saved, u32 frame, ContextState* curren
                             CTraceData* trace = nullptr);
 
 // The steps, for tests and for the program restore.
-void ReportRestoreErrors();
+// Prints the live errors and clears them; true when none was pending.
+bool ReportRestoreErrors();
 void RestoreShaders(ContextState& saved, ContextState& current, CTraceData* trace);
 void RestorePrograms(ContextState& saved, ContextState& current, CTraceData* trace);
 // The constant attribute values, once the saved current program is current.

@@ -140,6 +140,10 @@ void CTraceData::Reserve(u64 fileSize, u8 recordedWithData, u8 headerByte, u32 v
   m_fileName = name;
 }
 
+// The reservation counts a call for every 40 bytes of the file: a trace of
+// large blocks (a streamed buffer, textures) leaves most of it unused.
+void CTraceData::EndLoading() { m_calls.shrink_to_fit(); }
+
 SFrameRecord* CTraceData::CurrentFrame() const {
   return m_currentFrame < m_frames.size() ? m_frames[m_currentFrame].get() : nullptr;
 }

@@ -88,6 +88,8 @@ class CTraceData {
   void SetReader(CTraceReader* reader) { m_reader = reader; }
   void Reserve(u64 fileSize, u8 recordedWithData, u8 headerByte, u32 version, const CKvetString& name);
   void AddCall(CApiCall* call, u64 fileOffset, u64 threadId, u8 marker, u8 loadInMemory);
+  // Once every call is loaded: frees what Reserve set aside beyond them.
+  void EndLoading();
   CCallOverrides& GetOverrides() { return m_overrides; }
   // Where the calls of a trace loaded in memory are built; emptied with them.
   CCallStorage& GetCallStorage() { return m_callStorage; }

@@ -176,6 +176,7 @@ i32 CTraceReader::OpenTrace(const CKvetString& path, bool loadInMemory) {
     }
     m_traceData->Reserve(static_cast<u64>(m_file.FileSize()), m_recordedWithData, m_headerByte, m_version, m_fileName);
     const i32 result = ReadTraceRecords();
+    m_traceData->EndLoading();
     m_traceData->GetOverrides().Apply(m_traceData);
     if (result == 0) {
       qv::LogMessage("%s", text::kProcessingDone);

@@ -307,6 +307,14 @@ TEST_F(Es2HostileRecords, ElementBufferCopiesFollowOnlyTheWritesTheLibraryTook) 
              Do(Es3Id::glUnmapBuffer, unmap);
            },
            Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
+          {"an unmap that reports the contents lost",
+           [&] {
+             scene(58);
+             Do(Es3Id::glMapBufferRange, MapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 6, GL_MAP_READ_BIT));
+             fake_push_result("glUnmapBuffer", GL_FALSE);
+             Do(Es3Id::glUnmapBuffer, unmap);
+           },
+           Es2Id::glDrawElements, draw, 0, kUnknown, kRefused, nullptr},
           // The library took this one, but the player cannot tell.
           {"a write after an error an earlier call left pending",
            [&] {

@@ -65,9 +65,9 @@ TEST(Es3Records, EveryRowBuildsItsClassForEveryVersionAndNothingElse) {
     EXPECT_EQ(none.Build(id), nullptr) << "version 0";
   }
   EXPECT_EQ(expectedId, kEs3LastCallId + 1);
-  // 69 replayed (18 from their rows alone), 35 answered after the check alone.
-  EXPECT_EQ(fromRow, 18);
-  EXPECT_EQ(custom, 51);
+  // 69 replayed (17 from their rows alone), 35 answered after the check alone.
+  EXPECT_EQ(fromRow, 17);
+  EXPECT_EQ(custom, 52);
   EXPECT_EQ(checked, 35);
   // The family's first number, and the numbers around its table.
   for (u32 number : {u32(FamilyBuilding(kEs3FirstCallId)->firstId), kEs3FirstCallId - 1, kEs3LastCallId + 1}) {

@@ -501,10 +501,13 @@ TEST_F(ExtPlayOnFake, UnmapPatchesThePlayersCopyOfTheBufferOnlyWhenTheLibraryToo
     void (*script)();
     u32 result;
     bool copyKept;
+    bool writes = true;  // the unmap's record holds the bytes written while mapped
   };
   const SCase cases[] = {
       {"an unmap the library took", [] {}, 1, true},
       {"an unmap that reports the contents lost", [] { fake_push_result("glUnmapBufferOES", GL_FALSE); }, 1, false},
+      {"an unmap without bytes that reports the contents lost",
+       [] { fake_push_result("glUnmapBufferOES", GL_FALSE); }, 1, false, false},
       {"an unmap that leaves an error", [] { fake_push_gl_error(GL_INVALID_OPERATION); }, 0, false},
   };
   for (const auto api : {kEs1, kEs2}) {
@@ -534,7 +537,7 @@ TEST_F(ExtPlayOnFake, UnmapPatchesThePlayersCopyOfTheBufferOnlyWhenTheLibraryToo
                 1u);
       c.script();
       EXPECT_EQ(Play(ExtId::glUnmapBufferOES, Ext(api).Scalar(kEsGLboolean, 1).Scalar(kEsGLenum, GL_ELEMENT_ARRAY_BUFFER)
-                                                  .DataBlock(0x9000, written)),
+                                                  .DataBlock(c.writes ? 0x9000 : 0, c.writes ? written : std::vector<u8>{})),
                 c.result);
       const qv::CZeroedBytes* copy =
           api == kEs1 ? Es1ObjectNameMaps::FindBufferBytes(kLive) : ObjectNameMaps::GetElementBytes(kLive);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+// GL_STREAM_DRAW, a usage ES 1.1 lacks.
+#include <GLES2/gl2.h>
 
 #include <functional>
 #include <map>
@@ -39,6 +41,8 @@ class CTestNames : public IEs1RestoreNames {
   void SetViewportChanged() override { viewportChanged = true; }
   void NoteBufferData(u32 live, const void*, i64 size) override { notedBuffers[live] = size; }
   void PatchBufferBytes(u32, i64, const void*, i64) override {}
+  bool HasBufferBytes(u32 live) override { return notedBuffers.count(live) != 0; }
+  void ForgetBufferBytes(u32 live) override { notedBuffers.erase(live); }
   bool HasMatrixPalette() override { return matrixPalette; }
   bool HasPointSizeArray() override { return true; }
 
@@ -214,6 +218,17 @@ TEST_F(Es1RestoreOnFakeHost, EdgeCases) {
          // The copy the draws read indices from learns the upload too.
          ASSERT_EQ(names.notedBuffers.size(), 1u);
          EXPECT_EQ(names.notedBuffers.begin()->second, 10);
+       }},
+      // The copy follows only what the library took: the live buffer kept
+      // the store it had.
+      {"an upload of a usage ES 1.1 does not know leaves no copy",
+       [](Es1ContextState& s, Es1ContextState&) {
+         AddBuffer(s, 5, &kPixels, 16);
+         s.EditBuffers().FindOrInsert(5).m_usage = GL_STREAM_DRAW;
+       },
+       [](const CTestNames& names) {
+         EXPECT_EQ(Count("glBufferData"), 1u);
+         EXPECT_TRUE(names.notedBuffers.empty());
        }},
       {"a damaged size past the copy limit is refused, not zero-filled",
        [](Es1ContextState& s, Es1ContextState&) { AddBuffer(s, 5, &kPixels, i64{1} << 34); },

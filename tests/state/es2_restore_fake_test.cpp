@@ -145,6 +145,39 @@ TEST_F(Es2RestoreOnFake, AnElementBufferLeavesTheCopyItsDrawsReadIndicesFrom) {
   EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), (std::vector<u8>{0, 0, 1, 0, 9, 0, 0, 0}));
 }
 
+// The live buffer keeps the store it had when the library refuses the
+// upload: the copy the draws read indices from, left by an earlier frame,
+// takes only the upload the library took.
+TEST_F(Es2RestoreOnFake, TheElementCopyFollowsOnlyTheUploadTheLibraryTook) {
+  struct SCase {
+    const char* what;
+    GLenum usage;
+    bool copied;
+  };
+  const std::vector<u8> earlier = {0, 0, 1, 0, 2, 0}, recorded = {0, 0, 1, 0, 9, 0};
+  for (const SCase& c : {SCase{"an upload the library takes", GL_STATIC_DRAW, true},
+                         SCase{"an upload of a usage the library does not know", GL_NONE, false}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const u32 live = 77;
+    M::Set<EObjectKind::kBuffer>(3, live);
+    M::SetElementBytes(live, earlier.data(), earlier.size());
+    ContextState saved, current;
+    BuildCall<CEs2_glBindBuffer_v1>(GL_ELEMENT_ARRAY_BUFFER, 3)->UpdateState(saved);
+    auto data = BuildCall<CEs2_glBufferData_v1>(GL_ELEMENT_ARRAY_BUFFER, i64(recorded.size()), recorded, c.usage);
+    data->UpdateState(saved);
+    RestoreEs2ContextState(&saved, 1, &current);
+    ASSERT_EQ(fake::Calls("glBufferData").size(), 1u);
+    const qv::CZeroedBytes* copy = M::GetElementBytes(live);
+    if (!c.copied) {
+      EXPECT_EQ(copy, nullptr);
+      continue;
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::vector<u8>(copy->data(), copy->data() + copy->size()), recorded);
+  }
+}
+
 // Program 1 with shaders 10 and 11, linked and used; its uniform "tint"
 // at recorded location 0.
 void MakeProgram(ContextState& s, std::vector<std::unique_ptr<CApiCall>>& keep) {

@@ -301,6 +301,21 @@ TEST_F(TrackerHostileRecords, EachRestoreHandsOverOnlyRecordedBytesAndNothingThe
       {"an ES 1.1 level 2^25 pixels wide", 1,
        boundImage(GL_TEXTURE_2D, Es1Id::glBindTexture, Es1Id::glTexImage2D, TexImage2D(1 << 25, 1, {})), nullptr,
        noLevelOfWidth(1 << 25)},
+      // The fake keeps 2 units; Mesa keeps no texture matrix stack past its
+      // units and crashes on one.
+      {"an ES 1.1 texture matrix pushed on a unit past the live ones", 1,
+       [&](WindowTrace& t) {
+         t.Gl(Es1Id::glActiveTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE0 + 5));
+         t.Gl(Es1Id::glClientActiveTexture, Gl().Scalar(kEsGLenum, GL_TEXTURE0 + 5));
+         t.Gl(Es1Id::glMatrixMode, Gl().Scalar(kEsGLenum, GL_TEXTURE));
+         t.Gl(Es1Id::glPushMatrix, Gl());
+       },
+       "glActiveTexture: texture unit 5 is past the last of the library's 2 units; not replayed",
+       [&](size_t from) {
+         for (const char* select : {"glActiveTexture", "glClientActiveTexture", "glMultiTexCoord4f"}) {
+           for (const FakeCall* made : Made(select, from)) EXPECT_LT(made->args[0].u, GL_TEXTURE0 + 2u) << select;
+         }
+       }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);

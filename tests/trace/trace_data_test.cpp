@@ -3,6 +3,11 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "calls/call_info.h"
 #include "state/context_state.h"
@@ -10,6 +15,8 @@
 #include "state/es1_context_state.h"
 #include "support/egl_records.h"
 #include "support/es2_records.h"
+#include "support/window_trace.h"
+#include "trace/trace_reader.h"
 #include "trace_fixture.h"
 
 namespace qv::test {
@@ -239,6 +246,37 @@ TEST_F(TraceDataTest, StreamingFramesStayBounded) {
   EXPECT_EQ(data->GetCurrentFrameNumber(), 51u);
   EXPECT_EQ(data->GetFrameCount(), 51u);
   EXPECT_EQ(data->GetFrame(4), nullptr);
+}
+
+// The room for calls is set aside by the file's size, as if every record
+// were small: a trace of large blocks keeps little beyond its bytes once
+// loaded.
+TEST(LoadedTrace, ATraceOfLargeBlocksHoldsLittleBeyondThem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps its own counts";
+#endif
+  constexpr int kFrames = 200;
+  const std::vector<u8> block(32 * 1024, 7);
+  std::string path;
+  {
+    WindowTrace trace;
+    for (int f = 0; f < kFrames; ++f)
+      trace.Gl(Es2Id::glBufferSubData, Es2BufferSubData(GL_COPY_READ_BUFFER, 0, block)).Swap();
+    path = trace.Write("large_blocks.qvt");
+  }
+  // Large allocations are mapped apart from the heap.
+  const auto allocated = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  CTraceReader reader;
+  const size_t before = allocated();
+  testing::internal::CaptureStdout();
+  const i32 opened = reader.OpenTrace(CKvetString(path.c_str()), true);
+  const size_t held = allocated() - before;
+  reader.Close();
+  testing::internal::GetCapturedStdout();
+  std::remove(path.c_str());
+  ASSERT_EQ(opened, kTraceOk);
+  EXPECT_GT(held, kFrames * block.size()) << "the blocks are held";
+  EXPECT_LT(held, kFrames * (block.size() + 4096)) << held / kFrames << " bytes a frame";
 }
 
 TEST(CallOverrides, ListsAndApply) {
