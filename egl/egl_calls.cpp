@@ -8,7 +8,6 @@
 
 #include "calls/call_info.h"
 #include "calls/record_context.h"
-#include "state/egl_state.h"
 
 CEglCall::CEglCall(CTrace* trace) : CApiCall(trace) {
   familyByte = kFamilyByte;
