@@ -21,7 +21,7 @@
 #include "es1/es1_messages.h"
 #include "playback/host_lib.h"
 
-class CPlayback;
+class CReplayContext;
 
 // Console texts of the holder, quoted by the tests.
 inline constexpr u32 kEs1CoreEntries = kEs1LastCallId - kEs1FirstCallId + 1;  // 145
@@ -55,4 +55,4 @@ TraceScopedPtr<SEs1Host>& Es1HostPointer();
 
 // true when the live library reports no error. The code goes to the
 // player's m_lastGlError; the player reports the failed call.
-bool CheckEs1Error(CPlayback& player);
+bool CheckEs1Error(CReplayContext& player);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/log.h"
+#include "calls/replay_context.h"
+#include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
-#include "es1/es1_messages.h"
 #include "es2/client_arrays.h"
 #include "es2/es2_messages.h"
 #include "ext/ext_slots.h"
-#include "playback/playback.h"
 
 using namespace qv::es1play;
 namespace text = qv::es1_play_text;
