@@ -14,6 +14,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include "base/has_extension.h"
 #include "base/log.h"
 #include "calls/replay_context.h"
 #include "egl/egl_host.h"
@@ -26,7 +27,6 @@
 #include "ext/ext_messages.h"
 #include "ext/ext_play.h"
 #include "ext/ext_slots.h"
-#include "ext/has_extension.h"
 #include "trace/call_families.h"
 
 namespace text = qv::ext_play_text;
