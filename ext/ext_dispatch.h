@@ -5,11 +5,6 @@
 
 class CReplayContext;
 
-// Fills the extension slots of the ES 1.1 (api 1, then the ES 2.0 part as
-// well) or ES 2.0 (api 2) holder from the live GL_EXTENSIONS; false for
-// another api or when a string read gives null (the probe tries again).
-bool LoadExtensionEntryPoints(u8* api);
-
 // The live error of the call's API (ES 1.1 for 1, ES 2.0 for 2, EGL
 // otherwise) into the player's m_lastGlError: 1 when it means no error.
 u32 CheckExtError(CReplayContext& player, u32 api);
