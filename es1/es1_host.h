@@ -37,6 +37,18 @@ struct SEs1CoreTable {
 #include "calls/call_table_host.inc"
 };
 
+// One extension slot of the holder: its index in ext and the name of the
+// entry point it holds.
+struct SEs1ExtensionSlot {
+  u32 index;
+  const char* name;
+};
+// The slots an ES 1.1 draw points the matrix-palette arrays through. The
+// extension table lays the slots out, so the extension family defines these
+// (ext/ext_slots.cpp).
+extern const SEs1ExtensionSlot kEs1MatrixIndexPointerSlot;
+extern const SEs1ExtensionSlot kEs1WeightPointerSlot;
+
 struct SEs1Host : TGlesHost<SEs1CoreTable, kEs1ExtensionSlots> {
   // Loads the configured ES 1.1 library ("libGLES_CM.so" by default).
   SEs1Host();
