@@ -7,8 +7,8 @@
 
 #include "base/io_manager.h"
 #include "calls/call_info.h"
+#include "calls/record_context.h"
 #include "calls/record_readers.h"
-#include "trace/record_context.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/io_manager.h"
-#include "trace/record_context.h"
+#include "calls/record_context.h"
 
 namespace qv {
 namespace {

@@ -29,7 +29,7 @@
 
 #include "base/kvet_string.h"
 #include "base/types.h"
-#include "trace/record_context.h"
+#include "calls/record_context.h"
 
 // Root of every recorded value. ToText gives the short form (call log
 // parameters), ToFullText the full one (return value, recorded error).

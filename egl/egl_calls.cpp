@@ -7,8 +7,7 @@
 #include <iterator>
 
 #include "calls/call_info.h"
-#include "state/egl_state.h"
-#include "trace/record_context.h"
+#include "calls/record_context.h"
 
 CEglCall::CEglCall(CTrace* trace) : CApiCall(trace) {
   familyByte = kFamilyByte;

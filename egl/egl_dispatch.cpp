@@ -16,7 +16,7 @@ u8 EglContextReady = 0;
 
 namespace {
 
-SEglPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+SEglPlay MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
   return {player, call, info, *GetEglHost()};
 }
 
@@ -31,7 +31,7 @@ bool LoadHolder(const CApiCall&) {
   return true;
 }
 
-bool Check(CPlayback& player, const CApiCall&) { return CheckEglError(player); }
+bool Check(CReplayContext& player, const CApiCall&) { return CheckEglError(player); }
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/log.h"
-#include "playback/playback.h"
+#include "calls/replay_context.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ SEglHost* GetEglHost() {
 
 void SetEglHostForTesting(SEglHost* host) { g_eglHost = host; }
 
-bool CheckEglError(CPlayback& player) {
+bool CheckEglError(CReplayContext& player) {
   const EGLint error = GetEglHost()->core.eglGetError();
   if (error == EGL_SUCCESS) return true;
   qv::LogMessage(qv::egl_text::kEglErrorCode, static_cast<unsigned long>(static_cast<u32>(error)), player.m_currentCallName.CStr());

@@ -14,7 +14,7 @@
 #include "egl/egl_messages.h"
 #include "playback/host_lib.h"
 
-class CPlayback;
+class CReplayContext;
 
 // The core ids run without gaps from eglChooseConfig to eglWaitClient.
 inline constexpr u16 kEglFirstCoreId = static_cast<u16>(EglId::eglChooseConfig);
@@ -47,4 +47,4 @@ void SetEglHostForTesting(SEglHost* host);
 
 // True when the live library reports no error; otherwise prints the error
 // with the player's current call name and returns false.
-bool CheckEglError(CPlayback& player);
+bool CheckEglError(CReplayContext& player);

@@ -4,8 +4,6 @@
 // data of its own: the player holds one as its way to the process-wide
 // tables. Recorded handles are 64-bit keys (the recorded 32 bits, high word
 // 0); live handles are held at native width.
-//
-// Must not include playback/playback.h (which includes this header).
 #include <EGL/egl.h>
 
 #include <cstdint>

@@ -16,14 +16,14 @@
 #include "egl/egl_object_maps.h"
 
 class CApiCall;
-class CPlayback;
+class CReplayContext;
 
 namespace qv::eglplay {
 
 // One call being replayed; arguments by name, typed from the call's row:
 //   qv::Arg<EglArgs::eglSwapInterval::interval>(play.info).value
 struct SEglPlay {
-  CPlayback& player;
+  CReplayContext& player;
   CApiCall& call;
   CGenCallInfo& info;
   SEglHost& host;

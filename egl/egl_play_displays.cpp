@@ -3,17 +3,17 @@
 // marks the context ready for the ES families.
 #include <vector>
 
+#include "calls/replay_context.h"
 #include "egl/egl_dispatch.h"
 #include "egl/egl_play.h"
 #include "playback/native_windows.h"
-#include "playback/playback.h"
 #include "trace/call_families.h"
 
 namespace qv::eglplay {
 
 EPlay Play(SEglPlay& play, EglArgs::eglGetDisplay) {
   const uintptr_t native = GetOrCreateNativeDisplay(
-      &play.player.m_windowCallbacks, Recorded<EglArgs::eglGetDisplay::NativeDisplayType>(play.info));
+      play.player.m_windowSystem, Recorded<EglArgs::eglGetDisplay::NativeDisplayType>(play.info));
   const EGLDisplay live = play.host.core.eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(native));
   EglObjectMaps::SetDisplay(RecordedReturn<TEGLDisplay>(play.info), live, native);
   return EPlay::kCheck;
@@ -61,7 +61,7 @@ EPlay Play(SEglPlay& play, EglArgs::eglDestroyContext) {
 EPlay Play(SEglPlay& play, EglArgs::eglMakeCurrent) {
   using A = EglArgs::eglMakeCurrent;
   SEglHost& host = play.host;
-  CPlayback& player = play.player;
+  CReplayContext& player = play.player;
   const EGLDisplay d = LiveDisplay<A::dpy>(play.info);
   const EGLSurface draw = EglObjectMaps::GetLiveSurface(d, Recorded<A::draw>(play.info));
   const EGLSurface read = EglObjectMaps::GetLiveSurface(d, Recorded<A::read>(play.info));

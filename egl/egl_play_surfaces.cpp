@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/log.h"
+#include "calls/replay_context.h"
 #include "egl/egl_dispatch.h"
 #include "egl/egl_messages.h"
 #include "egl/egl_play.h"
 #include "playback/native_windows.h"
-#include "playback/playback.h"
 
 namespace text = qv::egl_text;
 
@@ -47,7 +47,7 @@ EPlay Play(SEglPlay& play, EglArgs::eglCreateWindowSurface) {
   const std::vector<EGLint> configList = Attribs<A::attrib_list_config>(info);
   const EGLConfig cfg = GetLiveConfig(d, Recorded<A::config>(info), AttribsOrNull(configList));
   const SEglNativeWindowDesc& desc = qv::Arg<A::win>(info);
-  const uintptr_t win = GetOrCreateNativeWindow(&play.player.m_windowCallbacks, &desc);
+  const uintptr_t win = GetOrCreateNativeWindow(play.player.m_windowSystem, &desc);
 
   host.core.eglGetError();
   // The recorded attrib_list is not passed: it named the recording

@@ -11,7 +11,7 @@ namespace text = qv::es1_play_text;
 
 namespace {
 
-SEs1Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+SEs1Play MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
   return {player, call, info, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
 }
 
@@ -22,7 +22,7 @@ SEs1Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 
 bool LoadHolder(const CApiCall&) { return GetEs1Host() != nullptr; }
 
-bool Check(CPlayback& player, const CApiCall&) { return CheckEs1Error(player); }
+bool Check(CReplayContext& player, const CApiCall&) { return CheckEs1Error(player); }
 
 }  // namespace
 

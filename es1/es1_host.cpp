@@ -1,7 +1,7 @@
 #include "es1/es1_host.h"
 
 #include "base/log.h"
-#include "playback/playback.h"
+#include "calls/replay_context.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TraceScopedPtr<SEs1Host>& Es1HostPointer() { return g_es1Host; }
 
 SEs1Host* GetEs1Host() { return GetOrBuildHost(g_es1Host, qv::es1_host_text::kCouldNotLoad); }
 
-bool CheckEs1Error(CPlayback& player) {
+bool CheckEs1Error(CReplayContext& player) {
   SEs1Host* host = GetEs1Host();
   if (!host || !host->core.glGetError) return true;  // reported when the holder was built
   const GLenum error = host->core.glGetError();

@@ -21,7 +21,7 @@
 #include "es1/es1_messages.h"
 #include "playback/host_lib.h"
 
-class CPlayback;
+class CReplayContext;
 
 // Console texts of the holder, quoted by the tests.
 inline constexpr u32 kEs1CoreEntries = kEs1LastCallId - kEs1FirstCallId + 1;  // 145
@@ -36,6 +36,18 @@ struct SEs1CoreTable {
 #define QV_CT_HOST_TABLE "es1/es1_calls.def"
 #include "calls/call_table_host.inc"
 };
+
+// One extension slot of the holder: its index in ext and the name of the
+// entry point it holds.
+struct SEs1ExtensionSlot {
+  u32 index;
+  const char* name;
+};
+// The slots an ES 1.1 draw points the matrix-palette arrays through. The
+// extension table lays the slots out, so the extension family defines these
+// (ext/ext_slots.cpp).
+extern const SEs1ExtensionSlot kEs1MatrixIndexPointerSlot;
+extern const SEs1ExtensionSlot kEs1WeightPointerSlot;
 
 struct SEs1Host : TGlesHost<SEs1CoreTable, kEs1ExtensionSlots> {
   // Loads the configured ES 1.1 library ("libGLES_CM.so" by default).
@@ -55,4 +67,4 @@ TraceScopedPtr<SEs1Host>& Es1HostPointer();
 
 // true when the live library reports no error. The code goes to the
 // player's m_lastGlError; the player reports the failed call.
-bool CheckEs1Error(CPlayback& player);
+bool CheckEs1Error(CReplayContext& player);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/has_extension.h"
 #include "es1/es1_host.h"
 #include "es1/es1_play.h"
-#include "ext/ext_dispatch.h"
-#include "ext/has_extension.h"
+#include "es2/es2_host.h"
 #include "trace/call_families.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // ES 1.1 replay keeps between calls. The tables are process-wide statics; an
 // Es1ObjectNameMaps object is an empty accessor that players keep as a
 // member, and building one maps 0 to 0 where a recorded 0 means "none".
-// Must not include playback/playback.h (the player includes this header).
 #include <vector>
 
 #include "base/types.h"

@@ -18,7 +18,7 @@
 #include "es2/es2_play.h"  // Need, BoundBuffer, InvokeWithLive
 
 class CApiCall;
-class CPlayback;
+class CReplayContext;
 
 namespace qv::es1play {
 
@@ -34,7 +34,7 @@ struct TEs1Names;
 
 // One call being replayed.
 struct SEs1Play {
-  CPlayback& player;
+  CReplayContext& player;
   CApiCall& call;
   CGenCallInfo& info;
   SEs1Host& host;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "base/log.h"
+#include "calls/replay_context.h"
+#include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
-#include "es1/es1_messages.h"
 #include "es2/client_arrays.h"
 #include "es2/es2_messages.h"
-#include "ext/ext_slots.h"
-#include "playback/playback.h"
 
 using namespace qv::es1play;
 namespace text = qv::es1_play_text;
@@ -170,7 +169,7 @@ bool PlanSlots(SDraw& d) {
     if ((s.kind == kMatrixIndexKind || s.kind == kWeightKind) && !M::HasMatrixPalette()) continue;
     if (!GL(glIsEnabled)(s.cap)) continue;
     if (s.kind == kMatrixIndexKind && !d.elements) {
-      if (!play.host.ext[kEs1Ext_glMatrixIndexPointerOES]) continue;
+      if (!play.host.ext[kEs1MatrixIndexPointerSlot.index]) continue;
       play.player.m_lastGlError = GL(glGetError)();
     }
     GLint size = s.fixedSize, type = 0, binding = 0;
@@ -219,8 +218,8 @@ bool PlanSlots(SDraw& d) {
 }
 
 template <class Entry>
-Entry ExtensionEntry(SEs1Play& play, EEs1ExtensionSlot slot) {
-  return reinterpret_cast<Entry>(Need(play.host.ext[slot], kEs1ExtensionNames[slot]));
+Entry ExtensionEntry(SEs1Play& play, const SEs1ExtensionSlot& slot) {
+  return reinterpret_cast<Entry>(Need(play.host.ext[slot.index], slot.name));
 }
 
 void ApplyPlan(SDraw& d) {
@@ -235,11 +234,10 @@ void ApplyPlan(SDraw& d) {
       case 2: GL(glVertexPointer)(p.size, p.type, 0, bytes); break;
       case kPointSizeKind: GL(glPointSizePointerOES)(p.type, 0, bytes); break;
       case kMatrixIndexKind:
-        ExtensionEntry<PFNGLMATRIXINDEXPOINTEROESPROC>(play, kEs1Ext_glMatrixIndexPointerOES)(p.size, p.type, 0,
-                                                                                              bytes);
+        ExtensionEntry<PFNGLMATRIXINDEXPOINTEROESPROC>(play, kEs1MatrixIndexPointerSlot)(p.size, p.type, 0, bytes);
         break;
       case kWeightKind:
-        ExtensionEntry<PFNGLWEIGHTPOINTEROESPROC>(play, kEs1Ext_glWeightPointerOES)(p.size, p.type, 0, bytes);
+        ExtensionEntry<PFNGLWEIGHTPOINTEROESPROC>(play, kEs1WeightPointerSlot)(p.size, p.type, 0, bytes);
         break;
       default:
         if (kept == -1) GL(glGetIntegerv)(GL_CLIENT_ACTIVE_TEXTURE, &kept);

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/log.h"
+#include "calls/replay_context.h"
 #include "es1/es1_messages.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
 #include "es1/es1_texture_units.h"
 #include "es2/buffer_copies.h"
-#include "playback/playback.h"
 
 using namespace qv::es1play;
 using qv::es2play::BoundBuffer;

@@ -3,9 +3,9 @@
 // arrays at the recorded vertex data before anything reads through it.
 #include <cstdint>
 
+#include "calls/replay_context.h"
 #include "es1/es1_object_name_maps.h"
 #include "es1/es1_play.h"
-#include "playback/playback.h"
 
 using namespace qv::es1play;
 using M = Es1ObjectNameMaps;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "calls/record_context.h"
 #include "trace/call_families.h"
-#include "trace/record_context.h"
 
 #define QV_CT_TABLE "es2/es2_calls.def"
 #define QV_CT_EXPAND(...) QV_CT_ROW_BODIES(CEs2_, __VA_ARGS__)

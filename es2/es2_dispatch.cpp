@@ -11,12 +11,12 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "calls/replay_context.h"
 #include "es2/buffer_copies.h"
 #include "es2/es2_calls.h"
-#include "es2/es2_play.h"
 #include "es2/es2_messages.h"
+#include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
-#include "playback/playback.h"
 #include "trace/call_families.h"
 
 using namespace qv::es2play;
@@ -25,7 +25,7 @@ using A = Es2Args;
 
 namespace {
 
-SEs2Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+SEs2Play MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
   return {player, call, info, *GetEs2Host()};
 }
 
@@ -38,7 +38,7 @@ SEs2Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
 
 const char* SEs2Play::ApiName() const { return call.GetApiName(); }
 
-u32 CheckEs2Error(CPlayback& player) {
+u32 CheckEs2Error(CReplayContext& player) {
   SEs2Host* host = GetEs2Host();
   if (!host || !host->core.glGetError) return 1;  // reported when the holder was built
   const GLenum error = host->core.glGetError();
@@ -58,11 +58,11 @@ i32 LiveFramebufferBinding() {
   return framebuffer;
 }
 
-bool CheckEs2Call(CPlayback& player, const CApiCall&) { return CheckEs2Error(player) != 0; }
+bool CheckEs2Call(CReplayContext& player, const CApiCall&) { return CheckEs2Error(player) != 0; }
 
 EPlay FollowBufferWrite(SEs2Play& play, u32 buffer, bool makesCopy, const std::function<void()>& update) {
   if (buffer == 0) return EPlay::kCheck;
-  CPlayback& player = play.player;
+  CReplayContext& player = play.player;
   const std::optional<bool> clean = FollowBufferWrite(
       ObjectNameMaps::GetElementBytes(buffer) != nullptr, makesCopy,
       [&] {

@@ -62,3 +62,10 @@ SEs2Host* GetEs2Host();
 // The owning pointer behind GetEs2Host, for the ES 3.0 holder's neighbour
 // and for tests that need a fresh holder.
 TraceScopedPtr<SEs2Host>& Es2HostPointer();
+
+// Fills the extension slots of the ES 1.1 (api 1, then the ES 2.0 part as
+// well) or ES 2.0 (api 2) holder from the live GL_EXTENSIONS; false for
+// another api or when a string read gives null (the probe tries again).
+// The extension table lays the slots out, so the extension family defines
+// it (ext/ext_dispatch.cpp).
+bool LoadExtensionEntryPoints(u8* api);

@@ -35,13 +35,13 @@
 #include "es2/object_name_maps.h"
 
 class CApiCall;
-class CPlayback;
+class CReplayContext;
 
 // 1 when the live library reports no error; otherwise prints the error with
 // the player's current call name and gives 0. The code goes to
 // m_lastGlError either way.
-u32 CheckEs2Error(CPlayback& player);
-inline bool CheckEs2Error(CPlayback* player) { return CheckEs2Error(*player) != 0; }
+u32 CheckEs2Error(CReplayContext& player);
+inline bool CheckEs2Error(CReplayContext* player) { return CheckEs2Error(*player) != 0; }
 
 namespace qv::es2play {
 
@@ -55,14 +55,14 @@ struct TEs2Names;
 // calls run on it), the live framebuffer binding and the after-call check.
 bool LoadEs2Holder(const CApiCall& call);
 i32 LiveFramebufferBinding();
-bool CheckEs2Call(CPlayback& player, const CApiCall& call);
+bool CheckEs2Call(CReplayContext& player, const CApiCall& call);
 
 // One call being replayed. Arguments are read by name, typed from the
 // call's row in es2/es2_calls.def:
 //   play.Value<Es2Args::glBindBuffer::buffer>()   the recorded value
 //   play.Get<Es2Args::glTexImage2D::pixels>()     the value object (blocks)
 struct SEs2Play {
-  CPlayback& player;
+  CReplayContext& player;
   CApiCall& call;
   CGenCallInfo& info;
   SEs2Host& host;

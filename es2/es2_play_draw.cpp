@@ -12,11 +12,11 @@
 #include <GLES2/gl2ext.h>
 
 #include "base/log.h"
+#include "calls/replay_context.h"
 #include "es2/es2_calls.h"
-#include "es2/es2_play.h"
 #include "es2/es2_messages.h"
+#include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
-#include "playback/playback.h"
 
 using namespace qv::es2play;
 using namespace qv::client;

@@ -1,9 +1,9 @@
 // Replay of glBindFramebuffer, whose recorded name may be the recorder's
 // mark for its window framebuffer, and of glViewport.
+#include "calls/replay_context.h"
 #include "es2/es2_calls.h"
 #include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
-#include "playback/playback.h"
 
 using namespace qv::es2play;
 using A = Es2Args;

@@ -4,11 +4,11 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "calls/replay_context.h"
 #include "es2/es2_calls.h"
-#include "es2/es2_play.h"
 #include "es2/es2_messages.h"
+#include "es2/es2_play.h"
 #include "es2/object_name_maps.h"
-#include "playback/playback.h"
 
 #include "trace/trace_data.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "ext/ext_dispatch.h"
+#include "es2/es2_host.h"
 #include "trace/call_families.h"
 
 namespace {

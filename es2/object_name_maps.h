@@ -3,7 +3,6 @@
 // by the ES 2.0, ES 3.0 and extension dispatchers and the analysis restore.
 // The tables are process-wide statics; an ObjectNameMaps object is an empty
 // accessor that players keep as a member, so building one costs nothing.
-// Must not include playback/playback.h (the player includes this header).
 #include <cstdint>
 #include <vector>
 

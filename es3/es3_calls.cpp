@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "base/io_manager.h"
+#include "calls/record_context.h"
 #include "trace/call_families.h"
-#include "trace/record_context.h"
 
 #define QV_CT_TABLE "es3/es3_calls.def"
 #define QV_CT_EXPAND(...) QV_CT_ROW_BODIES(CEs3_, __VA_ARGS__)

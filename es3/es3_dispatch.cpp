@@ -14,7 +14,7 @@ namespace text = qv::es3_play_text;
 namespace {
 
 // Only the RECORDED and CUSTOM calls build the ES 3.0 holder.
-SEs3Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+SEs3Play MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
   return {{player, call, info, *GetEs2Host()}, GetEs3Host()->core};
 }
 

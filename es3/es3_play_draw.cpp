@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/log.h"
+#include "calls/replay_context.h"
 #include "es2/es2_messages.h"
-#include "es3/es3_play.h"
 #include "es3/es3_messages.h"
-#include "playback/playback.h"
+#include "es3/es3_play.h"
 
 using namespace qv::es2play;
 using namespace qv::es3play;

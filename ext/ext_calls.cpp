@@ -1,7 +1,7 @@
 #include "ext/ext_calls.h"
 
+#include "calls/record_context.h"
 #include "trace/call_families.h"
-#include "trace/record_context.h"
 
 #define QV_CT_TABLE "ext/ext_calls.def"
 #define QV_CT_EXPAND(...) QV_CT_ROW_BODIES(CExt_, __VA_ARGS__)

@@ -14,7 +14,9 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include "base/has_extension.h"
 #include "base/log.h"
+#include "calls/replay_context.h"
 #include "egl/egl_host.h"
 #include "es1/es1_host.h"
 #include "es1/es1_object_name_maps.h"
@@ -25,8 +27,6 @@
 #include "ext/ext_messages.h"
 #include "ext/ext_play.h"
 #include "ext/ext_slots.h"
-#include "ext/has_extension.h"
-#include "playback/playback.h"
 #include "trace/call_families.h"
 
 namespace text = qv::ext_play_text;
@@ -134,7 +134,7 @@ bool LoadExtensionEntryPoints(u8* api) {
   return true;
 }
 
-u32 CheckExtError(CPlayback& player, u32 api) {
+u32 CheckExtError(CReplayContext& player, u32 api) {
   u32 code = 0;
   bool ok = true;
   if (api == CExtCall::kEs1Api || api == CExtCall::kEs2Api) {
@@ -178,7 +178,7 @@ u32 RecordedApi(const CApiCall& call) {
   return 0;
 }
 
-SExtPlay MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
+SExtPlay MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
   return {player, info, RecordedApi(call)};
 }
 
@@ -195,7 +195,7 @@ bool LoadExtensionSlots(const CApiCall& call) {
   return true;
 }
 
-bool Check(CPlayback& player, const CApiCall& call) { return CheckExtError(player, RecordedApi(call)) != 0; }
+bool Check(CReplayContext& player, const CApiCall& call) { return CheckExtError(player, RecordedApi(call)) != 0; }
 
 }  // namespace
 

@@ -3,16 +3,11 @@
 // play policy kExtFamilyPlay (trace/call_families.h).
 #include "base/types.h"
 
-class CPlayback;
-
-// Fills the extension slots of the ES 1.1 (api 1, then the ES 2.0 part as
-// well) or ES 2.0 (api 2) holder from the live GL_EXTENSIONS; false for
-// another api or when a string read gives null (the probe tries again).
-bool LoadExtensionEntryPoints(u8* api);
+class CReplayContext;
 
 // The live error of the call's API (ES 1.1 for 1, ES 2.0 for 2, EGL
 // otherwise) into the player's m_lastGlError: 1 when it means no error.
-u32 CheckExtError(CPlayback& player, u32 api);
+u32 CheckExtError(CReplayContext& player, u32 api);
 
 // Whether the last ES 2.0 GL_EXTENSIONS read by the loader named
 // GL_IMG_multisampled_render_to_texture: only then is its sample maximum asked.

@@ -19,7 +19,7 @@
 #include "es2/object_name_maps.h"
 #include "ext/ext_calls.h"
 
-class CPlayback;
+class CReplayContext;
 
 namespace qv::extplay {
 
@@ -31,7 +31,7 @@ template <EObjectKind K>
 struct TExtNames;
 
 struct SExtPlay {
-  CPlayback& player;
+  CReplayContext& player;
   CGenCallInfo& info;
   u32 api;  // the API the call was recorded on
 

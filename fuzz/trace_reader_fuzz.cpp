@@ -13,9 +13,9 @@
 #include "base/io_manager.h"
 #include "calls/api_call.h"
 #include "calls/call_info.h"
+#include "calls/record_context.h"
 #include "calls/value_types.h"
 #include "fuzz/fuzz_input_file.h"
-#include "trace/record_context.h"
 #include "trace/trace_data.h"
 #include "trace/trace_reader.h"
 

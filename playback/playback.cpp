@@ -29,7 +29,10 @@ const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-CPlayback::CPlayback() { InitWindowSystemCallbacks(&m_windowCallbacks); }
+CPlayback::CPlayback() {
+  InitWindowSystemCallbacks(&m_windowCallbacks);
+  m_windowSystem = &m_windowCallbacks;
+}
 
 CPlayback::~CPlayback() = default;
 

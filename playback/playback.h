@@ -2,9 +2,11 @@
 // CPlayback: the basic player. It holds the playback options, walks the
 // loaded trace frame by frame and call by call, logs every call and hands it
 // to its family's play dispatcher by call-id range. The family dispatchers
-// read and write the public members below; the analysis player builds on it.
+// read and write its replay context (calls/replay_context.h); the analysis
+// player builds on it.
 #include "base/kvet_string.h"
 #include "base/types.h"
+#include "calls/replay_context.h"
 #include "egl/egl_object_maps.h"
 #include "es1/es1_object_name_maps.h"
 #include "es2/object_name_maps.h"
@@ -21,7 +23,7 @@ struct SSkipFrameRange {
   i32 end = 0;
 };
 
-class CPlayback {
+class CPlayback : public CReplayContext {
  public:
   CPlayback();
   ~CPlayback();
@@ -47,27 +49,15 @@ class CPlayback {
   // Calls logged by every player of the process; numbers the "Frame(P)" lines.
   static u32 LoggedCallCount();
 
-  CTraceData* m_traceData = nullptr;  // not owned
   WindowSystemCallbacks m_windowCallbacks{};
   // Empty accessors of the process-wide name tables.
   EglObjectMaps m_eglObjectMaps;
   ObjectNameMaps m_objectNameMaps;
   Es1ObjectNameMaps m_es1ObjectNameMaps;  // its construction maps 0 to 0
-  // Live GL_FRAMEBUFFER_BINDING at the first ES 2.0/3.0 call played with a
-  // ready context; whichever dispatcher reads it sets the known mark first.
-  u32 m_defaultFramebuffer = 0;
-  u8 m_defaultFramebufferKnown = 0;
-  // API name of the call being played, copied by a dispatcher before its
-  // after-call error check so the check's message names the call.
-  CKvetString m_currentCallName;
   CKvetString m_logLine;   // the call log line, reused call after call
   CKvetString m_logValue;  // one value's text within it
   u32 m_currentFrame = 0;     // frame the analysis player is rendering
-  u8 m_sync = 0;              // --sync
   u8 m_skipCallOnError = 1;   // cleared by --noSkipCallOnError (ES 2.0 only)
   SSkipFrameRange m_skipFrameRange;
   u8 m_abort = 0;             // set by Stop
-  u8 m_checkErrors = 0;       // flag of the current PlayCall
-  u32 m_currentCallNumber = 0;  // 1-based; set before a marked call is played
-  u32 m_lastGlError = 0;      // written by the after-call GL error checks
 };

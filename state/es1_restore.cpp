@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/has_extension.h"
 #include "base/log.h"
 #include "es1/es1_host.h"
 #include "es1/es1_messages.h"
@@ -11,7 +12,6 @@
 #include "es2/buffer_copies.h"
 #include "es2/client_memory.h"
 #include "ext/ext_slots.h"
-#include "ext/has_extension.h"
 #include "state/es1_context_state.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 class CApiCall;
 class CGenCallInfo;
-class CPlayback;
+class CReplayContext;
 class CTrace;
 struct SCallEntry;
 struct SEglState;
@@ -53,12 +53,12 @@ struct SFamilyPlay {
   const char* failedLine = nullptr;
   ECallName callName = ECallName::kWithChecks;
   // The RECORDED and CUSTOM ids: the family's one play switch.
-  EPlay (*play)(CPlayback& player, CApiCall& call, CGenCallInfo& info) = nullptr;
+  EPlay (*play)(CReplayContext& player, CApiCall& call, CGenCallInfo& info) = nullptr;
   // "%s ... %s": the entry point and the API name. Null: a missing entry
   // point is not this family's to report, and passes on.
   const char* missingEntryPointLine = nullptr;
   // The after-call check: with checks on, or always with checkAlways.
-  bool (*check)(CPlayback& player, const CApiCall& call) = nullptr;
+  bool (*check)(CReplayContext& player, const CApiCall& call) = nullptr;
   bool checkAlways = false;
 };
 

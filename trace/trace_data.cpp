@@ -7,9 +7,6 @@
 #include "base/log.h"
 #include "calls/api_call.h"
 #include "calls/call_info.h"
-#include "state/context_state.h"
-#include "state/egl_state.h"
-#include "state/es1_context_state.h"
 #include "trace/call_families.h"
 #include "trace/trace_messages.h"
 #include "trace/trace_reader.h"
@@ -22,7 +19,7 @@ template <class T>
 std::shared_ptr<const T> Snapshot(u8& changed, T& tracker, const std::shared_ptr<const T>& previous) {
   if (!changed && previous) return previous;
   changed = 0;
-  return std::make_shared<const T>(tracker);
+  return SnapshotOf(tracker);
 }
 
 }  // namespace
@@ -80,9 +77,9 @@ bool CCallOverrides::GetReplacementData(u32 number, u8*& data, u32& size, u8& fl
 }
 
 CTraceData::CTraceData()
-    : m_eglTracker(std::make_unique<SEglState>()),
-      m_es1Tracker(std::make_unique<Es1ContextState>()),
-      m_es2Tracker(std::make_unique<ContextState>()) {
+    : m_eglTracker(NewTracker<SEglState>()),
+      m_es1Tracker(NewTracker<Es1ContextState>()),
+      m_es2Tracker(NewTracker<ContextState>()) {
   Reset();
 }
 
@@ -105,9 +102,9 @@ void CTraceData::Reset() {
   ReleaseAll();
   auto first = std::make_unique<SFrameRecord>();
   first->m_number = 1;
-  first->m_eglSnapshot = std::make_shared<const SEglState>(*m_eglTracker);
-  first->m_es1Snapshot = std::make_shared<const Es1ContextState>(*m_es1Tracker);
-  first->m_es2Snapshot = std::make_shared<const ContextState>(*m_es2Tracker);
+  first->m_eglSnapshot = SnapshotOf(*m_eglTracker);
+  first->m_es1Snapshot = SnapshotOf(*m_es1Tracker);
+  first->m_es2Snapshot = SnapshotOf(*m_es2Tracker);
   m_frames.push_back(std::move(first));
   m_frameTotal = 1;
   m_currentFrame = 0;
@@ -282,7 +279,7 @@ SCallEntry* CTraceData::GetCallEntry(u32 number) {
 
 bool CTraceData::GetEglSnapshot(u32 frame, SEglState& out) const {
   if (frame == 0 || frame > m_frames.size() || m_frames[frame - 1]->m_eglSnapshot == nullptr) return false;
-  out = *m_frames[frame - 1]->m_eglSnapshot;
+  CopyTracker(*m_frames[frame - 1]->m_eglSnapshot, out);
   return true;
 }
 
@@ -290,7 +287,7 @@ bool CTraceData::GetEs1Snapshot(u32 frame, Es1ContextState& out) const {
   if (!m_es1Changed || frame == 0 || frame > m_frames.size()) return false;
   const Es1ContextState* snapshot = m_frames[frame - 1]->m_es1Snapshot.get();
   if (snapshot == nullptr) return false;
-  out = *snapshot;
+  CopyTracker(*snapshot, out);
   return true;
 }
 
@@ -298,6 +295,6 @@ bool CTraceData::GetEs2Snapshot(u32 frame, ContextState& out) const {
   if (!m_es2Changed || frame == 0 || frame > m_frames.size()) return false;
   const ContextState* snapshot = m_frames[frame - 1]->m_es2Snapshot.get();
   if (snapshot == nullptr) return false;
-  out = *snapshot;
+  CopyTracker(*snapshot, out);
   return true;
 }

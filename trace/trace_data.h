@@ -10,14 +10,12 @@
 #include "base/kvet_string.h"
 #include "base/types.h"
 #include "calls/call_storage.h"
+#include "calls/trackers.h"
 
 class CApiCall;
 class CGenCallInfo;
 class CTraceReader;
 class CTraceData;
-struct SEglState;
-class Es1ContextState;
-class ContextState;
 
 inline constexpr u32 kNoLastCall = 0xFFFFFFFFu;
 inline constexpr u16 kEglSwapBuffersId = 1022;
@@ -139,9 +137,9 @@ class CTraceData {
   u32 m_nextCall = 0;
   u32 m_callCount = 0;
   u32 m_frameTotal = 0;  // frames opened since Reset (streaming drops old ones)
-  std::unique_ptr<SEglState> m_eglTracker;
-  std::unique_ptr<Es1ContextState> m_es1Tracker;
-  std::unique_ptr<ContextState> m_es2Tracker;
+  TTrackerPtr<SEglState> m_eglTracker;
+  TTrackerPtr<Es1ContextState> m_es1Tracker;
+  TTrackerPtr<ContextState> m_es2Tracker;
   u8 m_eglChanged = 0;
   u8 m_es1Changed = 0;
   u8 m_es2Changed = 0;

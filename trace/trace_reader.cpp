@@ -6,8 +6,8 @@
 
 #include "base/log.h"
 #include "calls/api_call.h"
+#include "calls/record_context.h"
 #include "trace/call_families.h"
-#include "trace/record_context.h"
 #include "trace/trace_data.h"
 #include "trace/trace_listener.h"
 #include "trace/trace_messages.h"

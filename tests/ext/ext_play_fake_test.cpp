@@ -26,7 +26,6 @@
 #include "ext/ext_dispatch.h"
 #include "ext/ext_messages.h"
 #include "ext/ext_slots.h"
-#include "ext/has_extension.h"
 #include "playback/playback.h"
 #include "support/es1_fake_fixture.h"
 #include "support/es2_records.h"
@@ -83,29 +82,6 @@ class ExtPlayOnFake : public OneCallOnFake<ExtId, CreateExtCall> {
     ClearObjectNameMaps();
   }
 };
-
-TEST(HasExtension, FindsWholeWordsOnly) {
-  struct Case {
-    const char* extensions;
-    const char* name;
-    bool found;
-  };
-  const Case cases[] = {
-      {"GL_OES_mapbuffer GL_A GL_B", "GL_OES_mapbuffer", true},
-      {"GL_A GL_OES_mapbuffer GL_B", "GL_OES_mapbuffer", true},
-      {"GL_A GL_B GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
-      {"GL_A GL_OES_mapbufferX GL_B", "GL_OES_mapbuffer", false},
-      {"GL_A XGL_OES_mapbuffer", "GL_OES_mapbuffer", false},
-      {"GL_OES_mapbuffer_x GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
-      {"GL_A GL_B", "GL_A GL_B", false},
-      {"GL_A", "", false},
-      {nullptr, "GL_A", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.extensions ? c.extensions : "(null)") << " / " << c.name);
-    EXPECT_EQ(HasExtension(c.extensions, c.name), c.found);
-  }
-}
 
 TEST_F(ExtPlayOnFake, DiscoveryFillsTheSlotsOfTheExtensionsTheStringNamesInTableOrder) {
   fake_set_gl_string(GL_EXTENSIONS,

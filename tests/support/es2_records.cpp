@@ -9,9 +9,9 @@
 
 #include "calls/api_call.h"
 #include "calls/call_info.h"
-#include "trace/call_families.h"
-#include "trace/record_context.h"
+#include "calls/record_context.h"
 #include "support/temp_files.h"
+#include "trace/call_families.h"
 
 namespace qv::test {
 

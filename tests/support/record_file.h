@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/io_manager.h"
+#include "calls/record_context.h"
 #include "support/record_writer.h"
-#include "trace/record_context.h"
 #include "support/temp_files.h"
 
 namespace qv::test {

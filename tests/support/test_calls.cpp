@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "calls/record_context.h"
 #include "egl/egl_calls.h"
 #include "support/call_id.h"
-#include "trace/record_context.h"
 
 namespace qv::test {
 

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "base/log.h"
+#include "calls/record_context.h"
 #include "es3/es3_host.h"
 #include "ext/ext_calls.h"
 #include "trace/call_families.h"
-#include "trace/record_context.h"
 #include "trace/trace_listener.h"
 #include "trace/trace_messages.h"
 #include "trace_fixture.h"

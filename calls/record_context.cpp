@@ -1,4 +1,4 @@
-#include "trace/record_context.h"
+#include "calls/record_context.h"
 
 CTrace::CTrace(IOManager* file, u32 version, u8 recordedWithData, const i8* table, u8 count)
     : m_version(version), m_file(file), m_recordedWithData(recordedWithData), m_table(table), m_typeCount(count) {

@@ -1,4 +1,4 @@
-#include "trace/record_context.h"
+#include "calls/record_context.h"
 
 #include <gtest/gtest.h>
 

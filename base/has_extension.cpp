@@ -1,4 +1,4 @@
-#include "ext/has_extension.h"
+#include "base/has_extension.h"
 
 #include <cstring>
 
