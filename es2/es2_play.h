@@ -5,7 +5,8 @@
 // The dispatcher follows the play column of es2/es2_calls.def: RECORDED,
 // BIND, GEN and DELETE calls are played from their rows, object names by
 // the ES 2.0 rules below (TEs2Names), SILENT and CHECKED ones are not
-// replayed, and each CUSTOM one is its function Play(SEs2Play&,
+// replayed, each VIA one is played by the helper it names (below), and each
+// CUSTOM one is its function Play(SEs2Play&,
 // Es2Args::<function>), written by name in the es2_play_*.cpp files, which
 // map recorded object names and locations through ObjectNameMaps and call
 // the typed entry points of SEs2Host.
@@ -144,8 +145,9 @@ R InvokeWithLive(R (*fn)(P...), std::tuple_element_t<size_t(K), std::tuple<P...>
   }(std::index_sequence_for<P...>{});
 }
 
-// ---- Hand-written cases shared with ES 3.0 (its calls are played as an
-// SEs2Play on the same ES 2.0 holder; positions are its own Es3Args) ----
+// ---- Hand-written cases and VIA helpers shared with ES 3.0 (its calls are
+// played as an SEs2Play on the same ES 2.0 holder; positions are its own
+// Es3Args) ----
 
 // The program record of a recorded name; null, reported, when playback
 // never created it.
@@ -199,6 +201,13 @@ EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
 template <class Args, class R, class... P>
 EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
+  return EPlay::kCheck;
+}
+
+// glVertexAttrib{1-4}fv: the recorded index becomes the live one.
+template <class Args, class Fn>
+EPlay AttribVector(SEs2Play& play, Fn fn) {
+  fn(LiveAttrib(play.Value<Args::index>()), play.Get<Args::values>().GetValues());
   return EPlay::kCheck;
 }
 
