@@ -50,8 +50,10 @@
 // A CUSTOM_CALL row has the same columns and generates <class>_Base; a
 // hand-written class completes it next to the table.
 //
-// A family header defines CALL and CUSTOM_CALL with the QV_CT_* generators
-// below and includes its table; each family then gets, by name:
+// A family header expands its table with the QV_CT_* generators below,
+// through calls/call_table_family.inc (its classes, ids and argument
+// positions), calls/call_table_host.inc (its host table) and, in its
+// dispatcher, calls/call_table_play.inc; each family then gets, by name:
 //   - the classes C<Family>_<function>_v<layout> (members m_<name>, m_return),
 //   - enum class <Family>Id with one enumerator per id (Es2Id::glBindBuffer),
 //   - <Family>Args::<function>::<name>, the listing position of an argument,
