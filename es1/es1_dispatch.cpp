@@ -12,7 +12,7 @@ namespace text = qv::es1_play_text;
 namespace {
 
 SEs1Play MakePlay(CPlayback& player, CApiCall& call, CGenCallInfo& info) {
-  return {player, call, info, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
+  return {{player, call, info}, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
 }
 
 #define QV_CT_TABLE "es1/es1_calls.def"

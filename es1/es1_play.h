@@ -36,11 +36,9 @@ inline constexpr u64 kMaxScratchBytes = qv::client::kMostPaddedBytes;
 template <EObjectKind K>
 struct TEs1Names;
 
-// One call being replayed.
-struct SEs1Play {
-  CPlayback& player;
-  CApiCall& call;
-  CGenCallInfo& info;
+// One call being replayed; its arguments by name (qv::SRowPlay), typed
+// from its row: Value<Es1Args::glViewport::x>().
+struct SEs1Play : qv::SRowPlay {
   SEs1Host& host;
   Es1Id id;
 
@@ -48,15 +46,6 @@ struct SEs1Play {
   template <EObjectKind K>
   using Names = TEs1Names<K>;
 
-  // Argument K of the call, typed from its row: Arg<Es1Args::glViewport::x>().
-  template <auto K>
-  qv::TArgType<K>& Arg() const {
-    return qv::Arg<K>(info);
-  }
-  template <auto K>
-  auto Value() const {
-    return Arg<K>().value;
-  }
   const char* ApiName() const;
 };
 
@@ -126,7 +115,7 @@ auto* FixedValues(SEs1Play& play, Fixed& block) {
 // (pname, params) and (light / face / target, pname, params).
 template <class Args, class R, class... P>
 EPlay Vector(SEs1Play& play, R (*entry)(P...)) {
-  const auto v = Values(play, play.Arg<Args::params>(), play.Value<Args::pname>());
+  const auto v = Values(play, play.Get<Args::params>(), play.Value<Args::pname>());
   if (!v.ok) return EPlay::kFailed;
   const auto fn = Need(entry, play.ApiName());
   if constexpr (sizeof...(P) == 2) {
@@ -140,7 +129,7 @@ EPlay Vector(SEs1Play& play, R (*entry)(P...)) {
 // (plane, equation).
 template <class Args, class R, class... P>
 EPlay Plane(SEs1Play& play, R (*entry)(P...)) {
-  const auto* v = FixedValues(play, play.Arg<Args::equation>());
+  const auto* v = FixedValues(play, play.Get<Args::equation>());
   if (!v) return EPlay::kFailed;
   Need(entry, play.ApiName())(play.Value<Args::plane>(), v);
   return EPlay::kCheck;
@@ -149,7 +138,7 @@ EPlay Plane(SEs1Play& play, R (*entry)(P...)) {
 // (m).
 template <class Args, class R, class... P>
 EPlay Matrix(SEs1Play& play, R (*entry)(P...)) {
-  const auto* v = FixedValues(play, play.Arg<Args::m>());
+  const auto* v = FixedValues(play, play.Get<Args::m>());
   if (!v) return EPlay::kFailed;
   Need(entry, play.ApiName())(v);
   return EPlay::kCheck;

@@ -58,28 +58,15 @@ bool LoadEs2Holder(const CApiCall& call);
 i32 LiveFramebufferBinding();
 bool CheckEs2Call(CPlayback& player, const CApiCall& call);
 
-// One call being replayed. Arguments are read by name, typed from the
-// call's row in es2/es2_calls.def:
-//   play.Value<Es2Args::glBindBuffer::buffer>()   the recorded value
-//   play.Get<Es2Args::glTexImage2D::pixels>()     the value object (blocks)
-struct SEs2Play {
-  CPlayback& player;
-  CApiCall& call;
-  CGenCallInfo& info;
+// One call being replayed; its arguments by name (qv::SRowPlay), typed
+// from the call's row in es2/es2_calls.def.
+struct SEs2Play : qv::SRowPlay {
   SEs2Host& host;
 
   // The rules for the object names of each kind (calls/row_play.h).
   template <EObjectKind K>
   using Names = TEs2Names<K>;
 
-  template <auto K>
-  qv::TArgType<K>& Get() const {
-    return qv::Arg<K>(info);
-  }
-  template <auto K>
-  auto Value() const {
-    return Get<K>().value;
-  }
   // The recorded return value, as the value type T of the row's return
   // column.
   template <class T>
