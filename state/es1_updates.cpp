@@ -267,12 +267,19 @@ bool LightVector(Es1ContextState& s, const Call& c) {
   return true;
 }
 
+// glMaterial{f,x}, glPointParameter{f,x}: the one value of a parameter
+// GL keeps as the first of its row.
+template <typename Call, size_t N, size_t W>
+bool FirstOfRow(Es1ContextState& s, const Call& c, const GLenum (&names)[N], float (SEs1FixedState::*rows)[N][W]) {
+  const i32 k = Es1TableIndex(names, c.m_pname.value);
+  if (k < 0) return false;
+  (s.EditFixed().*rows)[k][0] = Real(c.m_param);
+  return true;
+}
+
 template <typename Call>
 bool Material(Es1ContextState& s, const Call& c) {
-  const i32 k = Es1TableIndex(kEs1MaterialParams, c.m_pname.value);
-  if (k < 0) return false;
-  s.EditFixed().m_material[k][0] = Real(c.m_param);
-  return true;
+  return FirstOfRow(s, c, kEs1MaterialParams, &SEs1FixedState::m_material);
 }
 
 // GL_AMBIENT_AND_DIFFUSE sets both colours, as GL does; left out, a frame
@@ -295,10 +302,7 @@ bool MaterialVector(Es1ContextState& s, const Call& c) {
 
 template <typename Call>
 bool PointParameter(Es1ContextState& s, const Call& c) {
-  const i32 k = Es1TableIndex(kEs1PointParams, c.m_pname.value);
-  if (k < 0) return false;
-  s.EditFixed().m_pointParams[k][0] = Real(c.m_param);
-  return true;
+  return FirstOfRow(s, c, kEs1PointParams, &SEs1FixedState::m_pointParams);
 }
 
 template <typename Call>
