@@ -134,7 +134,8 @@ R InvokeWithLive(R (*fn)(P...), std::tuple_element_t<size_t(K), std::tuple<P...>
 
 // ---- Hand-written cases and VIA helpers shared with ES 3.0 (its calls are
 // played as an SEs2Play on the same ES 2.0 holder; positions are its own
-// Es3Args) ----
+// Es3Args). The uniform and attribute helpers stay out of line: inlined
+// into the two switches, they slow the calls played from their rows ----
 
 // The program record of a recorded name; null, reported, when playback
 // never created it.
@@ -162,7 +163,7 @@ GLsizei UniformCount(SEs2Play& play, u32 groupScalars = 1) {
 
 // glUniform*v and glUniformMatrix*fv: the values are the last argument.
 template <class Args, class Fn>
-EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
+[[gnu::noinline]] EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
   const GLsizei count = UniformCount<Args>(play, groupScalars);
   const auto* v = play.Get<LastArg<Args>>().GetValues();
   if (count > 0 && !v) return EPlay::kCheck;
@@ -177,7 +178,7 @@ EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
 
 // glUniform{1-4}{f,i,ui}: the recorded location becomes the live one.
 template <class Args, class R, class... P>
-EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
+[[gnu::noinline]] EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::location>(fn, ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>()),
                                        play.info);
   return EPlay::kCheck;
@@ -186,14 +187,14 @@ EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
 // glVertexAttrib*, gl{En,Dis}ableVertexAttribArray, glVertexAttribI4*,
 // glVertexAttribDivisor: the recorded index becomes the live one.
 template <class Args, class R, class... P>
-EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
+[[gnu::noinline]] EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
   return EPlay::kCheck;
 }
 
 // glVertexAttrib{1-4}fv: the recorded index becomes the live one.
 template <class Args, class Fn>
-EPlay AttribVector(SEs2Play& play, Fn fn) {
+[[gnu::noinline]] EPlay AttribVector(SEs2Play& play, Fn fn) {
   fn(LiveAttrib(play.Value<Args::index>()), play.Get<Args::values>().GetValues());
   return EPlay::kCheck;
 }
