@@ -17,7 +17,10 @@
 //   return    value type of the recorded return value, or NONE
 //   state     1 when the class applies its own tracked-state update (the
 //             body is written by class name in state/<family>_updates.cpp);
-//             0 otherwise; families with several trackers use their own words
+//             0 otherwise; families with several trackers use their own words;
+//             in a family that allows it, VIA(helper): the update is the
+//             family's shared helper(tracker, call), by name
+//             (QV_CT_ROW_STATE_VIA)
 //   base      the family base class the class derives from
 //   play      what the family dispatcher does with the id: RECORDED (the
 //             host call made from the row's arguments, each object name
@@ -284,6 +287,31 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 // The factory row (the hand-written class for a CUSTOM row).
 #define QV_CT_ROW_ENTRY(prefix, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
   QV_CT_ROW(QV_CT_CLASS_NAME(prefix, fn, layout), id, fn, layout, from, host, cat, state, play)
+// The same for a family whose state column holds words: the word pasted to
+// `stateValue` gives SCallRow::state.
+#define QV_CT_ROW_ENTRY_OF(prefix, stateValue, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_ROW(QV_CT_CLASS_NAME(prefix, fn, layout), id, fn, layout, from, host, cat, QV_CT_CAT(stateValue, state), play)
+
+// The tracked-state updates of the VIA rows of a family's table, expanded
+// in its updates file, where the helpers are:
+//
+//   #define QV_CT_EXPAND(...) QV_CT_ROW_STATE_VIA(CEs1_, QV_ES1_UPDATE, __VA_ARGS__)
+//
+// gives, for a row whose state column is VIA(helper),
+//
+//   QV_ES1_UPDATE(CEs1_<function>_v<layout>) { return helper(s, *this); }
+//
+// the family's update macro naming the hook and its tracker `s`; a row of
+// state 0 or 1 gives nothing.
+#define QV_CT_ROW_STATE_VIA(prefix, update, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_CAT(QV_CT_STATE_HEAD_, state)(update, QV_CT_CLASS_NAME(prefix, fn, layout)) QV_CT_CAT(QV_CT_STATE_BODY_, state)
+#define QV_CT_STATE_HEAD_VIA(helper) QV_CT_STATE_HEAD
+#define QV_CT_STATE_HEAD(update, cls) update(cls) {
+#define QV_CT_STATE_HEAD_0(...)
+#define QV_CT_STATE_HEAD_1(...)
+#define QV_CT_STATE_BODY_VIA(helper) return helper(s, *this); }
+#define QV_CT_STATE_BODY_0
+#define QV_CT_STATE_BODY_1
 
 // <Family>Id enumerators and <Family>Args structs, one per id.
 #define QV_CT_ROW_ID(kind, id, fn, layout, from, host, ...) QV_CT_IF_FIRST(host, fn = id, )

@@ -52,6 +52,7 @@ using SEs1VertexBlocksWithIndex = TEs1VertexBlocks<true, true>;
 
 #define QV_ES1_STATE_0
 #define QV_ES1_STATE_1 bool UpdateState(Es1ContextState& state) override;
+#define QV_ES1_STATE_VIA(helper) QV_ES1_STATE_1
 
 #define QV_CT_TABLE "es1/es1_calls.def"
 #define QV_CT_FAMILY Es1
