@@ -17,7 +17,10 @@
 //   return    value type of the recorded return value, or NONE
 //   state     1 when the class applies its own tracked-state update (the
 //             body is written by class name in state/<family>_updates.cpp);
-//             0 otherwise; families with several trackers use their own words
+//             0 otherwise; families with several trackers use their own words;
+//             in a family that allows it, VIA(helper): the update is the
+//             family's shared helper(tracker, call), by name
+//             (QV_CT_ROW_STATE_VIA)
 //   base      the family base class the class derives from
 //   play      what the family dispatcher does with the id: RECORDED (the
 //             host call made from the row's arguments, each object name
@@ -29,7 +32,10 @@
 //             these four: calls/row_play.h), SILENT (counts as played, no
 //             check), CHECKED (not replayed, the after-call check runs),
 //             FAILED (answered as a failed call), CUSTOM (the hand-written
-//             function Play(<play>&, <Family>Args::<function>), by name)
+//             function Play(<play>&, <Family>Args::<function>), by name),
+//             VIA(helper) (the family's shared template of calls replayed
+//             alike, helper<<Family>Args::<function>>(play, entry), the
+//             row's host entry handed to it)
 //   params    (name, value type[, mark[, listed name]]) in record order;
 //             object names by their kind (TGLbuffer, SGLbufferArray, ...:
 //             calls/object_kinds.h)
@@ -47,8 +53,10 @@
 // A CUSTOM_CALL row has the same columns and generates <class>_Base; a
 // hand-written class completes it next to the table.
 //
-// A family header defines CALL and CUSTOM_CALL with the QV_CT_* generators
-// below and includes its table; each family then gets, by name:
+// A family header expands its table with the QV_CT_* generators below,
+// through calls/call_table_family.inc (its classes, ids and argument
+// positions), calls/call_table_host.inc (its host table) and, in its
+// dispatcher, calls/call_table_play.inc; each family then gets, by name:
 //   - the classes C<Family>_<function>_v<layout> (members m_<name>, m_return),
 //   - enum class <Family>Id with one enumerator per id (Es2Id::glBindBuffer),
 //   - <Family>Args::<function>::<name>, the listing position of an argument,
@@ -279,6 +287,31 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 // The factory row (the hand-written class for a CUSTOM row).
 #define QV_CT_ROW_ENTRY(prefix, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
   QV_CT_ROW(QV_CT_CLASS_NAME(prefix, fn, layout), id, fn, layout, from, host, cat, state, play)
+// The same for a family whose state column holds words: the word pasted to
+// `stateValue` gives SCallRow::state.
+#define QV_CT_ROW_ENTRY_OF(prefix, stateValue, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_ROW(QV_CT_CLASS_NAME(prefix, fn, layout), id, fn, layout, from, host, cat, QV_CT_CAT(stateValue, state), play)
+
+// The tracked-state updates of the VIA rows of a family's table, expanded
+// in its updates file, where the helpers are:
+//
+//   #define QV_CT_EXPAND(...) QV_CT_ROW_STATE_VIA(CEs1_, QV_ES1_UPDATE, __VA_ARGS__)
+//
+// gives, for a row whose state column is VIA(helper),
+//
+//   QV_ES1_UPDATE(CEs1_<function>_v<layout>) { return helper(s, *this); }
+//
+// the family's update macro naming the hook and its tracker `s`; a row of
+// state 0 or 1 gives nothing.
+#define QV_CT_ROW_STATE_VIA(prefix, update, kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
+  QV_CT_CAT(QV_CT_STATE_HEAD_, state)(update, QV_CT_CLASS_NAME(prefix, fn, layout)) QV_CT_CAT(QV_CT_STATE_BODY_, state)
+#define QV_CT_STATE_HEAD_VIA(helper) QV_CT_STATE_HEAD
+#define QV_CT_STATE_HEAD(update, cls) update(cls) {
+#define QV_CT_STATE_HEAD_0(...)
+#define QV_CT_STATE_HEAD_1(...)
+#define QV_CT_STATE_BODY_VIA(helper) return helper(s, *this); }
+#define QV_CT_STATE_BODY_0
+#define QV_CT_STATE_BODY_1
 
 // <Family>Id enumerators and <Family>Args structs, one per id.
 #define QV_CT_ROW_ID(kind, id, fn, layout, from, host, ...) QV_CT_IF_FIRST(host, fn = id, )
@@ -300,26 +333,35 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 // DELETE id returns qv::Play<kind><Args>(call, entry(fn)), its play kind
 // run on the family's entry point of the row (calls/row_play.h; a BIND is
 // also given the entry of the family's gen call of the kind); a CUSTOM id
-// returns Play(call, <Family>Args::fn{}), its hand-written function. The
-// other play kinds never reach the switch (playback/family_play.h).
-#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, entry, kind, id, fn, layout, from, host, cat, ret, state, base, \
-                            play, params)                                                                           \
-  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, entry, fn))
-#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, entry, fn) \
-  case idType::fn:                                                  \
-    return qv::PlayRecorded<argsType::fn>(call, entry(fn));
-#define QV_CT_PLAY_CASE_BIND(idType, argsType, call, entry, fn) \
-  case idType::fn:                                              \
-    return qv::PlayBind<argsType::fn>(call, entry(fn), [&] { return GenEntryOf<qv::kBoundKind<argsType::fn>>(call); });
-#define QV_CT_PLAY_CASE_GEN(idType, argsType, call, entry, fn) \
-  case idType::fn:                                             \
-    return qv::PlayGen<argsType::fn>(call, entry(fn));
-#define QV_CT_PLAY_CASE_DELETE(idType, argsType, call, entry, fn) \
-  case idType::fn:                                                \
-    return qv::PlayDelete<argsType::fn>(call, entry(fn));
-#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, entry, fn) \
-  case idType::fn:                                                \
-    return Play(call, argsType::fn{});
+// returns Play(call, <Family>Args::fn{}), its hand-written function, and a
+// VIA(helper) id helper<<Family>Args::fn>(call, viaEntry(fn)). The other play
+// kinds never reach the switch (playback/family_play.h). A case is its
+// label, then its body; `viaEntry` is the entry a VIA helper is handed.
+#define QV_CT_ROW_PLAY_CASE(idType, argsType, call, entry, viaEntry, kind, id, fn, layout, from, host, cat, ret, \
+                            state, base, play, params)                                                            \
+  QV_CT_IF_FIRST(host, QV_CT_CAT(QV_CT_PLAY_LABEL_, play)(idType, fn)                                           \
+                           QV_CT_CAT(QV_CT_PLAY_CASE_, play)(idType, argsType, call, entry, viaEntry, fn))
+#define QV_CT_PLAY_LABEL_RECORDED(idType, fn) case idType::fn:
+#define QV_CT_PLAY_LABEL_BIND QV_CT_PLAY_LABEL_RECORDED
+#define QV_CT_PLAY_LABEL_GEN QV_CT_PLAY_LABEL_RECORDED
+#define QV_CT_PLAY_LABEL_DELETE QV_CT_PLAY_LABEL_RECORDED
+#define QV_CT_PLAY_LABEL_CUSTOM QV_CT_PLAY_LABEL_RECORDED
+#define QV_CT_PLAY_LABEL_VIA(helper) QV_CT_PLAY_LABEL_RECORDED
+#define QV_CT_PLAY_LABEL_SILENT(...)
+#define QV_CT_PLAY_LABEL_CHECKED(...)
+#define QV_CT_PLAY_LABEL_FAILED(...)
+#define QV_CT_PLAY_CASE_RECORDED(idType, argsType, call, entry, viaEntry, fn) \
+  return qv::PlayRecorded<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_BIND(idType, argsType, call, entry, viaEntry, fn) \
+  return qv::PlayBind<argsType::fn>(call, entry(fn), [&] { return GenEntryOf<qv::kBoundKind<argsType::fn>>(call); });
+#define QV_CT_PLAY_CASE_GEN(idType, argsType, call, entry, viaEntry, fn) \
+  return qv::PlayGen<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_DELETE(idType, argsType, call, entry, viaEntry, fn) \
+  return qv::PlayDelete<argsType::fn>(call, entry(fn));
+#define QV_CT_PLAY_CASE_CUSTOM(idType, argsType, call, entry, viaEntry, fn) return Play(call, argsType::fn{});
+// The helper's name, then its template argument and arguments.
+#define QV_CT_PLAY_CASE_VIA(helper) return helper QV_CT_PLAY_VIA_ARGS
+#define QV_CT_PLAY_VIA_ARGS(idType, argsType, call, entry, viaEntry, fn) <argsType::fn>(call, viaEntry(fn));
 #define QV_CT_PLAY_CASE_SILENT(...)
 #define QV_CT_PLAY_CASE_CHECKED(...)
 #define QV_CT_PLAY_CASE_FAILED(...)
@@ -337,6 +379,7 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_GEN_ENTRY_BIND(...)
 #define QV_CT_GEN_ENTRY_DELETE(...)
 #define QV_CT_GEN_ENTRY_CUSTOM(...)
+#define QV_CT_GEN_ENTRY_VIA(helper) QV_CT_GEN_ENTRY_CUSTOM
 #define QV_CT_GEN_ENTRY_SILENT(...)
 #define QV_CT_GEN_ENTRY_CHECKED(...)
 #define QV_CT_GEN_ENTRY_FAILED(...)
@@ -358,6 +401,7 @@ inline void ListReturn(CCallInfo* visitor, SApiTypeBase& value) { visitor->SetRe
 #define QV_CT_IF_CUSTOM_SILENT(...)
 #define QV_CT_IF_CUSTOM_CHECKED(...)
 #define QV_CT_IF_CUSTOM_FAILED(...)
+#define QV_CT_IF_CUSTOM_VIA(helper) QV_CT_IF_CUSTOM_FAILED
 
 // ---- Rows ------------------------------------------------------------------
 
@@ -370,6 +414,8 @@ enum class ECallPlay : u8 { kRecorded, kBind, kGen, kDelete, kSilent, kChecked, 
 #define QV_CT_PLAY_CHECKED ECallPlay::kChecked
 #define QV_CT_PLAY_FAILED ECallPlay::kFailed
 #define QV_CT_PLAY_CUSTOM ECallPlay::kCustom
+// The family's switch plays it, as a CUSTOM row.
+#define QV_CT_PLAY_VIA(helper) ECallPlay::kCustom
 #define QV_CT_PLAY(play) QV_CT_PLAY_##play
 
 // What the replay of a call its family's switch plays gives the dispatcher.

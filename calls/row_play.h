@@ -32,7 +32,28 @@
 #include "calls/composite_types.h"
 #include "calls/object_kinds.h"
 
+class CReplayContext;
+
 namespace qv {
+
+// What every family's play struct starts with: the call being replayed, its
+// description, and its arguments read by name, typed from its row:
+//   play.Value<Es2Args::glBindBuffer::buffer>()   the recorded value
+//   play.Get<Es2Args::glTexImage2D::pixels>()     the value object (blocks)
+struct SRowPlay {
+  CReplayContext& player;
+  CApiCall& call;
+  CGenCallInfo& info;
+
+  template <auto K>
+  TArgType<K>& Get() const {
+    return Arg<K>(info);
+  }
+  template <auto K>
+  auto Value() const {
+    return Get<K>().value;
+  }
+};
 
 // What a family does with the names of one kind.
 struct SNameRules {

@@ -52,20 +52,9 @@ class CEglCall : public CApiCall {
 #define QV_EGL_STATE_1 bool UpdateState(SEglState* state) override;
 
 #define QV_CT_TABLE "egl/egl_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_CLASS(CEgl_, QV_EGL_STATE_, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-enum class EglId : u16 {
-#define QV_CT_TABLE "egl/egl_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ID(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
-
-struct EglArgs {
-#define QV_CT_TABLE "egl/egl_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ARGS(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
+#define QV_CT_FAMILY Egl
+#define QV_CT_STATE_PREFIX QV_EGL_STATE_
+#include "calls/call_table_family.inc"
 
 // The rows of egl_calls.def, for the factory, the dispatcher and tests.
 const qv::SCallTable& EglCallRows();

@@ -1,6 +1,7 @@
 #pragma once
-// The EGL replay: one call being replayed and the hand-written functions of
-// the CUSTOM rows of egl/egl_calls.def, written by name in
+// The EGL replay: one call being replayed, the shared helpers of the VIA
+// rows of egl/egl_calls.def (below) and the hand-written functions of the
+// CUSTOM rows, written by name in
 // egl_play_displays.cpp (displays, contexts, the current context) and
 // egl_play_surfaces.cpp (surfaces). Recorded displays, configs, surfaces and
 // contexts become live ones through EglObjectMaps and the config matching.
@@ -56,15 +57,31 @@ std::vector<EGLint> Attribs(const CGenCallInfo& info) {
   return BoundedAttribList(qv::Arg<K>(info));
 }
 
-// eglDestroyContext, eglDestroySurface: the live object of the recorded
-// handle at argument Handle is destroyed, and the handle forgotten.
-template <auto Handle, class Live, class Destroy>
-EPlay DestroyLive(SEglPlay& play, Destroy destroy, Live (*live)(EGLDisplay, u64), void (*forget)(EGLDisplay, u64)) {
-  using A = decltype(ArgsOf(Handle));
+// The live handles of a per-display kind of recorded handle.
+template <class Handle>
+struct TLiveHandles;
+template <>
+struct TLiveHandles<TEGLContext> {
+  static constexpr auto live = EglObjectMaps::GetLiveContext;
+  static constexpr auto forget = EglObjectMaps::RemoveContext;
+};
+template <>
+struct TLiveHandles<TEGLSurface> {
+  static constexpr auto live = EglObjectMaps::GetLiveSurface;
+  static constexpr auto forget = EglObjectMaps::RemoveSurface;
+};
+
+// eglDestroyContext, eglDestroySurface (VIA rows, out of line as the GL
+// families' are): the live object of the recorded handle (dpy, handle)
+// names is destroyed, and the handle forgotten.
+template <class A, class Destroy>
+[[gnu::noinline]] EPlay DestroyLive(SEglPlay& play, Destroy destroy) {
+  constexpr auto kHandle = static_cast<typename A::Pos>(1);
+  using Handles = TLiveHandles<qv::TArgType<kHandle>>;
   const EGLDisplay d = LiveDisplay<A::dpy>(play.info);
-  const u64 recorded = Recorded<Handle>(play.info);
-  destroy(d, live(d, recorded));
-  forget(d, recorded);
+  const u64 recorded = Recorded<kHandle>(play.info);
+  destroy(d, Handles::live(d, recorded));
+  Handles::forget(d, recorded);
   return EPlay::kCheck;
 }
 

@@ -53,11 +53,6 @@ EPlay Play(SEglPlay& play, EglArgs::eglCreateContext) {
   return EPlay::kCheck;
 }
 
-EPlay Play(SEglPlay& play, EglArgs::eglDestroyContext) {
-  return DestroyLive<EglArgs::eglDestroyContext::ctx>(play, play.host.core.eglDestroyContext,
-                                                      EglObjectMaps::GetLiveContext, EglObjectMaps::RemoveContext);
-}
-
 EPlay Play(SEglPlay& play, EglArgs::eglMakeCurrent) {
   using A = EglArgs::eglMakeCurrent;
   SEglHost& host = play.host;

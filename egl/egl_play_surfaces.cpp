@@ -97,11 +97,6 @@ EPlay Play(SEglPlay&, EglArgs::eglCopyBuffers) {
   return EPlay::kPlayed;
 }
 
-EPlay Play(SEglPlay& play, EglArgs::eglDestroySurface) {
-  return DestroyLive<EglArgs::eglDestroySurface::surface>(play, play.host.core.eglDestroySurface,
-                                                          EglObjectMaps::GetLiveSurface, EglObjectMaps::RemoveSurface);
-}
-
 EPlay Play(SEglPlay& play, EglArgs::eglQuerySurface) {
   using A = EglArgs::eglQuerySurface;
   const EGLDisplay d = LiveDisplay<A::dpy>(play.info);

@@ -9,9 +9,13 @@
 
 namespace {
 
+// The state column as SCallRow::state: a VIA row has an update.
+#define QV_ES1_STATE_VALUE_0 0
+#define QV_ES1_STATE_VALUE_1 1
+#define QV_ES1_STATE_VALUE_VIA(helper) 1
 constexpr SCallRow kRows[] = {
 #define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ENTRY(CEs1_, __VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_CT_ROW_ENTRY_OF(CEs1_, QV_ES1_STATE_VALUE_, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 };
 static_assert(std::size(kRows) == 147, "147 ES 1.1 call classes");

@@ -52,22 +52,12 @@ using SEs1VertexBlocksWithIndex = TEs1VertexBlocks<true, true>;
 
 #define QV_ES1_STATE_0
 #define QV_ES1_STATE_1 bool UpdateState(Es1ContextState& state) override;
+#define QV_ES1_STATE_VIA(helper) QV_ES1_STATE_1
 
 #define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_CLASS(CEs1_, QV_ES1_STATE_, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-enum class Es1Id : u16 {
-#define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ID(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
-
-struct Es1Args {
-#define QV_CT_TABLE "es1/es1_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ARGS(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
+#define QV_CT_FAMILY Es1
+#define QV_CT_STATE_PREFIX QV_ES1_STATE_
+#include "calls/call_table_family.inc"
 
 inline constexpr u32 kEs1FirstCallId = 3001;
 inline constexpr u32 kEs1LastCallId = 3145;

@@ -12,12 +12,15 @@ namespace text = qv::es1_play_text;
 namespace {
 
 SEs1Play MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
-  return {player, call, info, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
+  return {{player, call, info}, *GetEs1Host(), static_cast<Es1Id>(call.GetCallId())};
 }
 
 #define QV_CT_TABLE "es1/es1_calls.def"
 #define QV_CT_FAMILY Es1
 #define QV_CT_HOST_ENTRY(fn) Need(play.host.core.fn, #fn)
+// A call refused for its recorded values says so even where the library
+// lacks the entry.
+#define QV_CT_VIA_ENTRY(fn) play.host.core.fn
 #include "calls/call_table_play.inc"
 
 bool LoadHolder(const CApiCall&) { return GetEs1Host() != nullptr; }

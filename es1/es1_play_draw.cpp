@@ -290,8 +290,8 @@ void RescaleViewport(SEs1Play& play) {
 template <auto BlocksPos, auto KindsPos>
 void TakeBlocks(SDraw& d) {
   if (d.play.info.GetParamCount() <= size_t(KindsPos)) return;
-  d.blocks = &d.play.Arg<BlocksPos>().items;
-  d.kinds = &d.play.Arg<KindsPos>().items;
+  d.blocks = &d.play.Get<BlocksPos>().items;
+  d.kinds = &d.play.Get<KindsPos>().items;
 }
 
 // How many vertices glDrawElements reads, from its client indices or the
@@ -305,7 +305,7 @@ bool CountIndexedVertices(SDraw& d, GLint elementBuffer, const u8** clientIndice
   const u64 read = count > 0 ? static_cast<u64>(count) * indexBytes : 0;
   d.verticesKnown = indexBytes != 0 || count <= 0;
   if (elementBuffer == 0) {
-    const SDataPtr& indices = play.Arg<A::indices>();
+    const SDataPtr& indices = play.Get<A::indices>();
     if (!qv::client::ClientIndicesHeld("glDrawElements", indices.data.get(), indices.size, count, type)) return false;
     *clientIndices = indices.data.get();
     if (read) d.vertices = LargestIndex(indices.data.get(), indexBytes, static_cast<u64>(count)) + 1;

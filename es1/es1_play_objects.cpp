@@ -36,7 +36,7 @@ qv::client::SPixelUnpack LivePixelStore(SEs1Play& play, GLenum pname) {
 // the entry's) once the bytes are there.
 template <auto Block, class R, class... P>
 bool UploadCall(SEs1Play& play, i64 needed, R (*entry)(P...), SUpload& upload) {
-  const auto& block = play.Arg<Block>();
+  const auto& block = play.Get<Block>();
   if (!upload.Take(play.ApiName(), block.data.get(), block.size, needed)) return false;
   qv::es2play::InvokeWithLive<decltype(ArgsOf(Block)), Block>(Need(entry, play.ApiName()), upload.bytes, play.info);
   return true;

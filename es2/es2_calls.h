@@ -23,20 +23,9 @@
 #define QV_ES2_STATE_1 bool UpdateState(ContextState& state) override;
 
 #define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_CLASS(CEs2_, QV_ES2_STATE_, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-enum class Es2Id : u16 {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ID(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
-
-struct Es2Args {
-#define QV_CT_TABLE "es2/es2_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ARGS(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
+#define QV_CT_FAMILY Es2
+#define QV_CT_STATE_PREFIX QV_ES2_STATE_
+#include "calls/call_table_family.inc"
 
 // ---- Hand-written classes -------------------------------------------------
 

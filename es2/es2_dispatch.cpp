@@ -26,7 +26,7 @@ using A = Es2Args;
 namespace {
 
 SEs2Play MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
-  return {player, call, info, *GetEs2Host()};
+  return {{player, call, info}, *GetEs2Host()};
 }
 
 #define QV_CT_TABLE "es2/es2_calls.def"

@@ -5,7 +5,8 @@
 // The dispatcher follows the play column of es2/es2_calls.def: RECORDED,
 // BIND, GEN and DELETE calls are played from their rows, object names by
 // the ES 2.0 rules below (TEs2Names), SILENT and CHECKED ones are not
-// replayed, and each CUSTOM one is its function Play(SEs2Play&,
+// replayed, each VIA one is played by the helper it names (below), and each
+// CUSTOM one is its function Play(SEs2Play&,
 // Es2Args::<function>), written by name in the es2_play_*.cpp files, which
 // map recorded object names and locations through ObjectNameMaps and call
 // the typed entry points of SEs2Host.
@@ -57,28 +58,15 @@ bool LoadEs2Holder(const CApiCall& call);
 i32 LiveFramebufferBinding();
 bool CheckEs2Call(CReplayContext& player, const CApiCall& call);
 
-// One call being replayed. Arguments are read by name, typed from the
-// call's row in es2/es2_calls.def:
-//   play.Value<Es2Args::glBindBuffer::buffer>()   the recorded value
-//   play.Get<Es2Args::glTexImage2D::pixels>()     the value object (blocks)
-struct SEs2Play {
-  CReplayContext& player;
-  CApiCall& call;
-  CGenCallInfo& info;
+// One call being replayed; its arguments by name (qv::SRowPlay), typed
+// from the call's row in es2/es2_calls.def.
+struct SEs2Play : qv::SRowPlay {
   SEs2Host& host;
 
   // The rules for the object names of each kind (calls/row_play.h).
   template <EObjectKind K>
   using Names = TEs2Names<K>;
 
-  template <auto K>
-  qv::TArgType<K>& Get() const {
-    return qv::Arg<K>(info);
-  }
-  template <auto K>
-  auto Value() const {
-    return Get<K>().value;
-  }
   // The recorded return value, as the value type T of the row's return
   // column.
   template <class T>
@@ -144,8 +132,10 @@ R InvokeWithLive(R (*fn)(P...), std::tuple_element_t<size_t(K), std::tuple<P...>
   }(std::index_sequence_for<P...>{});
 }
 
-// ---- Hand-written cases shared with ES 3.0 (its calls are played as an
-// SEs2Play on the same ES 2.0 holder; positions are its own Es3Args) ----
+// ---- Hand-written cases and VIA helpers shared with ES 3.0 (its calls are
+// played as an SEs2Play on the same ES 2.0 holder; positions are its own
+// Es3Args). The uniform and attribute helpers stay out of line: inlined
+// into the two switches, they slow the calls played from their rows ----
 
 // The program record of a recorded name; null, reported, when playback
 // never created it.
@@ -173,7 +163,7 @@ GLsizei UniformCount(SEs2Play& play, u32 groupScalars = 1) {
 
 // glUniform*v and glUniformMatrix*fv: the values are the last argument.
 template <class Args, class Fn>
-EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
+[[gnu::noinline]] EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
   const GLsizei count = UniformCount<Args>(play, groupScalars);
   const auto* v = play.Get<LastArg<Args>>().GetValues();
   if (count > 0 && !v) return EPlay::kCheck;
@@ -188,7 +178,7 @@ EPlay UniformArray(SEs2Play& play, Fn fn, u32 groupScalars = 1) {
 
 // glUniform{1-4}{f,i,ui}: the recorded location becomes the live one.
 template <class Args, class R, class... P>
-EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
+[[gnu::noinline]] EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::location>(fn, ObjectNameMaps::GetLiveUniformLocation(play.Value<Args::location>()),
                                        play.info);
   return EPlay::kCheck;
@@ -197,8 +187,15 @@ EPlay Uniform(SEs2Play& play, R (*fn)(P...)) {
 // glVertexAttrib*, gl{En,Dis}ableVertexAttribArray, glVertexAttribI4*,
 // glVertexAttribDivisor: the recorded index becomes the live one.
 template <class Args, class R, class... P>
-EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
+[[gnu::noinline]] EPlay Attrib(SEs2Play& play, R (*fn)(P...)) {
   InvokeWithLive<Args, Args::index>(fn, LiveAttrib(play.Value<Args::index>()), play.info);
+  return EPlay::kCheck;
+}
+
+// glVertexAttrib{1-4}fv: the recorded index becomes the live one.
+template <class Args, class Fn>
+[[gnu::noinline]] EPlay AttribVector(SEs2Play& play, Fn fn) {
+  fn(LiveAttrib(play.Value<Args::index>()), play.Get<Args::values>().GetValues());
   return EPlay::kCheck;
 }
 

@@ -1,5 +1,7 @@
-// Replay of shaders, programs, uniforms and vertex attributes: recorded
-// names and locations become live ones through ObjectNameMaps.
+// Replay of shaders, programs, uniform locations and vertex attribute
+// pointers: recorded names and locations become live ones through
+// ObjectNameMaps. The uniforms and the other attribute calls are VIA rows
+// (es2/es2_play.h).
 #include <memory>
 
 #include "base/log.h"
@@ -60,13 +62,6 @@ void ShaderText(SEs2Play& play, const GLchar*& source, GLint& length) {
     source = reinterpret_cast<const GLchar*>(data);
     length = static_cast<GLint>(size);
   }
-}
-
-// glVertexAttrib{1-4}fv.
-template <class Args, class Fn>
-EPlay AttribVector(SEs2Play& play, Fn fn) {
-  fn(LiveAttrib(play.Value<Args::index>()), play.Get<Args::values>().GetValues());
-  return EPlay::kCheck;
 }
 
 // glGetAttribLocation, glGetUniformLocation: the live location answers for
@@ -246,95 +241,6 @@ EPlay Play(SEs2Play& play, A::glGetAttribLocation) {
 }
 EPlay Play(SEs2Play& play, A::glGetUniformLocation) {
   return Location<A::glGetUniformLocation>(play, GL(glGetUniformLocation), M::SetUniformLocation);
-}
-
-EPlay Play(SEs2Play& play, A::glUniform1f) {
-  return Uniform<A::glUniform1f>(play, GL(glUniform1f));
-}
-EPlay Play(SEs2Play& play, A::glUniform1i) {
-  return Uniform<A::glUniform1i>(play, GL(glUniform1i));
-}
-EPlay Play(SEs2Play& play, A::glUniform2f) {
-  return Uniform<A::glUniform2f>(play, GL(glUniform2f));
-}
-EPlay Play(SEs2Play& play, A::glUniform2i) {
-  return Uniform<A::glUniform2i>(play, GL(glUniform2i));
-}
-EPlay Play(SEs2Play& play, A::glUniform3f) {
-  return Uniform<A::glUniform3f>(play, GL(glUniform3f));
-}
-EPlay Play(SEs2Play& play, A::glUniform3i) {
-  return Uniform<A::glUniform3i>(play, GL(glUniform3i));
-}
-EPlay Play(SEs2Play& play, A::glUniform4f) {
-  return Uniform<A::glUniform4f>(play, GL(glUniform4f));
-}
-EPlay Play(SEs2Play& play, A::glUniform4i) {
-  return Uniform<A::glUniform4i>(play, GL(glUniform4i));
-}
-EPlay Play(SEs2Play& play, A::glUniform1fv) {
-  return UniformArray<A::glUniform1fv>(play, GL(glUniform1fv));
-}
-EPlay Play(SEs2Play& play, A::glUniform1iv) {
-  return UniformArray<A::glUniform1iv>(play, GL(glUniform1iv));
-}
-EPlay Play(SEs2Play& play, A::glUniform2fv) {
-  return UniformArray<A::glUniform2fv>(play, GL(glUniform2fv));
-}
-EPlay Play(SEs2Play& play, A::glUniform2iv) {
-  return UniformArray<A::glUniform2iv>(play, GL(glUniform2iv));
-}
-EPlay Play(SEs2Play& play, A::glUniform3fv) {
-  return UniformArray<A::glUniform3fv>(play, GL(glUniform3fv));
-}
-EPlay Play(SEs2Play& play, A::glUniform3iv) {
-  return UniformArray<A::glUniform3iv>(play, GL(glUniform3iv));
-}
-EPlay Play(SEs2Play& play, A::glUniform4fv) {
-  return UniformArray<A::glUniform4fv>(play, GL(glUniform4fv));
-}
-EPlay Play(SEs2Play& play, A::glUniform4iv) {
-  return UniformArray<A::glUniform4iv>(play, GL(glUniform4iv));
-}
-EPlay Play(SEs2Play& play, A::glUniformMatrix2fv) {
-  return UniformArray<A::glUniformMatrix2fv>(play, GL(glUniformMatrix2fv));
-}
-EPlay Play(SEs2Play& play, A::glUniformMatrix3fv) {
-  return UniformArray<A::glUniformMatrix3fv>(play, GL(glUniformMatrix3fv));
-}
-EPlay Play(SEs2Play& play, A::glUniformMatrix4fv) {
-  return UniformArray<A::glUniformMatrix4fv>(play, GL(glUniformMatrix4fv));
-}
-
-EPlay Play(SEs2Play& play, A::glEnableVertexAttribArray) {
-  return Attrib<A::glEnableVertexAttribArray>(play, GL(glEnableVertexAttribArray));
-}
-EPlay Play(SEs2Play& play, A::glDisableVertexAttribArray) {
-  return Attrib<A::glDisableVertexAttribArray>(play, GL(glDisableVertexAttribArray));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib1f) {
-  return Attrib<A::glVertexAttrib1f>(play, GL(glVertexAttrib1f));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib2f) {
-  return Attrib<A::glVertexAttrib2f>(play, GL(glVertexAttrib2f));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib3f) {
-  return Attrib<A::glVertexAttrib3f>(play, GL(glVertexAttrib3f));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib4f) {
-  return Attrib<A::glVertexAttrib4f>(play, GL(glVertexAttrib4f));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib1fv) {
-  return AttribVector<A::glVertexAttrib1fv>(play, GL(glVertexAttrib1fv));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib2fv) {
-  return AttribVector<A::glVertexAttrib2fv>(play, GL(glVertexAttrib2fv));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib3fv) {
-  return AttribVector<A::glVertexAttrib3fv>(play, GL(glVertexAttrib3fv));
-}
-EPlay Play(SEs2Play& play, A::glVertexAttrib4fv) {
-  return AttribVector<A::glVertexAttrib4fv>(play, GL(glVertexAttrib4fv));
 }
 
 EPlay Play(SEs2Play& play, A::glVertexAttribPointer) {

@@ -32,20 +32,9 @@ struct SEs3VertexBlocks : SVertexBlockList {
 #define QV_ES3_STATE_1 bool UpdateState(ContextState& state) override;
 
 #define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_CLASS(CEs3_, QV_ES3_STATE_, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-enum class Es3Id : u16 {
-#define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ID(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
-
-struct Es3Args {
-#define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ARGS(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
+#define QV_CT_FAMILY Es3
+#define QV_CT_STATE_PREFIX QV_ES3_STATE_
+#include "calls/call_table_family.inc"
 
 // ---- Hand-written classes -------------------------------------------------
 

@@ -15,7 +15,7 @@ namespace {
 
 // Only the RECORDED and CUSTOM calls build the ES 3.0 holder.
 SEs3Play MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
-  return {{player, call, info, *GetEs2Host()}, GetEs3Host()->core};
+  return {{{player, call, info}, *GetEs2Host()}, GetEs3Host()->core};
 }
 
 #define QV_CT_TABLE "es3/es3_calls.def"

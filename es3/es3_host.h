@@ -27,16 +27,8 @@ inline constexpr u32 kEs3HostEntries = 246;
 
 // One typed member per ES 3.0 function, in call-id order.
 struct SEs3CoreTable {
-#define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_MEMBER(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-  template <class T, class F>
-  static void ForEachEntry(T& table, F&& visit) {
-#define QV_CT_TABLE "es3/es3_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_HOST_VISIT(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-  }
+#define QV_CT_HOST_TABLE "es3/es3_calls.def"
+#include "calls/call_table_host.inc"
 };
 
 struct SEs3Host : SHostLib {

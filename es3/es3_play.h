@@ -5,8 +5,9 @@
 // calls, so it is played as an SEs2Play on the ES 2.0 holder, with its own
 // arguments by name (Es3Args), the ES 3.0 entry points beside it, and the
 // hand-written ES 2.0 cases' helpers (es2/es2_play.h); object names go by
-// the ES 3.0 rules below (TEs3Names). Each CUSTOM row of es3/es3_calls.def
-// is its function Play(SEs3Play&, Es3Args::<function>), written by name in
+// the ES 3.0 rules below (TEs3Names). Each VIA row of es3/es3_calls.def is
+// played by the helper it names (below, or es2/es2_play.h), each CUSTOM row
+// by its function Play(SEs3Play&, Es3Args::<function>), written by name in
 // es3_play_uploads.cpp (textures, buffers, transform feedback),
 // es3_play_objects.cpp (lists, framebuffer clears, renderbuffers, sampler
 // vectors, syncs), es3_play_shaders.cpp (uniforms, attributes, programs)
@@ -50,6 +51,50 @@ auto* NeedValues(SEs3Play& play, Array& values, u32 need) {
     return Values{nullptr};
   }
   return values.GetValues();
+}
+
+// ---- The shared helpers of the VIA rows, out of line as ES 2.0's ----
+
+// The ES 3.0 uniform arrays (glUniform{1-4}uiv, glUniformMatrix{2x3,...}fv)
+// count scalars, Scalars to a group.
+template <u32 Scalars>
+struct TScalarUniforms {
+  template <class Args, class Fn>
+  static EPlay Play(SEs3Play& play, Fn fn) {
+    return qv::es2play::UniformArray<Args>(play, fn, Scalars);
+  }
+};
+
+// glVertexAttribI4iv / uiv: four values of the live attribute.
+template <class Args, class Fn>
+[[gnu::noinline]] EPlay AttribI4Vector(SEs3Play& play, Fn fn) {
+  const auto* v = NeedValues(play, play.Get<Args::v>(), 4);
+  if (!v) return EPlay::kFailed;
+  fn(qv::es2play::LiveAttrib(play.Value<Args::index>()), v);
+  return EPlay::kCheck;
+}
+
+// glClearBuffer{i,ui,f}v: four values for a colour buffer, one for depth or
+// stencil.
+template <class Args, class Fn>
+[[gnu::noinline]] EPlay ClearBuffer(SEs3Play& play, Fn fn) {
+  const GLenum buffer = play.Value<Args::buffer>();
+  const auto* v = NeedValues(play, play.Get<Args::value>(), buffer == GL_COLOR ? 4 : 1);
+  if (!v) return EPlay::kFailed;
+  fn(buffer, play.Value<Args::drawbuffer>(), v);
+  return EPlay::kCheck;
+}
+
+// glSamplerParameter{i,f}v: the border colour reads four values, every
+// other name one.
+template <class Args, class Fn>
+[[gnu::noinline]] EPlay SamplerVector(SEs3Play& play, Fn fn) {
+  const GLenum pname = play.Value<Args::pname>();
+  const u32 wanted = qv::client::NamedValues(qv::client::ENamedVector::kTexParameter, pname);
+  const auto* v = NeedValues(play, play.Get<Args::param>(), wanted);
+  if (!v) return EPlay::kFailed;
+  fn(ObjectNameMaps::Live<EObjectKind::kSampler>(play.Value<Args::sampler>()), pname, v);
+  return EPlay::kCheck;
 }
 
 // The upload calls: the recorded block, a zero-padded copy of it, or null

@@ -1,7 +1,7 @@
 // Replay of the ES 3.0 calls on objects that differ from their rows: lists,
-// framebuffer clears, renderbuffers, sampler vectors and syncs. Recorded
-// names go through ObjectNameMaps; lists are passed only as far as they
-// were recorded.
+// renderbuffers and syncs (the framebuffer clears and sampler vectors are
+// VIA rows, es3/es3_play.h). Recorded names go through ObjectNameMaps; lists
+// are passed only as far as they were recorded.
 #include <GLES3/gl3.h>
 #include <GLES3/gl32.h>  // GL_TEXTURE_BORDER_COLOR: Mesa's contexts are ES 3.2
 
@@ -29,29 +29,6 @@ auto ListOf(SEs3Play& play, GLsizei& n) {
   static const std::remove_pointer_t<decltype(list.GetValues())> kNone{};
   n = static_cast<GLsizei>(NamesToWalk(play.Value<static_cast<typename Args::Pos>(0)>(), list));
   return n ? list.GetValues() : &kNone;
-}
-
-// glClearBuffer{i,ui,f}v: four values for a colour buffer, one for depth or
-// stencil.
-template <class Args, class Fn>
-EPlay ClearBuffer(SEs3Play& play, Fn fn) {
-  const GLenum buffer = play.Value<Args::buffer>();
-  const auto* v = NeedValues(play, play.Get<Args::value>(), buffer == GL_COLOR ? 4 : 1);
-  if (!v) return EPlay::kFailed;
-  fn(buffer, play.Value<Args::drawbuffer>(), v);
-  return EPlay::kCheck;
-}
-
-// glSamplerParameter{i,f}v: the border colour reads four values, every
-// other name one.
-template <class Args, class Fn>
-EPlay SamplerVector(SEs3Play& play, Fn fn) {
-  const GLenum pname = play.Value<Args::pname>();
-  const u32 wanted = qv::client::NamedValues(qv::client::ENamedVector::kTexParameter, pname);
-  const auto* v = NeedValues(play, play.Get<Args::param>(), wanted);
-  if (!v) return EPlay::kFailed;
-  fn(M::Live<EObjectKind::kSampler>(play.Value<Args::sampler>()), pname, v);
-  return EPlay::kCheck;
 }
 
 // The live fence of a recorded sync; false when the trace names a sync that
@@ -99,17 +76,7 @@ EPlay Play(SEs3Play& play, A::glInvalidateSubFramebuffer) {
   return EPlay::kCheck;
 }
 
-// ---- Framebuffer clears, renderbuffers, samplers ----
-
-EPlay Play(SEs3Play& play, A::glClearBufferiv) {
-  return ClearBuffer<A::glClearBufferiv>(play, play.gl.glClearBufferiv);
-}
-EPlay Play(SEs3Play& play, A::glClearBufferuiv) {
-  return ClearBuffer<A::glClearBufferuiv>(play, play.gl.glClearBufferuiv);
-}
-EPlay Play(SEs3Play& play, A::glClearBufferfv) {
-  return ClearBuffer<A::glClearBufferfv>(play, play.gl.glClearBufferfv);
-}
+// ---- Renderbuffers ----
 
 EPlay Play(SEs3Play& play, A::glRenderbufferStorageMultisample) {
   using Args = A::glRenderbufferStorageMultisample;
@@ -123,13 +90,6 @@ EPlay Play(SEs3Play& play, A::glRenderbufferStorageMultisample) {
   }
   InvokeWithLive<Args, Args::samples>(play.gl.glRenderbufferStorageMultisample, samples, play.info);
   return EPlay::kCheck;
-}
-
-EPlay Play(SEs3Play& play, A::glSamplerParameteriv) {
-  return SamplerVector<A::glSamplerParameteriv>(play, play.gl.glSamplerParameteriv);
-}
-EPlay Play(SEs3Play& play, A::glSamplerParameterfv) {
-  return SamplerVector<A::glSamplerParameterfv>(play, play.gl.glSamplerParameterfv);
 }
 
 // ---- Syncs ----

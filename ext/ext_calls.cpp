@@ -10,14 +10,11 @@
 namespace {
 
 // The state column holds the family's words (0, ES1, ES2, BOTH).
-#define QV_EXT_ROW(kind, id, fn, layout, from, host, cat, ret, state, base, play, params) \
-  QV_CT_ROW_ENTRY(CExt_, kind, id, fn, layout, from, host, cat, ret, QV_CT_CAT(kExtState, state), base, play, params)
 constexpr SCallRow kRows[] = {
 #define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(...) QV_EXT_ROW(__VA_ARGS__)
+#define QV_CT_EXPAND(...) QV_CT_ROW_ENTRY_OF(CExt_, kExtState, __VA_ARGS__)
 #include "calls/call_table_expand.inc"
 };
-#undef QV_EXT_ROW
 static_assert(std::size(kRows) == 84, "84 extension call classes");
 static_assert(qv::RowsInOrder(kRows), "ext_calls.def rows run by id, then by rising version");
 

@@ -19,20 +19,9 @@
 #define QV_EXT_STATE_BOTH QV_EXT_STATE_ES1 QV_EXT_STATE_ES2
 
 #define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_CLASS(CExt_, QV_EXT_STATE_, __VA_ARGS__)
-#include "calls/call_table_expand.inc"
-
-enum class ExtId : u16 {
-#define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ID(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
-
-struct ExtArgs {
-#define QV_CT_TABLE "ext/ext_calls.def"
-#define QV_CT_EXPAND(...) QV_CT_ROW_ARGS(__VA_ARGS__)
-#include "calls/call_table_expand.inc"
-};
+#define QV_CT_FAMILY Ext
+#define QV_CT_STATE_PREFIX QV_EXT_STATE_
+#include "calls/call_table_family.inc"
 
 inline constexpr u32 kExtFirstCallId = 4001;
 inline constexpr u32 kExtLastCallId = 4127;

@@ -179,7 +179,7 @@ u32 RecordedApi(const CApiCall& call) {
 }
 
 SExtPlay MakePlay(CReplayContext& player, CApiCall& call, CGenCallInfo& info) {
-  return {player, info, RecordedApi(call)};
+  return {{player, call, info}, RecordedApi(call)};
 }
 
 // Without the call's slot on the live library the call is not made.

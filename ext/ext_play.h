@@ -30,9 +30,7 @@ void* ExtensionSlot(u32 api, ExtId id);
 template <EObjectKind K>
 struct TExtNames;
 
-struct SExtPlay {
-  CReplayContext& player;
-  CGenCallInfo& info;
+struct SExtPlay : qv::SRowPlay {
   u32 api;  // the API the call was recorded on
 
   // The rules for the object names of each kind (calls/row_play.h).
@@ -43,14 +41,6 @@ struct SExtPlay {
   // The warning for a call whose entry point the live library lacks; the
   // call counts as played.
   EPlay NotAvailable() const;
-  template <auto K>
-  auto& A() const {
-    return qv::Arg<K>(info);
-  }
-  template <auto K>
-  auto V() const {
-    return qv::Arg<K>(info).value;
-  }
 };
 
 // The typed slot of an entry point (prototypes from the Khronos headers).

@@ -33,8 +33,8 @@ template <class Args>
 EPlay PalettePointer(const SExtPlay& play, ExtId id) {
   auto fn = reinterpret_cast<decltype(&::glMatrixIndexPointerOES)>(play.Slot(id));
   if (!fn) return play.NotAvailable();
-  fn(play.V<Args::size>(), play.V<Args::type>(), play.V<Args::stride>(),
-     reinterpret_cast<const void*>(static_cast<uintptr_t>(play.V<Args::pointerPlayback>())));
+  fn(play.Value<Args::size>(), play.Value<Args::type>(), play.Value<Args::stride>(),
+     reinterpret_cast<const void*>(static_cast<uintptr_t>(play.Value<Args::pointerPlayback>())));
   return EPlay::kCheck;
 }
 
@@ -62,8 +62,8 @@ EPlay Play(SExtPlay& play, A::glUnmapBufferOES) {
   const bool es1 = play.api == CExtCall::kEs1Api;
   auto getParameter = es1 ? GetEs1Host()->core.glGetBufferParameteriv : GetEs2Host()->core.glGetBufferParameteriv;
   auto getPointer = QV_EXT_FN(play, glGetBufferPointervOES);
-  const GLenum target = play.V<Args::target>();
-  SDataPtr& data = play.A<Args::data>();
+  const GLenum target = play.Value<Args::target>();
+  SDataPtr& data = play.Get<Args::data>();
   GLint mapped = 0;
   if (getParameter) getParameter(target, GL_BUFFER_MAPPED_OES, &mapped);
   u64 written = 0;

@@ -40,9 +40,9 @@ EPlay Play(SExtPlay& play, A::glDiscardFramebufferEXT) {
   using Args = A::glDiscardFramebufferEXT;
   auto fn = QV_EXT_FN(play, glDiscardFramebufferEXT);
   if (!fn) return play.NotAvailable();
-  SGLenumArray& attachments = play.A<Args::attachments>();
-  const GLsizei n = static_cast<GLsizei>(qv::NamesToWalk(play.V<Args::numAttachments>(), attachments));
-  fn(play.V<Args::target>(), n, attachments.GetValues());
+  SGLenumArray& attachments = play.Get<Args::attachments>();
+  const GLsizei n = static_cast<GLsizei>(qv::NamesToWalk(play.Value<Args::numAttachments>(), attachments));
+  fn(play.Value<Args::target>(), n, attachments.GetValues());
   return EPlay::kCheck;
 }
 
@@ -55,7 +55,7 @@ EPlay Play(SExtPlay& play, A::glGetFramebufferAttachmentParameterivOES) {
   auto fn = QV_EXT_FN(play, glGetFramebufferAttachmentParameterivOES);
   if (!fn) return play.NotAvailable();
   GLint result = 0;
-  fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::pname>(), &result);
+  fn(play.Value<Args::target>(), play.Value<Args::attachment>(), play.Value<Args::pname>(), &result);
   return EPlay::kCheck;
 }
 
@@ -63,21 +63,22 @@ EPlay Play(SExtPlay& play, A::glGetFramebufferAttachmentParameterivOES) {
 
 EPlay Play(SExtPlay& play, A::glRenderbufferStorageMultisampleIMG) {
   using Args = A::glRenderbufferStorageMultisampleIMG;
-  const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedRenderbuffer);
+  const GLsizei samples = ClampSamples(play.Value<Args::samples>(), text::kSamplesClampedRenderbuffer);
   auto fn = QV_EXT_FN(play, glRenderbufferStorageMultisampleIMG);
   if (!fn) return play.NotAvailable();
-  fn(play.V<Args::target>(), samples, play.V<Args::internalformat>(), play.V<Args::width>(), play.V<Args::height>());
+  fn(play.Value<Args::target>(), samples, play.Value<Args::internalformat>(), play.Value<Args::width>(),
+     play.Value<Args::height>());
   return EPlay::kCheck;
 }
 
 EPlay Play(SExtPlay& play, A::glFramebufferTexture2DMultisampleIMG) {
   using Args = A::glFramebufferTexture2DMultisampleIMG;
-  const GLuint texture = ObjectNameMaps::Live<EObjectKind::kTexture>(play.V<Args::texture>());
-  const GLsizei samples = ClampSamples(play.V<Args::samples>(), text::kSamplesClampedTexture);
+  const GLuint texture = ObjectNameMaps::Live<EObjectKind::kTexture>(play.Value<Args::texture>());
+  const GLsizei samples = ClampSamples(play.Value<Args::samples>(), text::kSamplesClampedTexture);
   auto fn = QV_EXT_FN(play, glFramebufferTexture2DMultisampleIMG);
   if (!fn) return play.NotAvailable();
-  fn(play.V<Args::target>(), play.V<Args::attachment>(), play.V<Args::textarget>(), texture, play.V<Args::level>(),
-     samples);
+  fn(play.Value<Args::target>(), play.Value<Args::attachment>(), play.Value<Args::textarget>(), texture,
+     play.Value<Args::level>(), samples);
   return EPlay::kCheck;
 }
 

@@ -24,6 +24,18 @@ bool UpdateCurrent(const MakeCurrent& call, SEglState* state) {
   return true;
 }
 
+// eglCreateContext, eglCreateWindowSurface: the record entered under the
+// returned handle, with the display, config and config attributes the
+// object was made with.
+template <class Table, class Create>
+auto& CreatedRecord(Table& table, const Create& call) {
+  auto& record = table.FindOrInsert(Key(call.m_return));
+  record.display = Key(call.m_dpy);
+  record.config = Key(call.m_config);
+  record.configAttribs = BoundedAttribList(call.m_attrib_list_config);
+  return record;
+}
+
 }  // namespace
 
 i32 SEglState::CurrentClientVersion() const {
@@ -37,13 +49,10 @@ i32 SEglState::CurrentClientVersion() const {
 }
 
 bool CEgl_eglCreateContext_v1::UpdateState(SEglState* state) {
-  SEglContextRecord& record = state->m_contexts.FindOrInsert(Key(m_return));
+  SEglContextRecord& record = CreatedRecord(state->m_contexts, *this);
   record.context = Key(m_return);
-  record.display = Key(m_dpy);
-  record.config = Key(m_config);
   record.shareContext = Key(m_share_context);
   record.contextAttribs = BoundedAttribList(m_attrib_list_contex);
-  record.configAttribs = BoundedAttribList(m_attrib_list_config);
   return true;
 }
 
@@ -51,12 +60,9 @@ bool CEgl_eglCreateContext_v1::UpdateState(SEglState* state) {
 bool CEgl_eglCreatePbufferSurface_v6::UpdateState(SEglState*) { return true; }
 
 bool CEgl_eglCreateWindowSurface_v7::UpdateState(SEglState* state) {
-  SEglWindowSurfaceRecord& record = state->m_windowSurfaces.FindOrInsert(Key(m_return));
+  SEglWindowSurfaceRecord& record = CreatedRecord(state->m_windowSurfaces, *this);
   record.surface = Key(m_return);
-  record.display = Key(m_dpy);
-  record.config = Key(m_config);
   record.surfaceAttribs = BoundedAttribList(m_attrib_list);
-  record.configAttribs = BoundedAttribList(m_attrib_list_config);
   record.window = {static_cast<u64>(m_win.handle.value), m_win.width, m_win.height};
   return true;
 }

@@ -1,5 +1,5 @@
 // The tracked-state updates of the ES 1.1 calls whose table row has the state
-// flag, by class name. Each applies the call's recorded effect to an
+// flag, by class name or by the helper the row names (VIA). Each applies the call's recorded effect to an
 // Es1ContextState. The fixed-point forms store what their floating-point
 // twins store: both run one body, through Real(). An index outside the
 // model's limits (a unit, clip plane or light beyond them, a push above
@@ -267,12 +267,19 @@ bool LightVector(Es1ContextState& s, const Call& c) {
   return true;
 }
 
+// glMaterial{f,x}, glPointParameter{f,x}: the one value of a parameter
+// GL keeps as the first of its row.
+template <typename Call, size_t N, size_t W>
+bool FirstOfRow(Es1ContextState& s, const Call& c, const GLenum (&names)[N], float (SEs1FixedState::*rows)[N][W]) {
+  const i32 k = Es1TableIndex(names, c.m_pname.value);
+  if (k < 0) return false;
+  (s.EditFixed().*rows)[k][0] = Real(c.m_param);
+  return true;
+}
+
 template <typename Call>
 bool Material(Es1ContextState& s, const Call& c) {
-  const i32 k = Es1TableIndex(kEs1MaterialParams, c.m_pname.value);
-  if (k < 0) return false;
-  s.EditFixed().m_material[k][0] = Real(c.m_param);
-  return true;
+  return FirstOfRow(s, c, kEs1MaterialParams, &SEs1FixedState::m_material);
 }
 
 // GL_AMBIENT_AND_DIFFUSE sets both colours, as GL does; left out, a frame
@@ -295,10 +302,7 @@ bool MaterialVector(Es1ContextState& s, const Call& c) {
 
 template <typename Call>
 bool PointParameter(Es1ContextState& s, const Call& c) {
-  const i32 k = Es1TableIndex(kEs1PointParams, c.m_pname.value);
-  if (k < 0) return false;
-  s.EditFixed().m_pointParams[k][0] = Real(c.m_param);
-  return true;
+  return FirstOfRow(s, c, kEs1PointParams, &SEs1FixedState::m_pointParams);
 }
 
 template <typename Call>
@@ -528,6 +532,13 @@ void Box(i32 (&box)[4], const Call& c) {
 
 #define QV_ES1_UPDATE(cls) bool cls::UpdateState(Es1ContextState& s)
 
+// The rows whose state column names their helper (VIA).
+#define QV_CT_TABLE "es1/es1_calls.def"
+#define QV_CT_EXPAND(...) QV_CT_ROW_STATE_VIA(CEs1_, QV_ES1_UPDATE, __VA_ARGS__)
+#include "calls/call_table_expand.inc"
+
+// The others, by class name.
+
 QV_ES1_UPDATE(CEs1_glActiveTexture_v1) {
   const i32 u = UnitOf(m_texture.value);
   if (u < 0) return false;
@@ -541,25 +552,15 @@ QV_ES1_UPDATE(CEs1_glClientActiveTexture_v1) {
   s.EditFixed().m_clientActiveTexture = m_texture.value;
   return true;
 }
-QV_ES1_UPDATE(CEs1_glAlphaFunc_v1) { return AlphaFunc(s, *this); }
-QV_ES1_UPDATE(CEs1_glAlphaFuncx_v1) { return AlphaFunc(s, *this); }
 QV_ES1_UPDATE(CEs1_glBlendFunc_v1) {
   s.EditFixed().m_blendSrc = m_sfactor.value;
   s.EditFixed().m_blendDst = m_dfactor.value;
   return true;
 }
-QV_ES1_UPDATE(CEs1_glClearColor_v1) { return ClearColor(s, *this); }
-QV_ES1_UPDATE(CEs1_glClearColorx_v1) { return ClearColor(s, *this); }
-QV_ES1_UPDATE(CEs1_glClearDepthf_v1) { return ClearDepth(s, *this); }
-QV_ES1_UPDATE(CEs1_glClearDepthx_v1) { return ClearDepth(s, *this); }
 QV_ES1_UPDATE(CEs1_glClearStencil_v1) {
   s.EditFixed().m_clearStencil = static_cast<i32>(m_s.value);
   return true;
 }
-QV_ES1_UPDATE(CEs1_glClipPlanef_v1) { return ClipPlane(s, *this); }
-QV_ES1_UPDATE(CEs1_glClipPlanex_v1) { return ClipPlane(s, *this); }
-QV_ES1_UPDATE(CEs1_glColor4f_v1) { return Color(s, *this); }
-QV_ES1_UPDATE(CEs1_glColor4x_v1) { return Color(s, *this); }
 QV_ES1_UPDATE(CEs1_glColor4ub_v1) {
   auto unit = [](const TGLubyte& v) { return static_cast<float>(v.value) / 255.0f; };
   Set4(s.EditFixed().m_currentColor, unit(m_red), unit(m_green), unit(m_blue), unit(m_alpha));
@@ -582,14 +583,10 @@ QV_ES1_UPDATE(CEs1_glDepthMask_v1) {
   s.EditFixed().m_depthMask = m_flag.value != 0;
   return true;
 }
-QV_ES1_UPDATE(CEs1_glDepthRangef_v1) { return DepthRange(s, *this); }
-QV_ES1_UPDATE(CEs1_glDepthRangex_v1) { return DepthRange(s, *this); }
 QV_ES1_UPDATE(CEs1_glFrontFace_v1) {
   s.EditFixed().m_frontFace = m_mode.value;
   return true;
 }
-QV_ES1_UPDATE(CEs1_glLineWidth_v1) { return LineWidth(s, *this); }
-QV_ES1_UPDATE(CEs1_glLineWidthx_v1) { return LineWidth(s, *this); }
 QV_ES1_UPDATE(CEs1_glLogicOp_v1) {
   s.EditFixed().m_logicOp = m_opcode.value;
   return true;
@@ -598,10 +595,6 @@ QV_ES1_UPDATE(CEs1_glMatrixMode_v1) {
   s.EditFixed().m_matrixMode = m_mode.value;
   return true;
 }
-QV_ES1_UPDATE(CEs1_glMultiTexCoord4f_v1) { return MultiTexCoord(s, *this); }
-QV_ES1_UPDATE(CEs1_glMultiTexCoord4x_v1) { return MultiTexCoord(s, *this); }
-QV_ES1_UPDATE(CEs1_glNormal3f_v1) { return Normal(s, *this); }
-QV_ES1_UPDATE(CEs1_glNormal3x_v1) { return Normal(s, *this); }
 QV_ES1_UPDATE(CEs1_glPixelStorei_v1) {
   if (m_pname.value == GL_PACK_ALIGNMENT) {
     s.EditFixed().m_packAlignment = static_cast<i32>(m_param.value);
@@ -612,12 +605,6 @@ QV_ES1_UPDATE(CEs1_glPixelStorei_v1) {
   }
   return true;
 }
-QV_ES1_UPDATE(CEs1_glPointSize_v1) { return PointSize(s, *this); }
-QV_ES1_UPDATE(CEs1_glPointSizex_v1) { return PointSize(s, *this); }
-QV_ES1_UPDATE(CEs1_glPolygonOffset_v1) { return PolygonOffset(s, *this); }
-QV_ES1_UPDATE(CEs1_glPolygonOffsetx_v1) { return PolygonOffset(s, *this); }
-QV_ES1_UPDATE(CEs1_glSampleCoverage_v1) { return SampleCoverage(s, *this); }
-QV_ES1_UPDATE(CEs1_glSampleCoveragex_v1) { return SampleCoverage(s, *this); }
 QV_ES1_UPDATE(CEs1_glScissor_v1) {
   Box(s.EditFixed().m_scissorBox, *this);
   return true;
@@ -654,37 +641,16 @@ QV_ES1_UPDATE(CEs1_glDisable_v1) { return Enable(s, *this, 0); }
 QV_ES1_UPDATE(CEs1_glEnableClientState_v1) { return EnableClient(s, *this, 1); }
 QV_ES1_UPDATE(CEs1_glDisableClientState_v1) { return EnableClient(s, *this, 0); }
 
-QV_ES1_UPDATE(CEs1_glFogf_v1) { return Fog(s, *this); }
-QV_ES1_UPDATE(CEs1_glFogx_v1) { return Fog(s, *this); }
-QV_ES1_UPDATE(CEs1_glFogfv_v1) { return FogVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glFogxv_v1) { return FogVector(s, *this); }
 QV_ES1_UPDATE(CEs1_glHint_v1) {
   const i32 k = Es1TableIndex(kEs1Hints, m_target.value);
   if (k < 0) return false;
   s.EditFixed().m_hints[k] = m_mode.value;
   return true;
 }
-QV_ES1_UPDATE(CEs1_glLightModelf_v1) { return LightModel(s, *this); }
-QV_ES1_UPDATE(CEs1_glLightModelx_v1) { return LightModel(s, *this); }
 QV_ES1_UPDATE(CEs1_glLightModelfv_v1) { return LightModelVector(s, *this, true); }
 // The fixed-point vector form follows only the ambient colour.
 QV_ES1_UPDATE(CEs1_glLightModelxv_v1) { return LightModelVector(s, *this, false); }
-QV_ES1_UPDATE(CEs1_glLightf_v1) { return Light(s, *this); }
-QV_ES1_UPDATE(CEs1_glLightx_v1) { return Light(s, *this); }
-QV_ES1_UPDATE(CEs1_glLightfv_v1) { return LightVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glLightxv_v1) { return LightVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glMaterialf_v1) { return Material(s, *this); }
-QV_ES1_UPDATE(CEs1_glMaterialx_v1) { return Material(s, *this); }
-QV_ES1_UPDATE(CEs1_glMaterialfv_v1) { return MaterialVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glMaterialxv_v1) { return MaterialVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glPointParameterf_v1) { return PointParameter(s, *this); }
-QV_ES1_UPDATE(CEs1_glPointParameterx_v1) { return PointParameter(s, *this); }
-QV_ES1_UPDATE(CEs1_glPointParameterfv_v1) { return PointParameterVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glPointParameterxv_v1) { return PointParameterVector(s, *this); }
 
-QV_ES1_UPDATE(CEs1_glTexEnvf_v1) { return TexEnvScalar(s, *this); }
-QV_ES1_UPDATE(CEs1_glTexEnvi_v1) { return TexEnvScalar(s, *this); }
-QV_ES1_UPDATE(CEs1_glTexEnvx_v1) { return TexEnvScalar(s, *this); }
 QV_ES1_UPDATE(CEs1_glTexEnvfv_v1) {
   const GLenum pname = m_pname.value;
   float values[4] = {};
@@ -725,20 +691,6 @@ QV_ES1_UPDATE(CEs1_glLoadIdentity_v1) {
   std::copy(std::begin(kIdentity), std::end(kIdentity), top);
   return true;
 }
-QV_ES1_UPDATE(CEs1_glLoadMatrixf_v6) { return LoadMatrix(s, *this); }
-QV_ES1_UPDATE(CEs1_glLoadMatrixx_v6) { return LoadMatrix(s, *this); }
-QV_ES1_UPDATE(CEs1_glMultMatrixf_v1) { return MultMatrix(s, *this); }
-QV_ES1_UPDATE(CEs1_glMultMatrixx_v1) { return MultMatrix(s, *this); }
-QV_ES1_UPDATE(CEs1_glTranslatef_v1) { return Translate(s, *this); }
-QV_ES1_UPDATE(CEs1_glTranslatex_v1) { return Translate(s, *this); }
-QV_ES1_UPDATE(CEs1_glScalef_v1) { return Scale(s, *this); }
-QV_ES1_UPDATE(CEs1_glScalex_v1) { return Scale(s, *this); }
-QV_ES1_UPDATE(CEs1_glRotatef_v1) { return Rotate(s, *this); }
-QV_ES1_UPDATE(CEs1_glRotatex_v1) { return Rotate(s, *this); }
-QV_ES1_UPDATE(CEs1_glFrustumf_v1) { return Frustum(s, *this); }
-QV_ES1_UPDATE(CEs1_glFrustumx_v1) { return Frustum(s, *this); }
-QV_ES1_UPDATE(CEs1_glOrthof_v1) { return Ortho(s, *this); }
-QV_ES1_UPDATE(CEs1_glOrthox_v1) { return Ortho(s, *this); }
 // In palette mode too, where no pop lowers it again.
 QV_ES1_UPDATE(CEs1_glPushMatrix_v1) {
   const i32 k = s.CurrentStack();
@@ -844,9 +796,6 @@ QV_ES1_UPDATE(CEs1_glDeleteTextures_v1) {
 QV_ES1_UPDATE(CEs1_glTexParameterf_v1) { return TexParameter(s, m_target.value, m_pname.value, m_param); }
 QV_ES1_UPDATE(CEs1_glTexParameteri_v1) { return TexParameter(s, m_target.value, m_pname.value, m_param); }
 QV_ES1_UPDATE(CEs1_glTexParameterx_v1) { return TexParameter(s, m_target.value, m_pname.value, m_param); }
-QV_ES1_UPDATE(CEs1_glTexParameterfv_v1) { return TexParameterVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glTexParameteriv_v1) { return TexParameterVector(s, *this); }
-QV_ES1_UPDATE(CEs1_glTexParameterxv_v1) { return TexParameterVector(s, *this); }
 
 QV_ES1_UPDATE(CEs1_glBindBuffer_v1) {
   if (m_target.value == GL_ARRAY_BUFFER) {

@@ -21,6 +21,9 @@ bool IsCubeFace(GLenum target);
 // Texture and face key of a 2D image target.
 void ImageTexture2D(ContextState& state, GLenum target, u32& texture, u32& face);
 STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32 level);
+// A new image level at target (a cube face is a level of the cube map):
+// where it is, its size and its border.
+STextureLevelRecord NewLevel(GLenum target, u32 texture, i32 level, i32 width, i32 height, i32 border);
 // A texture given immutable storage by glTexStorage2D/3D.
 bool IsImmutable(const STextureRecord& texture);
 // Levels of GL's full mip chain for a largest side of this size.

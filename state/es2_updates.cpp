@@ -202,6 +202,18 @@ STextureLevelRecord& LevelRecord(ContextState& state, u32 texture, u32 face, i32
   return state.m_textures.Edit().FindOrInsert(texture).FindOrInsert(face).FindOrInsert(level);
 }
 
+STextureLevelRecord NewLevel(GLenum target, u32 texture, i32 level, i32 width, i32 height, i32 border) {
+  STextureLevelRecord record;
+  record.m_target = target;
+  record.m_textureTarget = IsCubeFace(target) ? GL_TEXTURE_CUBE_MAP : target;
+  record.m_texture = texture;
+  record.m_level = level;
+  record.m_width = width;
+  record.m_height = height;
+  record.m_border = border;
+  return record;
+}
+
 i32 MostLevels(i64 side) {
   i32 levels = 1;
   for (; side > 1; side >>= 1) ++levels;
@@ -438,17 +450,11 @@ bool CEs2_glDeleteTextures_v1::UpdateState(ContextState& s) {
 bool CEs2_glTexImage2D_v1::UpdateState(ContextState& s) {
   u32 texture, face;
   ImageTexture2D(s, m_target.value, texture, face);
-  STextureLevelRecord level;
-  level.m_target = m_target.value;
-  level.m_textureTarget = IsCubeFace(m_target.value) ? GL_TEXTURE_CUBE_MAP : m_target.value;
-  level.m_texture = texture;
-  level.m_level = m_level.value;
+  STextureLevelRecord level =
+      NewLevel(m_target.value, texture, m_level.value, m_width.value, m_height.value, m_border.value);
   level.m_format = m_format.value;
   level.m_internalFormat = m_internalformat.value;
-  level.m_width = m_width.value;
-  level.m_height = m_height.value;
   level.m_type = m_type.value;
-  level.m_border = m_border.value;
   level.m_unpackAlignment = m_alignment.value;
   level.m_size = m_type.value ? TrackedLevelBytes(m_format.value, m_type.value, m_width.value, m_height.value, 1,
                                                   m_alignment.value)
@@ -459,15 +465,9 @@ bool CEs2_glTexImage2D_v1::UpdateState(ContextState& s) {
 bool CEs2_glCompressedTexImage2D_v1::UpdateState(ContextState& s) {
   u32 texture, face;
   ImageTexture2D(s, m_target.value, texture, face);
-  STextureLevelRecord level;
-  level.m_target = m_target.value;
-  level.m_textureTarget = IsCubeFace(m_target.value) ? GL_TEXTURE_CUBE_MAP : m_target.value;
-  level.m_texture = texture;
-  level.m_level = m_level.value;
+  STextureLevelRecord level =
+      NewLevel(m_target.value, texture, m_level.value, m_width.value, m_height.value, m_border.value);
   level.m_format = level.m_internalFormat = m_internalformat.value;
-  level.m_width = m_width.value;
-  level.m_height = m_height.value;
-  level.m_border = m_border.value;
   level.m_size = m_imageSize.value > 0 ? u64(m_imageSize.value) : 0;
   level.m_compressed = 1;
   return StoreLevel(s, texture, face, std::move(level), m_pixels.data.get(), m_pixels.size);

@@ -81,12 +81,8 @@ bool StoreImmutableLevels(ContextState& s, GLenum target, i32 levels, GLenum int
     STextureFaceRecord& faceLevels = record.FindOrInsert(face);
     for (i32 l = 0; l < levels; ++l) {
       STextureLevelRecord& level = faceLevels.FindOrInsert(l);
-      level.m_target = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
-      level.m_textureTarget = target;
-      level.m_texture = texture;
-      level.m_level = l;
-      level.m_width = std::max(1, width >> l);
-      level.m_height = std::max(1, height >> l);
+      level = NewLevel(cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target, texture, l, std::max(1, width >> l),
+                       std::max(1, height >> l), 0);
       level.m_depth = target == GL_TEXTURE_3D ? std::max(1, depth >> l) : depth;
       level.m_format = format;
       level.m_internalFormat = internalFormat;
@@ -135,18 +131,11 @@ bool CEs3_glTexImage3D_v1::UpdateState(ContextState& s) {
   const GLenum target = m_target.value;
   const u32 texture = ImageTexture3D(s, target);
   const bool volume = target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY;
-  STextureLevelRecord level;
-  level.m_target = target;
-  level.m_textureTarget = IsCubeFace(target) ? GL_TEXTURE_CUBE_MAP : target;
-  level.m_texture = texture;
-  level.m_level = m_level.value;
+  STextureLevelRecord level = NewLevel(target, texture, m_level.value, m_width.value, m_height.value, m_border.value);
   level.m_depth = m_depth.value;
   level.m_format = m_format.value;
   level.m_internalFormat = GLenum(m_internalformat.value);
-  level.m_width = m_width.value;
-  level.m_height = m_height.value;
   level.m_type = m_type.value;
-  level.m_border = m_border.value;
   // The call records no alignment: the rows are laid out at the tracked one.
   level.m_unpackAlignment = s.m_unpackAlignment;
   level.m_size = m_type.value ? qv::client::TrackedLevelBytes(m_format.value, m_type.value, m_width.value,
