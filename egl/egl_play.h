@@ -71,11 +71,11 @@ struct TLiveHandles<TEGLSurface> {
   static constexpr auto forget = EglObjectMaps::RemoveSurface;
 };
 
-// eglDestroyContext, eglDestroySurface (VIA rows, out of line as the GL
-// families' are): the live object of the recorded handle (dpy, handle)
-// names is destroyed, and the handle forgotten.
+// eglDestroyContext, eglDestroySurface (VIA rows): the live object of the
+// recorded handle (dpy, handle) names is destroyed, and the handle
+// forgotten.
 template <class A, class Destroy>
-[[gnu::noinline]] EPlay DestroyLive(SEglPlay& play, Destroy destroy) {
+EPlay DestroyLive(SEglPlay& play, Destroy destroy) {
   constexpr auto kHandle = static_cast<typename A::Pos>(1);
   using Handles = TLiveHandles<qv::TArgType<kHandle>>;
   const EGLDisplay d = LiveDisplay<A::dpy>(play.info);

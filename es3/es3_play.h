@@ -53,7 +53,7 @@ auto* NeedValues(SEs3Play& play, Array& values, u32 need) {
   return values.GetValues();
 }
 
-// ---- The shared helpers of the VIA rows, out of line as ES 2.0's ----
+// ---- The shared helpers of the VIA rows ----
 
 // The ES 3.0 uniform arrays (glUniform{1-4}uiv, glUniformMatrix{2x3,...}fv)
 // count scalars, Scalars to a group.
@@ -67,7 +67,7 @@ struct TScalarUniforms {
 
 // glVertexAttribI4iv / uiv: four values of the live attribute.
 template <class Args, class Fn>
-[[gnu::noinline]] EPlay AttribI4Vector(SEs3Play& play, Fn fn) {
+EPlay AttribI4Vector(SEs3Play& play, Fn fn) {
   const auto* v = NeedValues(play, play.Get<Args::v>(), 4);
   if (!v) return EPlay::kFailed;
   fn(qv::es2play::LiveAttrib(play.Value<Args::index>()), v);
@@ -77,7 +77,7 @@ template <class Args, class Fn>
 // glClearBuffer{i,ui,f}v: four values for a colour buffer, one for depth or
 // stencil.
 template <class Args, class Fn>
-[[gnu::noinline]] EPlay ClearBuffer(SEs3Play& play, Fn fn) {
+EPlay ClearBuffer(SEs3Play& play, Fn fn) {
   const GLenum buffer = play.Value<Args::buffer>();
   const auto* v = NeedValues(play, play.Get<Args::value>(), buffer == GL_COLOR ? 4 : 1);
   if (!v) return EPlay::kFailed;
@@ -88,7 +88,7 @@ template <class Args, class Fn>
 // glSamplerParameter{i,f}v: the border colour reads four values, every
 // other name one.
 template <class Args, class Fn>
-[[gnu::noinline]] EPlay SamplerVector(SEs3Play& play, Fn fn) {
+EPlay SamplerVector(SEs3Play& play, Fn fn) {
   const GLenum pname = play.Value<Args::pname>();
   const u32 wanted = qv::client::NamedValues(qv::client::ENamedVector::kTexParameter, pname);
   const auto* v = NeedValues(play, play.Get<Args::param>(), wanted);
