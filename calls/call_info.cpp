@@ -28,11 +28,10 @@ namespace {
 
 struct SKeptDescriptions {
   // The player describes one call at a time: the last one described sits
-  // apart, and a released description waits for the next call.
-  const CApiCall* lastCall = nullptr;
+  // apart (g_lastDescription names it), and once released its description
+  // waits, cleared, for the next call.
   std::unique_ptr<CGenCallInfo> last;
   std::unordered_map<const CApiCall*, std::unique_ptr<CGenCallInfo>> others;
-  std::unique_ptr<CGenCallInfo> spare;
 };
 
 SKeptDescriptions& Kept() {
@@ -43,41 +42,41 @@ SKeptDescriptions& Kept() {
 
 }  // namespace
 
-CGenCallInfo* DescribeCall(CApiCall* call) {
-  if (CGenCallInfo* kept = KeptDescription(call)) return kept;
+CGenCallInfo* DescribeCallAfresh(CApiCall* call) {
+  if (call == g_lastDescription.call) return g_lastDescription.info;
+  if (CGenCallInfo* kept = KeptDescriptionApart(call)) return kept;
   SKeptDescriptions& k = Kept();
-  std::unique_ptr<CGenCallInfo> info = k.spare ? std::move(k.spare) : std::make_unique<CGenCallInfo>();
+  std::unique_ptr<CGenCallInfo> info;
+  if (g_lastDescription.call == nullptr && k.last)
+    info = std::move(k.last);  // released, and cleared then
+  else {
+    if (k.last) k.others.emplace(g_lastDescription.call, std::move(k.last));
+    info = std::make_unique<CGenCallInfo>();
+  }
   call->ListParams(info.get(), 1);
-  if (k.last) k.others.emplace(k.lastCall, std::move(k.last));
-  k.lastCall = call;
   k.last = std::move(info);
+  g_lastDescription = {call, k.last.get()};
   return k.last.get();
 }
 
-CGenCallInfo* KeptDescription(const CApiCall* call) {
+CGenCallInfo* KeptDescriptionApart(const CApiCall* call) {
   SKeptDescriptions& k = Kept();
-  if (k.last && k.lastCall == call) return k.last.get();
-  if (k.others.empty()) return nullptr;
+  if (call == nullptr || k.others.empty()) return nullptr;
   const auto it = k.others.find(call);
   return it == k.others.end() ? nullptr : it->second.get();
 }
 
 void ReleaseDescription(const CApiCall* call) {
+  if (call == nullptr) return;
+  if (call == g_lastDescription.call) {
+    g_lastDescription.info->Clear();
+    g_lastDescription = {};
+    return;
+  }
   SKeptDescriptions& k = Kept();
-  std::unique_ptr<CGenCallInfo> info;
-  if (k.last && k.lastCall == call) {
-    info = std::move(k.last);
-    k.lastCall = nullptr;
-  } else if (!k.others.empty()) {
-    const auto it = k.others.find(call);
-    if (it == k.others.end()) return;
-    info = std::move(it->second);
-    k.others.erase(it);
-  }
-  if (info && !k.spare) {
-    info->Clear();
-    k.spare = std::move(info);
-  }
+  if (k.others.empty()) return;
+  const auto it = k.others.find(call);
+  if (it != k.others.end()) k.others.erase(it);
 }
 
 }  // namespace qv

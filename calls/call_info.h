@@ -99,10 +99,25 @@ class CGenCallInfo : public CCallInfo {
 // loaded trace has few at a time (the player releases each after playing its
 // call), so they are held here instead of in room every call would carry.
 namespace qv {
+// The description made last, while it is kept: the player asks for it
+// several times a call, so that answer costs no call.
+struct SLastDescription {
+  const CApiCall* call = nullptr;
+  CGenCallInfo* info = nullptr;
+};
+inline constinit SLastDescription g_lastDescription;
+
+CGenCallInfo* DescribeCallAfresh(CApiCall* call);
+CGenCallInfo* KeptDescriptionApart(const CApiCall* call);
+
 // The call's description, built when none is kept.
-CGenCallInfo* DescribeCall(CApiCall* call);
+inline CGenCallInfo* DescribeCall(CApiCall* call) {
+  return call == g_lastDescription.call ? g_lastDescription.info : DescribeCallAfresh(call);
+}
 // The kept description of the call, or null.
-CGenCallInfo* KeptDescription(const CApiCall* call);
+inline CGenCallInfo* KeptDescription(const CApiCall* call) {
+  return call == g_lastDescription.call ? g_lastDescription.info : KeptDescriptionApart(call);
+}
 // Drops the kept description, if any.
 void ReleaseDescription(const CApiCall* call);
 }  // namespace qv

@@ -24,10 +24,6 @@ std::shared_ptr<const T> Snapshot(u8& changed, T& tracker, const std::shared_ptr
 
 }  // namespace
 
-CGenCallInfo* SCallEntry::GetCallInfo() { return m_call != nullptr ? qv::DescribeCall(m_call) : nullptr; }
-
-CGenCallInfo* SCallEntry::PeekCallInfo() const { return m_call != nullptr ? qv::KeptDescription(m_call) : nullptr; }
-
 void SCallEntry::ReleaseCallInfo() {
   if (m_call != nullptr) qv::ReleaseDescription(m_call);
 }

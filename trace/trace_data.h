@@ -9,6 +9,7 @@
 
 #include "base/kvet_string.h"
 #include "base/types.h"
+#include "calls/call_info.h"
 #include "calls/call_storage.h"
 #include "calls/trackers.h"
 
@@ -37,9 +38,9 @@ struct SCallEntry {
   CApiCall* m_call = nullptr;  // owned
 
   // The call's description, with data members (built once, until released).
-  CGenCallInfo* GetCallInfo();
+  CGenCallInfo* GetCallInfo() { return m_call != nullptr ? qv::DescribeCall(m_call) : nullptr; }
   // The description while one is kept, else null.
-  CGenCallInfo* PeekCallInfo() const;
+  CGenCallInfo* PeekCallInfo() const { return m_call != nullptr ? qv::KeptDescription(m_call) : nullptr; }
   void ReleaseCallInfo();
   // Deletes the call, and its description with it.
   void Release();
