@@ -134,8 +134,11 @@ void CTraceData::Reserve(u64 fileSize, u8 recordedWithData, u8 headerByte, u32 v
 }
 
 // The reservation counts a call for every 40 bytes of the file: a trace of
-// large blocks (a streamed buffer, textures) leaves most of it unused.
-void CTraceData::EndLoading() { m_calls.shrink_to_fit(); }
+// large blocks (a streamed buffer, textures) leaves most of it unused. Only
+// then is it given back: the copy that shrinking makes raises the peak.
+void CTraceData::EndLoading() {
+  if (m_calls.capacity() / 2 > m_calls.size()) m_calls.shrink_to_fit();
+}
 
 SFrameRecord* CTraceData::CurrentFrame() const {
   return m_currentFrame < m_frames.size() ? m_frames[m_currentFrame].get() : nullptr;
